@@ -1,0 +1,21 @@
+// Built-in tables shared by several screens: tank names, prices, base tank statistics.
+#pragma once
+#include <array>
+#include <string>
+
+namespace game {
+
+inline constexpr int kTankTypes = 6;
+inline const std::array<std::string, kTankTypes> kTankNames = {"叉叉", "甲壳虫", "老土", "公爵", "闪灵", "朱迪"};
+inline constexpr std::array<int, kTankTypes> kTankBaseHurt = {6, 15, 8, 13, 20, 10};
+inline constexpr std::array<int, kTankTypes> kTankBaseSpeed = {20, 22, 25, 18, 30, 80};
+// Building a tank and one skill use without a prop cost the same per type.
+inline constexpr std::array<int, kTankTypes> kTankBuildPrice = {30, 30, 30, 30, 30, 30};
+inline constexpr std::array<int, kTankTypes> kSkillPrice = {30, 30, 30, 30, 30, 30};
+inline constexpr std::array<int, kTankTypes> kTankUnlockPrice = {200, 150, 100, 150, 150, 150};
+inline constexpr int kRevivePrice = 300;
+inline constexpr int kVictoryGift = 80;
+inline constexpr int kDailyGift = 150;
+inline constexpr int kPassCount = 20;
+
+} // namespace game

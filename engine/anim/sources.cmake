@@ -1,0 +1,1 @@
+# Sources of engine/anim (listed explicitly).

@@ -1,0 +1,122 @@
+// The Director: runs one fixed step at a time in the order documented in Director.h.
+#include "engine/core/Director.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace mf {
+
+namespace {
+std::unique_ptr<Director>& instanceSlot() {
+    static std::unique_ptr<Director> slot;
+    return slot;
+}
+} // namespace
+
+void View::setDesignResolutionSize(float w, float h, ResolutionPolicy policy) {
+    mDesign = {w, h};
+    mPolicy = policy;
+}
+
+View::Viewport View::viewport() const {
+    Viewport v;
+    if (mDesign.width <= 0 || mDesign.height <= 0) return v;
+    float sx = mFrameSize.width / mDesign.width, sy = mFrameSize.height / mDesign.height;
+    switch (mPolicy) {
+    case ResolutionPolicy::ShowAll: v.scale = std::min(sx, sy); break;
+    case ResolutionPolicy::NoBorder: v.scale = std::max(sx, sy); break;
+    case ResolutionPolicy::ExactFit: v.scale = std::min(sx, sy); break;
+    }
+    v.width = mDesign.width * v.scale;
+    v.height = mDesign.height * v.scale;
+    v.x = (mFrameSize.width - v.width) / 2;
+    v.y = (mFrameSize.height - v.height) / 2;
+    return v;
+}
+
+Director& Director::getInstance() {
+    auto& slot = instanceSlot();
+    if (!slot) slot.reset(new Director());
+    return *slot;
+}
+
+void Director::resetInstance() {
+    auto& slot = instanceSlot();
+    if (!slot) return;
+    // Scenes go first, while the scheduler they unregister from still exists.
+    slot->mPending.reset();
+    if (slot->mRunning) {
+        slot->mRunning->onExit();
+        slot->mRunning->cleanup();
+        slot->mRunning.reset();
+    }
+    slot.reset();
+}
+
+Size Director::getVisibleSize() const { return mView ? mView->getDesignResolutionSize() : Size{1280, 720}; }
+
+void Director::runWithScene(Ref<Scene> scene) {
+    if (mRunning) {
+        replaceScene(std::move(scene));
+        return;
+    }
+    mRunning = std::move(scene);
+    if (mRunning) mRunning->onEnter();
+}
+
+void Director::replaceScene(Ref<Scene> scene) { mPending = std::move(scene); }
+
+void Director::applyPendingScene() {
+    if (!mPending) return;
+    Ref<Scene> old = std::move(mRunning);
+    mRunning = std::move(mPending);
+    if (old) {
+        old->onExit();
+        old->cleanup();
+    }
+    old.reset(); // the old scene and its layers are released here
+    mRunning->onEnter();
+}
+
+void Director::registerKeyboard(Layer* layer) {
+    if (std::find(mKeyboardLayers.begin(), mKeyboardLayers.end(), layer) == mKeyboardLayers.end())
+        mKeyboardLayers.push_back(layer);
+}
+
+void Director::unregisterKeyboard(Layer* layer) {
+    mKeyboardLayers.erase(std::remove(mKeyboardLayers.begin(), mKeyboardLayers.end(), layer), mKeyboardLayers.end());
+}
+
+void Director::deliverKeys() {
+    std::vector<KeyEvent> events;
+    events.swap(mKeyQueue);
+    for (KeyEvent ev : events) {
+        // A handler may switch keyboards on or off, or replace layers: dispatch over a held snapshot.
+        std::vector<Ref<Layer>> targets(mKeyboardLayers.begin(), mKeyboardLayers.end());
+        for (auto& layer : targets) {
+            if (!layer->isRunning() || !layer->isKeyboardEnabled()) continue;
+            if (ev.pressed)
+                layer->onKeyPressed(ev.code, &ev);
+            else
+                layer->onKeyReleased(ev.code, &ev);
+        }
+    }
+}
+
+void Director::mainLoopStep() {
+    if (mEnded) return;
+    ++mFrame;
+    mScheduler.beginFrame(mFrame);
+    applyPendingScene();
+    deliverKeys();
+    mScheduler.stepActions();
+    mScheduler.runUpdates();
+    mScheduler.runTimers();
+    mScheduler.runHooks();
+}
+
+void Director::drawScene(DrawContext& ctx) {
+    if (mRunning) mRunning->visit(ctx, Transform{});
+}
+
+} // namespace mf

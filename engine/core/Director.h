@@ -1,0 +1,112 @@
+// The scene runner: fixed-step frame loop, scenes, design resolution, key delivery.
+//
+// Order of work inside one frame (Director::mainLoopStep), the one place it is defined:
+//   1. a scene replaced during the previous frame becomes the running scene (old one exits)
+//   2. key events queued for this frame are delivered, in the order they were queued
+//   3. actions step (their call-backs run here), in the order they were started
+//   4. per-frame updates run, in the order they were scheduled
+//   5. interval and one-shot timers fire, in the order they were scheduled
+//   6. engine frame hooks run (asynchronous texture loads report back here)
+// Drawing, when a frame is shown or captured, happens after step 6.
+// Work added during frame F (a schedule, an action) first counts in frame F + 1, so a 3.0 s
+// schedule fires on every 180th frame after it was made and a 1.0 s move ends on its 60th frame.
+#pragma once
+#include "engine/core/KeyCode.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Types.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mf {
+
+class DrawContext;
+
+enum class ResolutionPolicy { ShowAll, ExactFit, NoBorder };
+
+// The drawing view: a named surface of a frame size showing the design area.
+class View : public RefCounted {
+public:
+    static Ref<View> create(std::string name) { return Ref<View>(new View(std::move(name))); }
+    explicit View(std::string name) : mName(std::move(name)) {}
+    const std::string& getName() const { return mName; }
+    void setFrameSize(float w, float h) { mFrameSize = {w, h}; }
+    Size getFrameSize() const { return mFrameSize; }
+    void setDesignResolutionSize(float w, float h, ResolutionPolicy policy);
+    Size getDesignResolutionSize() const { return mDesign; }
+    ResolutionPolicy getResolutionPolicy() const { return mPolicy; }
+    // Where the design area lands on the frame: uniform scale and letterbox offset (show-all).
+    struct Viewport {
+        float scale = 1, x = 0, y = 0, width = 0, height = 0;
+    };
+    Viewport viewport() const;
+
+private:
+    std::string mName;
+    Size mFrameSize{1280, 720};
+    Size mDesign{1280, 720};
+    ResolutionPolicy mPolicy = ResolutionPolicy::ShowAll;
+};
+
+class Director {
+public:
+    static Director& getInstance();
+    // Drops the running scene, schedules and queued input; for tests and for a clean exit.
+    static void resetInstance();
+
+    Scheduler& getScheduler() { return mScheduler; }
+
+    void setView(Ref<View> view) { mView = std::move(view); }
+    View* getView() const { return mView.get(); }
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const { return {0, 0}; }
+    void setContentScaleFactor(float f) { mContentScale = f; }
+    float getContentScaleFactor() const { return mContentScale; }
+    void setAnimationInterval(double seconds) { mInterval = seconds; }
+    double getAnimationInterval() const { return mInterval; }
+
+    void runWithScene(Ref<Scene> scene);
+    // Replaces the running scene at once (no transition): it takes over at the start of the next frame.
+    void replaceScene(Ref<Scene> scene);
+    Scene* getRunningScene() const { return mRunning.get(); }
+    void end() { mEnded = true; }
+    bool isEnded() const { return mEnded; }
+
+    // Background and foreground: while stopped no frame runs, and no missed time is caught up.
+    void stopAnimation() { mAnimating = false; }
+    void startAnimation() { mAnimating = true; }
+    bool isAnimating() const { return mAnimating; }
+
+    // Input: events queued now are delivered at the start of the next frame.
+    void queueKey(KeyCode code, bool pressed) { mKeyQueue.push_back({code, pressed}); }
+    void registerKeyboard(Layer* layer);
+    void unregisterKeyboard(Layer* layer);
+
+    // One fixed step of 1/60 s of game time.
+    void mainLoopStep();
+    // Frames run so far; the first frame is 1.
+    uint64_t frameCount() const { return mFrame; }
+    void drawScene(DrawContext& ctx);
+
+private:
+    Director() = default;
+    void applyPendingScene();
+    void deliverKeys();
+
+    Scheduler mScheduler;
+    Ref<View> mView;
+    Ref<Scene> mRunning;
+    Ref<Scene> mPending;
+    std::vector<KeyEvent> mKeyQueue;
+    std::vector<Layer*> mKeyboardLayers;
+    uint64_t mFrame = 0;
+    double mInterval = 1.0 / 60.0;
+    float mContentScale = 1.0f;
+    bool mAnimating = true;
+    bool mEnded = false;
+};
+
+} // namespace mf

@@ -1,0 +1,50 @@
+// Text on screen: system-font labels (TrueType, cached per text) and bitmap-font labels (.fnt).
+#pragma once
+#include "engine/core/Node.h"
+#include "engine/render/Texture.h"
+
+#include <memory>
+#include <string>
+
+namespace mf {
+
+enum class TextHAlignment { Left, Center, Right };
+
+class Label : public Node {
+public:
+    // fontName is a family name ("Arial"; the misspelt "Arail" too) resolved to the shipped system
+    // font, or a .ttf/.ttc path.
+    static Ref<Label> createWithSystemFont(const std::string& text, const std::string& fontName, float size);
+    // fntFile is a BMFont text-format file found through the search paths.
+    static Ref<Label> createWithBMFont(const std::string& fntFile, const std::string& text,
+                                       TextHAlignment align = TextHAlignment::Left);
+    Label();
+    ~Label() override;
+    const char* className() const override { return "Label"; }
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return mText; }
+    // System-font colour; bitmap fonts keep their own colours unless tinted.
+    void setTextColor(Color3B c);
+    Color3B getTextColor() const { return mColor; }
+    const std::string& getFontName() const { return mFont; }
+    float getFontSize() const { return mFontSize; }
+    bool isBitmapFont() const { return mBitmap; }
+
+    void draw(DrawContext& ctx, const Transform& world) override;
+    void dumpProperties(nlohmann::json& out) const override;
+
+private:
+    void refresh();
+    std::string mText;
+    std::string mFont;
+    float mFontSize = 0;
+    bool mBitmap = false;
+    TextHAlignment mAlign = TextHAlignment::Left;
+    Color3B mColor = Color3B::white();
+    bool mDirty = true;
+    struct Impl;
+    std::unique_ptr<Impl> mImpl;
+};
+
+} // namespace mf

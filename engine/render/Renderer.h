@@ -1,0 +1,63 @@
+// The seams between drawing and a backend: GPU/software renderer, image decoder, text rasterizer.
+// Implementations live in engine/platform/sdl; nothing here sees SDL.
+#pragma once
+#include "engine/core/Director.h"
+#include "engine/core/Types.h"
+#include "engine/render/Image.h"
+
+#include <cstdint>
+#include <string>
+
+namespace mf {
+
+using TextureId = uint32_t; // 0 is "no texture"
+
+// One vertex in frame pixels (origin top-left, y down), texture coordinates normalised.
+struct Vertex {
+    float x, y;
+    float u, v;
+    Color4B color;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual TextureId createTexture(const Image& image) = 0;
+    virtual void destroyTexture(TextureId id) = 0;
+    // Starts a frame of the given frame size; the design area is drawn inside `viewport`.
+    virtual void beginFrame(int frameWidth, int frameHeight, Color4B clear) = 0;
+    // One batch of textured triangles of one texture (indices into `vertices`).
+    virtual void drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount, const int* indices,
+                               int indexCount) = 0;
+    // A solid rectangle in frame pixels (letterbox borders, placeholders).
+    virtual void fillRect(float x, float y, float w, float h, Color4B color) = 0;
+    virtual void endFrame() = 0;
+    // The last finished frame as an image (for screenshots).
+    virtual bool readPixels(Image& out) = 0;
+    virtual int drawCallsLastFrame() const { return 0; }
+};
+
+// Decodes PNG and JPEG files; must be safe to call from worker threads.
+class ImageDecoder {
+public:
+    virtual ~ImageDecoder() = default;
+    virtual bool decode(const std::string& path, Image& out, std::string& error) = 0;
+};
+
+// Renders one line (or several, split on '\n') of text in a TrueType font.
+class TextRasterizer {
+public:
+    virtual ~TextRasterizer() = default;
+    virtual bool render(const std::string& fontFile, int pixelSize, Color3B color, const std::string& utf8,
+                        Image& out, std::string& error) = 0;
+};
+
+// What the running backend provides; set once at start-up. A null renderer means nothing is drawn.
+struct RenderServices {
+    Renderer* renderer = nullptr;
+    ImageDecoder* decoder = nullptr;
+    TextRasterizer* text = nullptr;
+    static RenderServices& get();
+};
+
+} // namespace mf

@@ -1,0 +1,1 @@
+# Sources of menus (listed explicitly).

@@ -1,0 +1,1 @@
+target_sources(moatfall_tests PRIVATE core/FrameLoopTest.cpp)
