@@ -1,0 +1,31 @@
+// Factories for the backend services, declared without SDL so that engine and tests can use them.
+#pragma once
+#include "engine/render/Renderer.h"
+
+#include <memory>
+#include <string>
+
+namespace mf {
+
+// Background music: one track at a time, looping; silent and harmless without a sound device.
+class MusicPlayer {
+public:
+    virtual ~MusicPlayer() = default;
+    virtual void playBackgroundMusic(const std::string& file, bool loop) = 0;
+    virtual void stopBackgroundMusic() = 0;
+    // The file playing now ("" when none); kept even when there is no sound device.
+    virtual const std::string& currentMusic() const = 0;
+};
+
+std::unique_ptr<ImageDecoder> createImageDecoder();
+std::unique_ptr<TextRasterizer> createTextRasterizer();
+// A software renderer drawing into an off-screen RGBA surface of the given size.
+std::unique_ptr<Renderer> createOffscreenRenderer(int width, int height);
+// Music through the sound device, or a silent player when `silent` or no device can be opened.
+std::unique_ptr<MusicPlayer> createMusicPlayer(bool silent);
+
+// The process-wide music player (silent until the backend installs a real one).
+MusicPlayer& music();
+void setMusicPlayer(std::unique_ptr<MusicPlayer> player);
+
+} // namespace mf
