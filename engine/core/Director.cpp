@@ -11,7 +11,13 @@ std::unique_ptr<Director>& instanceSlot() {
     static std::unique_ptr<Director> slot;
     return slot;
 }
+std::vector<std::function<void()>>& frameEndHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
 } // namespace
+
+void Director::addFrameEndHook(std::function<void()> fn) { frameEndHooks().push_back(std::move(fn)); }
 
 void View::setDesignResolutionSize(float w, float h, ResolutionPolicy policy) {
     mDesign = {w, h};
@@ -112,7 +118,7 @@ void Director::mainLoopStep() {
     mScheduler.stepActions();
     mScheduler.runUpdates();
     mScheduler.runTimers();
-    mScheduler.runHooks();
+    for (size_t i = 0; i < frameEndHooks().size(); ++i) frameEndHooks()[i]();
 }
 
 void Director::drawScene(DrawContext& ctx) {

@@ -18,6 +18,7 @@
 #include "engine/core/Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,10 @@ public:
     // Frames run so far; the first frame is 1.
     uint64_t frameCount() const { return mFrame; }
     void drawScene(DrawContext& ctx);
+
+    // Engine services that belong to no node (the texture cache's hand-back) run as the last step of
+    // every frame. Registered once per process; they survive resetInstance.
+    static void addFrameEndHook(std::function<void()> fn);
 
 private:
     Director() = default;

@@ -161,8 +161,4 @@ void Scheduler::runTimers() {
     }
 }
 
-void Scheduler::runHooks() {
-    for (size_t i = 0; i < mHooks.size(); ++i) mHooks[i]();
-}
-
 } // namespace mf

@@ -34,9 +34,6 @@ public:
     bool isScheduled(const Node* target, const std::string& key) const;
     void unscheduleAll(Node* target);
 
-    // Engine-internal frame hooks that belong to no node (for example async load hand-back).
-    void addFrameHook(std::function<void()> fn) { mHooks.push_back(std::move(fn)); }
-
     // Actions.
     void addAction(Node* target, Ref<Action> action);
     void removeAllActions(Node* target);
@@ -47,7 +44,6 @@ public:
     void stepActions();
     void runUpdates();
     void runTimers();
-    void runHooks();
 
     size_t timerCount() const;
 
@@ -61,7 +57,6 @@ private:
     std::vector<std::unique_ptr<Timer>> mTimers;
     std::vector<std::unique_ptr<Update>> mUpdates;
     std::vector<std::unique_ptr<ActionEntry>> mActions;
-    std::vector<std::function<void()>> mHooks;
     bool mTimersDirty = false, mUpdatesDirty = false, mActionsDirty = false;
 };
 
