@@ -1,1 +1,1 @@
-# Sources of panels (listed explicitly).
+# Sources of panels/ (listed explicitly).
