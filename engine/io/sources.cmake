@@ -1,1 +1,7 @@
 # Sources of engine/io (listed explicitly).
+target_sources(engine PRIVATE
+  engine/io/Clock.cpp
+  engine/io/FileUtils.cpp
+  engine/io/Log.cpp
+  engine/io/Random.cpp
+)

@@ -1,0 +1,93 @@
+// Asset lookup through the search paths under the assets root, and whole-file reads.
+#include "engine/io/FileUtils.h"
+
+#include "engine/io/Log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <system_error>
+
+namespace mf {
+
+namespace {
+
+std::unique_ptr<FileUtils>& instanceSlot() {
+    static std::unique_ptr<FileUtils> instance;
+    return instance;
+}
+
+bool isAbsolute(const std::string& p) {
+    return !p.empty() && p.front() == '/';
+}
+
+// Joins a folder and a name with exactly one separator; an empty folder leaves the name alone.
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+bool isRegularFile(const std::string& p) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(p, ec);
+}
+
+} // namespace
+
+// The root itself ("") is the first search path, so the game's "csb/" comes after it.
+FileUtils::FileUtils() : mSearchPaths{""} {}
+
+FileUtils& FileUtils::getInstance() {
+    auto& slot = instanceSlot();
+    if (!slot) slot.reset(new FileUtils());
+    return *slot;
+}
+
+void FileUtils::resetInstance() {
+    instanceSlot().reset();
+}
+
+void FileUtils::setAssetsRoot(const std::string& dir) {
+    mRoot = dir;
+}
+
+void FileUtils::addSearchPath(const std::string& path) {
+    std::string p = path;
+    if (!p.empty() && p.back() != '/') p += '/';
+    mSearchPaths.push_back(p);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return {};
+    if (isAbsolute(name)) return isRegularFile(name) ? name : std::string();
+    for (const auto& sp : mSearchPaths) {
+        std::string candidate = isAbsolute(sp) ? sp + name : join(mRoot, sp + name);
+        if (isRegularFile(candidate)) return candidate;
+    }
+    std::string direct = join(mRoot, name);
+    return isRegularFile(direct) ? direct : std::string();
+}
+
+std::optional<std::string> FileUtils::getContents(const std::string& name) const {
+    std::string full = fullPathForFilename(name);
+    if (full.empty()) return std::nullopt;
+    std::ifstream in(full, std::ios::binary);
+    if (!in) {
+        log("cannot read %s: %s", full.c_str(), std::strerror(errno));
+        return std::nullopt;
+    }
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad()) {
+        log("cannot read %s: read error", full.c_str());
+        return std::nullopt;
+    }
+    return std::move(out).str();
+}
+
+} // namespace mf
