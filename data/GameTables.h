@@ -14,6 +14,10 @@ inline constexpr std::array<int, kTankTypes> kTankBuildPrice = {30, 30, 30, 30, 
 inline constexpr std::array<int, kTankTypes> kSkillPrice = {30, 30, 30, 30, 30, 30};
 inline constexpr std::array<int, kTankTypes> kTankUnlockPrice = {200, 150, 100, 150, 150, 150};
 inline constexpr int kRevivePrice = 300;
+// Skill props sold in threes, by offer; the purchase box names an offer by its number + 1.
+inline constexpr int kPropOffers = 2;
+inline const std::array<std::string, kPropOffers> kPropNames = {"火烧全城", "燃烧战士"};
+inline constexpr std::array<int, kPropOffers> kPropPrices = {90, 100};
 inline constexpr int kVictoryGift = 80;
 inline constexpr int kDailyGift = 150;
 inline constexpr int kPassCount = 20;

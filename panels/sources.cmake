@@ -1,1 +1,2 @@
 # Sources of panels/ (listed explicitly).
+target_sources(game PRIVATE panels/MyBox.cpp)

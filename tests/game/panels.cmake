@@ -1,1 +1,2 @@
 # Test sources (panels).
+target_sources(moatfall_tests PRIVATE game/MyBoxTest.cpp)

@@ -1,0 +1,319 @@
+// Builds and refreshes the shared dialog boxes and tips; what a choice does is left to the screen.
+#include "panels/MyBox.h"
+
+#include "data/BoxTexts.h"
+#include "data/GameTables.h"
+#include "engine/core/Action.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int kConfirmBoxZ = 100;
+constexpr int kTipZ = 150;
+constexpr int kGameOverBoxZ = 5;
+constexpr int kUseSkillBoxZ = 5;
+constexpr int kGameTipZ = 0;
+
+// The box texts use this family name as it always was; the tips use the correct one.
+constexpr const char* kBoxFont = "Arail";
+constexpr const char* kTipFont = "Arial";
+constexpr float kBoxFontSize = 30;
+constexpr float kTipFontSize = 40;
+
+const mf::Vec2 kScreenCentre{640, 360};
+const mf::Vec2 kTipLabelStart{640, 400};
+const mf::Vec2 kTipRise{0, 150};
+constexpr float kTipSeconds = 1.0f;
+const mf::Vec2 kGameTipRise{0, 150};
+constexpr float kGameTipSeconds = 2.0f;
+
+const mf::Vec2 kSureBtnPos{580, 300};
+const mf::Vec2 kCancelBtnPos{700, 300};
+const mf::Vec2 kGameOverTextPos{640, 445};
+// The two buttons of the game-over and use-skill boxes, left then right, and the egg row's spacing.
+constexpr float kWideBtnY = 230;
+constexpr float kWideBtnX[2] = {460, 820};
+constexpr float kEggStepX = 180;
+
+constexpr const char* kLastWaveName = "LastWellenTip";
+
+std::unique_ptr<MyBox>& instanceSlot() {
+    static std::unique_ptr<MyBox> instance;
+    return instance;
+}
+
+// Format helper for the numbered picture and node families.
+std::string numbered(const char* pattern, int a) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, pattern, a);
+    return buf;
+}
+std::string numbered(const char* pattern, int a, int b) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, pattern, a, b);
+    return buf;
+}
+
+mf::Sprite* addSprite(mf::Node* parent, const std::string& file, mf::Vec2 pos, const std::string& name = {}) {
+    mf::Ref<mf::Sprite> sprite = mf::Sprite::create(file);
+    if (!sprite) return nullptr;
+    sprite->setPosition(pos);
+    parent->addChild(sprite, 0, name);
+    return sprite.get();
+}
+
+mf::Label* addLabel(mf::Node* parent, const std::string& text, const char* font, float size,
+                    mf::Color3B colour, mf::Vec2 pos, const std::string& name = {}) {
+    mf::Ref<mf::Label> label = mf::Label::createWithSystemFont(text, font, size);
+    if (!label) return nullptr;
+    label->setTextColor(colour);
+    label->setPosition(pos);
+    parent->addChild(label, 0, name);
+    return label.get();
+}
+
+const game::ConfirmBoxKind* confirmBoxKind(int kind) {
+    for (const auto& k : game::kConfirmBoxes)
+        if (k.kind == kind) return &k;
+    return nullptr;
+}
+
+const game::TipKind* tipKind(int kind) {
+    for (const auto& k : game::kTips)
+        if (k.kind == kind) return &k;
+    return nullptr;
+}
+
+// The confirm box's text, or nothing when the kind or its argument names nothing.
+std::optional<std::string> confirmBoxText(int kind, int b, int c) {
+    using namespace game;
+    std::string s;
+    switch (kind) {
+    case 0:
+        return std::string(kExitGameText);
+    case 1:
+        if (b < 0 || b >= kTankTypes) return std::nullopt;
+        s.append(kWordUnlock).append(kTankNames[b]).append(kWordCost);
+        s.append(std::to_string(kTankUnlockPrice[b])).append(kWordDiamond).append(kWordAsk);
+        return s;
+    case 3:
+        if (c < 1 || c > kPropOffers) return std::nullopt;
+        s.append(kPropNames[c - 1]).append(kWordCost);
+        s.append(std::to_string(kPropPrices[c - 1])).append(kWordDiamond).append(kWordAsk);
+        return s;
+    case 5:
+        return std::string(kRestartText);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> tipText(int kind, int a, int b, int c) {
+    using namespace game;
+    const TipKind* k = tipKind(kind);
+    if (!k) return std::nullopt;
+    std::string s;
+    switch (kind) {
+    case 2:
+        if (c >= 0 && c < static_cast<int>(kSuccessTexts.size())) return std::string(kSuccessTexts[c]);
+        return std::string(kBoughtText);
+    case 6:
+        if (a < 0 || a >= kTankTypes) return std::nullopt;
+        return s.append(kBuildFirstHead).append(kTankNames[a]).append(kBuildFirstTail);
+    case 7:
+        return s.append(kGotDiamondsHead).append(std::to_string(b)).append(kGotDiamondsTail);
+    default:
+        return std::string(k->text);
+    }
+}
+
+} // namespace
+
+MyBox* MyBox::getInstance() {
+    auto& slot = instanceSlot();
+    if (!slot) slot = std::make_unique<MyBox>();
+    return slot.get();
+}
+
+void MyBox::resetInstance() {
+    instanceSlot() = std::make_unique<MyBox>();
+}
+
+// --- confirm box ---
+
+mf::Node* MyBox::getBox(mf::Node* layer, int kind, int b, int c) {
+    const game::ConfirmBoxKind* k = confirmBoxKind(kind);
+    if (!layer || !k || !confirmBoxText(kind, b, c)) return nullptr;
+    mBtnIndex = 0;
+    mf::Ref<mf::Node> box = mf::Node::create();
+    addSprite(box, "box/boxbg.png", kScreenCentre);
+    getBoxText(box, kind, b, c);
+    addSprite(box, "box/surebtn-0.png", kSureBtnPos, "LeftBtn");
+    addSprite(box, "box/cancelbtn-0.png", kCancelBtnPos, "RightBtn");
+    setBtnState(box);
+    layer->addChild(box, kConfirmBoxZ, std::string(k->nodeName));
+    return box.get();
+}
+
+bool MyBox::getBoxText(mf::Node* box, int kind, int b, int c) {
+    std::optional<std::string> text = confirmBoxText(kind, b, c);
+    if (!box || !text) return false;
+    addLabel(box, *text, kBoxFont, kBoxFontSize, mf::Color3B::black(), kScreenCentre);
+    return true;
+}
+
+void MyBox::setBtnState(mf::Node* node) {
+    if (!node) return;
+    auto* left = node->getChildByName<mf::Sprite>("LeftBtn");
+    auto* right = node->getChildByName<mf::Sprite>("RightBtn");
+    if (!left || !right) return;
+    left->setTexture(numbered("box/surebtn-%d.png", mBtnIndex));
+    right->setTexture(numbered("box/cancelbtn-%d.png", mBtnIndex));
+}
+
+// --- floating tip ---
+
+mf::Node* MyBox::getTip(mf::Node* layer, int kind, int a, int b, int c) {
+    const game::TipKind* k = tipKind(kind);
+    if (!layer || !k || !tipText(kind, a, b, c)) return nullptr;
+    const std::string name(k->nodeName);
+    mf::Node* tip = layer->getChildByName(name);
+    if (tip) {
+        tip->stopAllActions();
+        setTipText(kind, a, b, c);
+        if (auto* label = tip->getChildByName<mf::Label>("TipLabel")) {
+            label->setString(mTipText);
+            label->setPosition(kTipLabelStart);
+        }
+        tip->setPosition(0, 0);
+    } else {
+        mf::Ref<mf::Node> fresh = mf::Node::create();
+        setTipText(kind, a, b, c);
+        addLabel(fresh, mTipText, kTipFont, kTipFontSize, mf::Color3B::red(), kTipLabelStart, "TipLabel");
+        layer->addChild(fresh, kTipZ, name);
+        tip = fresh.get();
+    }
+    // The call-back reaches the layer through the tip itself, so a layer that is gone is never touched.
+    tip->runAction(
+        mf::sequence(mf::MoveBy::create(kTipSeconds, kTipRise), mf::CallFunc::create([kind](mf::Node* n) {
+                         if (mf::Node* parent = n->getParent()) getInstance()->setTipAction(parent, kind);
+                     })));
+    return tip;
+}
+
+bool MyBox::setTipText(int kind, int a, int b, int c) {
+    std::optional<std::string> text = tipText(kind, a, b, c);
+    if (!text) return false;
+    mTipText = std::move(*text);
+    return true;
+}
+
+void MyBox::setTipAction(mf::Node* layer, int kind) {
+    const game::TipKind* k = tipKind(kind);
+    if (layer && k) layer->removeChildByName(k->nodeName);
+}
+
+// --- game-over box ---
+
+mf::Node* MyBox::getGameOverBox(mf::Node* layer, int kind) {
+    if (!layer || (kind != 0 && kind != 1)) return nullptr;
+    mGameOverBoxType = kind;
+    mBtnIndex = 0;
+    mf::Ref<mf::Node> box = mf::Node::create();
+    addSprite(box, numbered("gameover/box-%d.png", kind), kScreenCentre);
+    getGameOverBoxText(box, kind);
+    addSprite(box, numbered("gameover/box-%d-btn-0.png", kind), {kWideBtnX[0], kWideBtnY});
+    addSprite(box, numbered("gameover/box-%d-btn-1.png", kind), {kWideBtnX[1], kWideBtnY});
+    addSprite(box, "gameover/button-0-btn-0.png", {kWideBtnX[0], kWideBtnY}, "BtnBg");
+    setGameOverBoxBtnState(box);
+    layer->addChild(box, kGameOverBoxZ, "GameOverBox");
+    return box.get();
+}
+
+void MyBox::getGameOverBoxText(mf::Node* box, int kind) {
+    using namespace game;
+    if (!box) return;
+    std::string s;
+    if (kind == 1)
+        s.append(kReviveHead).append(std::to_string(kRevivePrice)).append(kWordDiamond).append(kReviveTail);
+    else if (kind == 0)
+        s.append(kGiftHead).append(std::to_string(kVictoryGift)).append(kGiftTail);
+    else
+        return;
+    addLabel(box, s, kBoxFont, kBoxFontSize, mf::Color3B::black(), kGameOverTextPos);
+}
+
+void MyBox::setGameOverBoxBtnState(mf::Node* node) {
+    if (!node) return;
+    if (mf::Node* eggCase = node->getChildByName("EggCase")) eggCase->setVisible(false);
+    if (mf::Node* bg = node->getChildByName("BtnBg")) {
+        bg->setVisible(true);
+        if (auto* sprite = dynamic_cast<mf::Sprite*>(bg))
+            sprite->setTexture(numbered("gameover/button-%d-btn-%d.png", mGameOverBoxType, mBtnIndex));
+        bg->setPositionX(kWideBtnX[mBtnIndex == 1 ? 1 : 0]);
+    }
+}
+
+void MyBox::setGameOverBoxCaseState(mf::Node* node) {
+    if (!node) return;
+    if (mf::Node* eggCase = node->getChildByName("EggCase")) {
+        eggCase->setVisible(true);
+        eggCase->setPositionX(mEggCaseIndex * kEggStepX + kWideBtnX[0]);
+    }
+    if (mf::Node* bg = node->getChildByName("BtnBg"); bg && mGameOverBoxType == 0) bg->setVisible(false);
+}
+
+void MyBox::openEgg(mf::Node* node, int n, int) {
+    if (!node) return;
+    if (mf::Node* egg = node->getChildByName(numbered("Egg-%d", n))) {
+        egg->removeFromParent();
+        if (n >= 0 && n < kEggCount) mEggState[n] = false;
+    }
+    if (mf::Node* price = node->getChildByName(numbered("EggPrice-%d", n))) price->setVisible(false);
+}
+
+// --- use-skill box ---
+
+mf::Node* MyBox::getUseSkillBox(mf::Node* layer) {
+    if (!layer) return nullptr;
+    mBtnIndex = 0;
+    mf::Ref<mf::Node> box = mf::Node::create();
+    addSprite(box, "useskillbox/useskillbox.png", kScreenCentre);
+    addSprite(box, "useskillbox/btn-0.png", {kWideBtnX[0], kWideBtnY});
+    addSprite(box, "useskillbox/btn-1.png", {kWideBtnX[1], kWideBtnY});
+    addSprite(box, "useskillbox/button-0.png", {kWideBtnX[0], kWideBtnY}, "BtnBg");
+    layer->addChild(box, kUseSkillBoxZ, "UseSkillBox");
+    return box.get();
+}
+
+void MyBox::setUseSkillBoxBtnState(mf::Node* node) {
+    if (!node) return;
+    if (mf::Node* bg = node->getChildByName("BtnBg")) {
+        if (auto* sprite = dynamic_cast<mf::Sprite*>(bg))
+            sprite->setTexture(numbered("useskillbox/button-%d.png", mBtnIndex));
+        bg->setPositionX(kWideBtnX[mBtnIndex == 1 ? 1 : 0]);
+    }
+}
+
+// --- last-wave banner ---
+
+mf::Node* MyBox::getGameTip(mf::Node* layer) {
+    if (!layer) return nullptr;
+    mf::Ref<mf::Node> banner = mf::Node::create();
+    addSprite(banner, "gamelayer/lastwellentip.png", kScreenCentre);
+    layer->addChild(banner, kGameTipZ, kLastWaveName);
+    banner->runAction(
+        mf::sequence(mf::MoveBy::create(kGameTipSeconds, kGameTipRise), mf::CallFunc::create([](mf::Node* n) {
+                         if (mf::Node* parent = n->getParent()) getInstance()->setGameTipAction(parent);
+                     })));
+    return banner.get();
+}
+
+void MyBox::setGameTipAction(mf::Node* layer) {
+    if (layer) layer->removeChildByName(kLastWaveName);
+}

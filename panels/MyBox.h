@@ -1,0 +1,60 @@
+// The dialog-box facility every screen shares: confirm boxes, floating tips, the game-over and
+// use-skill boxes, the last-wave banner, and the focused button of whichever box is open.
+#pragma once
+#include "engine/core/Node.h"
+
+#include <string>
+
+class MyBox {
+  public:
+    static constexpr int kEggCount = 3;
+
+    static MyBox* getInstance();
+    // Starts over with a fresh singleton in its initial state; for tests.
+    static void resetInstance();
+
+    // Focused button of the open box: 0 left (confirm), 1 right (cancel). Every box builder resets it.
+    int mBtnIndex = 0;
+    // Kind of the last game-over box: 0 victory, 1 defeat.
+    int mGameOverBoxType = 0;
+    // Selected egg of the victory box's egg row, 0..2.
+    int mEggCaseIndex = 0;
+    // Egg n not yet opened; the battle sets all three again at its start.
+    bool mEggState[kEggCount] = {true, true, true};
+    // Text of the last tip built.
+    std::string mTipText;
+
+    // Confirm box of kind 0, 1, 3 or 5 added to the layer at z 100; nothing for an unknown kind
+    // or an argument that names no tank (kind 1) or prop (kind 3).
+    mf::Node* getBox(mf::Node* layer, int kind, int b, int c);
+    // Adds the kind's text label to the box; false (and no label) when the kind has no text.
+    bool getBoxText(mf::Node* box, int kind, int b, int c);
+    // Button pictures for mBtnIndex, only on a node that has both "LeftBtn" and "RightBtn".
+    void setBtnState(mf::Node* node);
+
+    // Floating tip of kinds 0-7 and 9 at z 150; it rises 150 px in 1 s and removes itself. The same
+    // kind shown again restarts the one tip with the new text; other kinds (8, unknown) show nothing.
+    mf::Node* getTip(mf::Node* layer, int kind, int a, int b, int c);
+    // Builds mTipText; false (mTipText untouched) when the kind has no text.
+    bool setTipText(int kind, int a, int b, int c);
+    // Removes the layer's tip of that kind, if it is there.
+    void setTipAction(mf::Node* layer, int kind);
+
+    // Victory (0) or defeat (1) box at z 5; nothing for another kind.
+    mf::Node* getGameOverBox(mf::Node* layer, int kind);
+    void getGameOverBoxText(mf::Node* box, int kind);
+    // Focus on the buttons: hides the egg marker, moves the highlight "BtnBg" to the focused button.
+    void setGameOverBoxBtnState(mf::Node* node);
+    // Focus on the egg row: moves "EggCase" to the selected egg; the victory box hides "BtnBg".
+    void setGameOverBoxCaseState(mf::Node* node);
+    // Takes egg n: removes "Egg-n", hides "EggPrice-n" and marks the egg opened.
+    void openEgg(mf::Node* node, int n, int ignored);
+
+    // The first-pass skill teaching box at z 5.
+    mf::Node* getUseSkillBox(mf::Node* layer);
+    void setUseSkillBoxBtnState(mf::Node* node);
+
+    // The last-wave banner at z 0; it rises 150 px in 2 s and removes itself.
+    mf::Node* getGameTip(mf::Node* layer);
+    void setGameTipAction(mf::Node* layer);
+};
