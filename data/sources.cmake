@@ -1,1 +1,5 @@
-target_sources(game PRIVATE data/GameTables.cpp)
+# Sources of data (listed explicitly).
+target_sources(game PRIVATE
+  data/GameData.cpp
+  data/GameTables.cpp
+)

@@ -2,6 +2,7 @@
 target_sources(engine PRIVATE
   engine/io/Clock.cpp
   engine/io/FileUtils.cpp
+  engine/io/KeyValueStore.cpp
   engine/io/Log.cpp
   engine/io/Random.cpp
 )

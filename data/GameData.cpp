@@ -1,0 +1,144 @@
+// GameData over the key-value store: keys, types and defaults of all the game's progress.
+#include "data/GameData.h"
+
+#include "data/GameTables.h"
+
+#include <memory>
+
+namespace {
+
+using mf::KeyValueStore;
+using mf::StoreType;
+
+constexpr int kHurtPerLevel = 5;
+constexpr int kSpeedPerLevel = 3;
+
+std::unique_ptr<GameData>& instanceSlot() {
+    static std::unique_ptr<GameData> instance;
+    return instance;
+}
+
+std::string numbered(const char* family, int n) {
+    return std::string(family) + "-" + std::to_string(n);
+}
+
+KeyValueStore& store() {
+    return KeyValueStore::getInstance();
+}
+
+// "<family>-<n>" with n a type or prop index 0 to 5 written without leading zeros.
+bool isNumberedKey(const std::string& key, const std::string& family) {
+    if (key.size() != family.size() + 2 || key.compare(0, family.size(), family) != 0 ||
+        key[family.size()] != '-')
+        return false;
+    char c = key.back();
+    return c >= '0' && c < '0' + game::kTankTypes;
+}
+
+} // namespace
+
+GameData::GameData() {
+    store().setBool(numbered("TankState", 0), true);
+}
+
+GameData* GameData::getInstance() {
+    auto& slot = instanceSlot();
+    if (!slot) slot.reset(new GameData());
+    return slot.get();
+}
+
+void GameData::resetInstance() {
+    instanceSlot().reset();
+}
+
+std::optional<StoreType> GameData::keyType(const std::string& key) {
+    if (isNumberedKey(key, "TankState")) return StoreType::Bool;
+    for (const char* family : {"TankLevel", "TankHurt", "TankSpeed", "PropAmount"})
+        if (isNumberedKey(key, family)) return StoreType::Int;
+    for (const char* k : {"PassLevel", "NowSelectPass", "DiamondAmount", "EnterStartSceneState", "NowDay"})
+        if (key == k) return StoreType::Int;
+    for (const char* k : {"TeachSkill", "ReceivedDiamondState"})
+        if (key == k) return StoreType::Bool;
+    return std::nullopt;
+}
+
+bool GameData::getTankState(int type) {
+    return store().getBool(numbered("TankState", type), false);
+}
+void GameData::setTankState(int type, bool unlocked) {
+    store().setBool(numbered("TankState", type), unlocked);
+}
+
+int GameData::getTankLevel(int type) {
+    return store().getInt(numbered("TankLevel", type), 1);
+}
+void GameData::setTankLevel(int type, int level) {
+    store().setInt(numbered("TankLevel", type), level);
+}
+
+// No range checks, as everywhere in GameData: callers pass tank types 0 to 5.
+int GameData::getTankHurt(int type) {
+    int def = game::kTankBaseHurt[type] + kHurtPerLevel * getTankLevel(type);
+    return store().getInt(numbered("TankHurt", type), def);
+}
+
+int GameData::getTankSpeed(int type) {
+    int def = game::kTankBaseSpeed[type] - kSpeedPerLevel * getTankLevel(type);
+    return store().getInt(numbered("TankSpeed", type), def);
+}
+
+int GameData::getPropAmount(int index) {
+    return store().getInt(numbered("PropAmount", index), 0);
+}
+void GameData::setPropAmount(int index, int amount) {
+    store().setInt(numbered("PropAmount", index), amount);
+}
+
+int GameData::getPassLevel() {
+    return store().getInt("PassLevel", 1);
+}
+void GameData::setPassLevel(int level) {
+    store().setInt("PassLevel", level);
+}
+
+int GameData::getNowSelectPass() {
+    return store().getInt("NowSelectPass", 1);
+}
+void GameData::setNowSelectPass(int pass) {
+    store().setInt("NowSelectPass", pass);
+}
+
+int GameData::getDiamondAmount() {
+    return store().getInt("DiamondAmount", 1000);
+}
+void GameData::setDiamondAmount(int amount) {
+    store().setInt("DiamondAmount", amount);
+}
+
+int GameData::getEnterStartSceneState() {
+    return store().getInt("EnterStartSceneState", 0);
+}
+void GameData::setEnterStartSceneState(int state) {
+    store().setInt("EnterStartSceneState", state);
+}
+
+bool GameData::getTeachSkillState() {
+    return store().getBool("TeachSkill", true);
+}
+void GameData::setTeachSkillState() {
+    store().setBool("TeachSkill", false);
+}
+
+bool GameData::getReceivedDiamondState() {
+    return store().getBool("ReceivedDiamondState", false);
+}
+void GameData::setReceivedDiamondState(bool received) {
+    store().setBool("ReceivedDiamondState", received);
+}
+
+int GameData::getNowDay() {
+    return store().getInt("NowDay", 0);
+}
+void GameData::setNowDay(int day) {
+    store().setInt("NowDay", day);
+}

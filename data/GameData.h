@@ -1,0 +1,45 @@
+// GameData: the game's one view of its persistent progress; every getter reads the store, every setter writes
+// it.
+#pragma once
+#include "engine/io/KeyValueStore.h"
+
+#include <optional>
+#include <string>
+
+class GameData {
+  public:
+    // The one instance; creating it unlocks tank type 0 in the store, on every run.
+    static GameData* getInstance();
+    // Tests only: the next getInstance() builds a fresh instance (and stores TankState-0 again).
+    static void resetInstance();
+    // The type of a key the game stores, or nothing for a key it never uses (for --set).
+    static std::optional<mf::StoreType> keyType(const std::string& key);
+
+    bool getTankState(int type);
+    void setTankState(int type, bool unlocked);
+    int getTankLevel(int type);
+    void setTankLevel(int type, int level);
+    // Derived from the base tables and the level unless the store holds a value of its own.
+    int getTankHurt(int type);
+    int getTankSpeed(int type);
+    int getPropAmount(int index);
+    void setPropAmount(int index, int amount);
+    int getPassLevel();
+    void setPassLevel(int level);
+    int getNowSelectPass();
+    void setNowSelectPass(int pass);
+    int getDiamondAmount();
+    void setDiamondAmount(int amount);
+    int getEnterStartSceneState();
+    void setEnterStartSceneState(int state);
+    bool getTeachSkillState();
+    // The teaching happens once: this only ever stores false.
+    void setTeachSkillState();
+    bool getReceivedDiamondState();
+    void setReceivedDiamondState(bool received);
+    int getNowDay();
+    void setNowDay(int day);
+
+  private:
+    GameData();
+};
