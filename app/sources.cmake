@@ -1,1 +1,7 @@
-# Sources of app (listed explicitly).
+target_sources(game PRIVATE
+  app/GameApplication.cpp
+  app/GameScene.cpp
+  app/LoadLayer.cpp
+  app/RemoteKeys.cpp
+  app/StartScene.cpp
+)

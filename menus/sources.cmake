@@ -1,1 +1,4 @@
-# Sources of menus (listed explicitly).
+target_sources(game PRIVATE
+  menus/MainLayer.cpp
+  menus/PassLayer.cpp
+)

@@ -60,7 +60,12 @@ public:
 
     Scheduler& getScheduler() { return mScheduler; }
 
-    void setView(Ref<View> view) { mView = std::move(view); }
+    // The view takes the platform's frame size (the window's, or 1280 x 720 headless).
+    void setView(Ref<View> view) {
+        mView = std::move(view);
+        if (mView) mView->setFrameSize(mPlatformFrame.width, mPlatformFrame.height);
+    }
+    void setPlatformFrameSize(Size s) { mPlatformFrame = s; }
     View* getView() const { return mView.get(); }
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const { return {0, 0}; }
@@ -103,6 +108,7 @@ private:
 
     Scheduler mScheduler;
     Ref<View> mView;
+    Size mPlatformFrame{1280, 720};
     Ref<Scene> mRunning;
     Ref<Scene> mPending;
     std::vector<KeyEvent> mKeyQueue;

@@ -24,6 +24,11 @@ std::unique_ptr<Renderer> createOffscreenRenderer(int width, int height);
 // Music through the sound device, or a silent player when `silent` or no device can be opened.
 std::unique_ptr<MusicPlayer> createMusicPlayer(bool silent);
 
+// Writes an image as a PNG file (screenshots).
+bool writePng(const Image& image, const std::string& path, std::string& error);
+// Renders the running scene into `renderer` at the given frame size and reads the frame back.
+bool captureFrame(Renderer& renderer, int width, int height, Image& out);
+
 // The process-wide music player (silent until the backend installs a real one).
 MusicPlayer& music();
 void setMusicPlayer(std::unique_ptr<MusicPlayer> player);

@@ -1,4 +1,11 @@
 # Sources of engine/platform (listed explicitly).
+# Application shell, automation, headless and SDL window/input backends.
+target_sources(engine PRIVATE
+  engine/platform/Application.cpp
+  engine/platform/RunOptions.cpp
+  engine/platform/headless/HeadlessBackend.cpp
+  engine/platform/sdl/SdlBackend.cpp
+)
 
 # Default location of the key-value store (platform preference folder); owned by engine/io.
 target_sources(engine PRIVATE engine/platform/sdl/SdlPaths.cpp)

@@ -1,5 +1,6 @@
 // A decoded picture in CPU memory: tightly packed 8-bit RGBA rows, top row first.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

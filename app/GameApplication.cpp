@@ -1,0 +1,54 @@
+// Start-up: view, search path, frame interval, design resolution, scale factor, first scene.
+#include "app/GameApplication.h"
+
+#include "app/StartScene.h"
+#include "engine/core/Director.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/Log.h"
+
+#include <algorithm>
+#include <memory>
+
+GameApplication::GameApplication() = default;
+
+void GameApplication::initGLContextAttrs() {
+    mf::GLContextAttrs attrs;
+    attrs.redBits = attrs.greenBits = attrs.blueBits = attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    attrs.multisamplingCount = 0;
+    setGLContextAttrs(attrs);
+}
+
+float contentScaleFactorFor(float, float frameHeight) {
+    auto factor = [](DesignSizes s) {
+        return std::min(s.height / kDesignSize.height, s.width / kDesignSize.width);
+    };
+    if (frameHeight > kMediumSize.height) return factor(kLargeSize);
+    if (frameHeight > kSmallSize.height) return factor(kMediumSize);
+    return factor(kSmallSize);
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+    auto& director = mf::Director::getInstance();
+    if (!director.getView()) director.setView(mf::View::create("Moatfall"));
+    mf::FileUtils::getInstance().addSearchPath("csb/");
+    director.setAnimationInterval(1.0f / 60);
+    director.getView()->setDesignResolutionSize(kDesignSize.width, kDesignSize.height, mf::ResolutionPolicy::ShowAll);
+    mf::Size frame = director.getView()->getFrameSize();
+    director.setContentScaleFactor(contentScaleFactorFor(frame.width, frame.height));
+    director.runWithScene(StartScene::createScene());
+    return true;
+}
+
+void GameApplication::applicationDidEnterBackground() { mf::Director::getInstance().stopAnimation(); }
+
+void GameApplication::applicationWillEnterForeground() { mf::Director::getInstance().startAnimation(); }
+
+GameApplication* moatfallInit() {
+    static std::unique_ptr<GameApplication> app;
+    mf::log(" ----- moatfall library loaded ----- ");
+    app.reset(); // a new application replaces any earlier one
+    app = std::make_unique<GameApplication>();
+    return app.get();
+}

@@ -1,0 +1,41 @@
+// The battle scene: counts loading frames, then builds the battle layer on the 102nd.
+#include "app/GameScene.h"
+
+#include "app/LoadLayer.h"
+#include "battle/GameLayer.h"
+#include "engine/platform/PlatformServices.h"
+
+#include <nlohmann/json.hpp>
+
+mf::Ref<GameScene> GameScene::create() {
+    mf::Ref<GameScene> scene(new GameScene());
+    scene->mFrameCounter = 0;
+    if (!scene->init()) return nullptr;
+    return scene;
+}
+
+bool GameScene::init() {
+    if (!Scene::init()) return false;
+    mf::music().playBackgroundMusic("music/fight.mp3", true);
+    mFrameCounter = 0;
+    addChild(LoadLayer::create(), 100, "LoadLayer");
+    scheduleUpdate();
+    return true;
+}
+
+void GameScene::update(float) {
+    if (!getChildByName("LoadLayer")) return;
+    // The first 101 calls only count, so the battle appears on the 102nd frame however fast the device.
+    if (mFrameCounter <= 100) {
+        ++mFrameCounter;
+        return;
+    }
+    mf::Ref<GameLayer> layer(new GameLayer());
+    if (!layer->init()) return;
+    addChild(layer, 0, "GameLayer");
+    layer->setKeyboardEnabled(true);
+    removeChildByName("LoadLayer");
+    unscheduleUpdate();
+}
+
+void GameScene::dumpFields(nlohmann::json& fields) const { fields["mFrameCounter"] = mFrameCounter; }

@@ -1,0 +1,223 @@
+// The battle layer's set-up, map and HUD, hole animation, pause/resume and tear-down.
+#include "battle/GameLayer.h"
+
+#include "battle/BattleLayout.h"
+#include "battle/Monster.h"
+#include "battle/Person.h"
+#include "battle/PersonTable.h"
+#include "battle/WaveTable.h"
+#include "data/GameData.h"
+#include "data/GameTables.h"
+#include "engine/core/Director.h"
+#include "engine/render/Label.h"
+#include "engine/render/ProgressTimer.h"
+#include "engine/render/Sprite.h"
+#include "panels/MyBox.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <string>
+
+using namespace game;
+
+namespace {
+
+std::string format(const char* fmt, int n) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, fmt, n);
+    return buf;
+}
+
+mf::Ref<mf::Sprite> spriteAt(const std::string& file, mf::Vec2 p) {
+    auto s = mf::Sprite::create(file);
+    s->setPosition(p);
+    return s;
+}
+
+} // namespace
+
+GameLayer::GameLayer() : mCasePositions(kCasePositions), mTankBoxPositions(kTankBoxPositions) {}
+
+GameLayer::~GameLayer() {
+    mTempMonsterTypeLists.clear();
+    mPersonHits.clear();
+    mTargetMonster = nullptr;
+    mRemoveBullets.clear();
+    mBullets.clear();
+    mPersons.clear();
+    mMonsters.clear();
+}
+
+bool GameLayer::init() {
+    if (!Layer::init()) return false;
+    mVisibleSize = mf::Director::getInstance().getVisibleSize();
+    mVisibleOrigin = mf::Director::getInstance().getVisibleOrigin();
+    GameData* data = GameData::getInstance();
+    mGameRunning = false;
+    mProductMonsterAmount = 0;
+    mCutDownNum = 3;
+    mNowWellen = 1;
+    mNowSelectPass = data->getNowSelectPass();
+    mSelectIndex = 0;
+    mTankBoxIndex = 0;
+    createMapSprite();
+    for (int t = 0; t < kTankTypes; ++t)
+        mTankSpeedList[t] = data->getTankSpeed(t);
+    for (bool& egg : MyBox::getInstance()->mEggState)
+        egg = true;
+    scheduleUpdate();
+    return true;
+}
+
+void GameLayer::createMapSprite() {
+    GameData* data = GameData::getInstance();
+    addChild(spriteAt(format("gamelayer/map/map-%d.jpg", mNowSelectPass % 3), kMapPosition));
+
+    for (int i = 0; i < kTankTypes; ++i) {
+        float x = kSkillBarX + kSkillBarStep * i;
+        auto price = mf::Label::createWithSystemFont(std::to_string(kSkillPrice[i]), "Arial", 20);
+        price->setTextColor(mf::Color3B::black());
+        price->setPosition(x, kSkillPriceY);
+        addChild(price);
+        auto props = mf::Label::createWithBMFont("propnum.fnt", std::to_string(data->getPropAmount(i)));
+        props->setPosition(i < 3 ? x + kPropCounterShift : x, kPropCounterY);
+        addChild(props, 0, format("PropLabel-%d", i));
+    }
+
+    addChild(spriteAt("gamelayer/heart.png", kHeartPosition), 1);
+    addChild(spriteAt("gamelayer/heroblood-0.png", kBloodBarPosition), 1);
+    auto blood = mf::ProgressTimer::create(mf::Sprite::create("gamelayer/heroblood-1.png"));
+    blood->setType(mf::ProgressTimer::Type::Bar);
+    blood->setMidpoint({0, 0});
+    blood->setBarChangeRate({1, 0});
+    blood->setPosition(kBloodBarPosition);
+    blood->setPercentage(100);
+    addChild(blood, 1, "HeroBlood");
+
+    for (int j = 0; j < 3; ++j) {
+        if (j < 2)
+            addChild(spriteAt("gamelayer/hole/converhole-0.png", kConverHoles[j]), 0,
+                     format("ConverHole-%d", j));
+        addChild(spriteAt("gamelayer/hole/createhole-0.png", kCreateHoles[j]), 0, format("CreateHole-%d", j));
+    }
+    schedule("holeAction", kHoleSeconds, [this](float dt) { holeAction(dt); });
+
+    float labelY = mVisibleSize.height / 10 - 13;
+    auto wellen = mf::Label::createWithBMFont("gamelayer/wellen-number.fnt",
+                                              std::to_string(mNowWellen) + "/" +
+                                                  std::to_string(waveCount(mNowSelectPass)));
+    wellen->setPosition(kWellenLabelX, labelY);
+    addChild(wellen, 0, "WellenLabel");
+    auto diamonds =
+        mf::Label::createWithBMFont("gamelayer/wellen-number.fnt", std::to_string(data->getDiamondAmount()));
+    diamonds->setPosition(kDiamondLabelX, labelY);
+    addChild(diamonds, 0, "DiamondLabel");
+
+    addChild(spriteAt("gamelayer/selectcase-0.png", mCasePositions[mSelectIndex]), 0, "SelectCase");
+    setSelectCase();
+
+    auto cutDown = mf::Label::createWithBMFont("gamelayer/cutdown-number.fnt", std::to_string(mCutDownNum));
+    cutDown->setPosition(kCutDownPosition);
+    addChild(cutDown, 1, "CutDownLabel");
+
+    for (int k = 0; k < kPersonCount; ++k) {
+        const PersonInfo& info = kPersons[k];
+        auto person = Person::createPerson(k);
+        if (!person) continue;
+        person->setPosition(info.x, info.y);
+        addChild(person, 0, format("Person-%d", k));
+        mPersons.push_back(person);
+        mf::Vec2 bubble{info.x + kWordOffsetX, info.y};
+        addChild(spriteAt("gamelayer/wordbg.png", bubble), 0, format("WordBg-%d", k));
+        auto line = mf::Label::createWithSystemFont(info.line, "Arial", 12);
+        line->setTextColor(mf::Color3B::black());
+        line->setPosition(bubble);
+        addChild(line, 0, format("WordLabel-%d", k));
+    }
+
+    addChild(spriteAt("gamelayer/oktip.png", kOkTipStart), 0, "OkTip");
+    okTipMove();
+}
+
+void GameLayer::holeAction(float) {
+    for (int i = 0; i < 3; ++i) {
+        if (i < 2) {
+            if (auto* hole = getChildByName<mf::Sprite>(format("ConverHole-%d", i))) {
+                mConverHoleFrame[i] = (mConverHoleFrame[i] + 1) % kHoleFrames;
+                hole->setTexture(format("gamelayer/hole/converhole-%d.png", mConverHoleFrame[i]));
+            }
+        }
+        if (auto* hole = getChildByName<mf::Sprite>(format("CreateHole-%d", i))) {
+            mCreateHoleFrame[i] = (mCreateHoleFrame[i] + 1) % kHoleFrames;
+            hole->setTexture(format("gamelayer/hole/createhole-%d.png", mCreateHoleFrame[i]));
+        }
+    }
+}
+
+void GameLayer::pauseGame() {
+    mGameRunning = false;
+    for (auto& m : mMonsters)
+        m->pause();
+}
+
+void GameLayer::resumeGame() {
+    for (auto& m : mMonsters)
+        m->resume();
+    mGameRunning = true;
+}
+
+void GameLayer::onExit() {
+    Layer::onExit();
+    GameData::getInstance()->setReceivedDiamondState(false);
+}
+
+void GameLayer::dumpFields(nlohmann::json& f) const {
+    auto points = [](auto& arr) {
+        nlohmann::json a = nlohmann::json::array();
+        for (auto& p : arr)
+            a.push_back({p.x, p.y});
+        return a;
+    };
+    f["mPayLock"] = mPayLock;
+    f["mVisibleSize"] = {mVisibleSize.width, mVisibleSize.height};
+    f["mVisibleOrigin"] = {mVisibleOrigin.x, mVisibleOrigin.y};
+    f["mConverHoleFrame"] = mConverHoleFrame;
+    f["mCreateHoleFrame"] = mCreateHoleFrame;
+    f["mCasePositions"] = points(mCasePositions);
+    f["mSlotBuilt"] = mSlotBuilt;
+    f["mSlotTankType"] = mSlotTankType;
+    f["mTankTypeBuilt"] = mTankTypeBuilt;
+    f["mTankBoxPositions"] = points(mTankBoxPositions);
+    f["mTankSpeedList"] = mTankSpeedList;
+    f["mGameRunning"] = mGameRunning;
+    f["mCutDownNum"] = mCutDownNum;
+    f["mNowWellen"] = mNowWellen;
+    f["mMaxMonsterAmount"] = mMaxMonsterAmount;
+    f["mRandomProduct"] = mRandomProduct;
+    f["mProductMonsterAmount"] = mProductMonsterAmount;
+    f["mNowSelectPass"] = mNowSelectPass;
+    f["mSelectIndex"] = mSelectIndex;
+    f["mTankBoxIndex"] = mTankBoxIndex;
+    f["mMonsters"] = mMonsters.size();
+    f["mPersons"] = mPersons.size();
+    f["mBullets"] = mBullets.size();
+    f["mRemoveBullets"] = mRemoveBullets.size();
+    nlohmann::json hits = nlohmann::json::array();
+    for (auto& [d, dmg] : mPersonHits)
+        hits.push_back({d, dmg});
+    f["mPersonHits"] = hits;
+    f["mTempMonsterTypeLists"] = mTempMonsterTypeLists;
+    f["mHaveBoss"] = mHaveBoss;
+    f["mTargetMonster"] = mTargetMonster != nullptr;
+    f["mSkillLanding"] = mSkillLanding;
+    f["mSkillIndex"] = mSkillIndex;
+    f["mPayType"] = mPayType;
+    f["mGameOverFocus"] = mGameOverFocus;
+    f["mIsWin"] = mIsWin;
+    f["mExitFromGameOver"] = mExitFromGameOver;
+    f["mCaseMoveDone"] = mCaseMoveDone;
+    f["mCreateTankDone"] = mCreateTankDone;
+    f["mBurstCount"] = mBurstCount;
+    f["mBurstRunning"] = mBurstRunning;
+}

@@ -1,0 +1,203 @@
+// The application loop: applies the options, launches the game, then runs fixed steps and the
+// automation (scripted keys, dumps, screenshots) frame by frame.
+#include "engine/platform/Application.h"
+
+#include "engine/core/Director.h"
+#include "engine/io/Clock.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/Log.h"
+#include "engine/io/Random.h"
+#include "engine/platform/Backend.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/render/Renderer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+
+namespace mf {
+
+namespace {
+Application* gApp = nullptr;
+GLContextAttrs gAttrs;
+
+bool applySets(const RunOptions& o, const Application::StoreSchema& schema, std::string& error) {
+    // Validate everything first, so a refused option writes nothing.
+    std::vector<std::pair<std::string, StoreValue>> values;
+    for (auto& [key, text] : o.sets) {
+        auto type = schema ? schema(key) : std::nullopt;
+        if (!type) {
+            error = "option --set: unknown store key '" + key + "'";
+            return false;
+        }
+        StoreValue v;
+        v.type = *type;
+        if (*type == StoreType::Bool) {
+            if (text != "true" && text != "false") {
+                error = "option --set: key '" + key + "' takes true or false, got '" + text + "'";
+                return false;
+            }
+            v.value = text == "true";
+        } else {
+            long long n = 0;
+            auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+            if (text.empty() || ec != std::errc() || p != text.data() + text.size() || n < INT32_MIN ||
+                n > INT32_MAX) {
+                error = "option --set: key '" + key + "' takes a whole number, got '" + text + "'";
+                return false;
+            }
+            v.value = n;
+        }
+        values.emplace_back(key, v);
+    }
+    auto& store = KeyValueStore::getInstance();
+    for (auto& [key, v] : values) {
+        if (v.type == StoreType::Bool)
+            store.setBool(key, v.value != 0);
+        else
+            store.setInt(key, static_cast<int>(v.value));
+    }
+    return true;
+}
+
+nlohmann::json storeJson() {
+    nlohmann::json j = nlohmann::json::object();
+    for (auto& [key, v] : KeyValueStore::getInstance().all()) {
+        if (v.type == StoreType::Bool)
+            j[key] = v.value != 0;
+        else
+            j[key] = v.value;
+    }
+    return j;
+}
+
+bool writeDump(uint64_t frame, const std::string& file, std::string& error) {
+    nlohmann::json doc;
+    doc["frame"] = frame;
+    doc["store"] = storeJson();
+    Scene* scene = Director::getInstance().getRunningScene();
+    doc["scene"] = scene ? scene->dump() : nlohmann::json(nullptr);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "cannot write dump file '" + file + "'";
+        return false;
+    }
+    out << doc.dump(1) << "\n";
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+Application::Application() { gApp = this; }
+Application::~Application() {
+    if (gApp == this) gApp = nullptr;
+}
+Application* Application::getInstance() { return gApp; }
+void Application::setGLContextAttrs(const GLContextAttrs& attrs) { gAttrs = attrs; }
+GLContextAttrs Application::getGLContextAttrs() { return gAttrs; }
+
+int Application::run(const RunOptions& o) {
+    if (!o.assets.empty()) FileUtils::getInstance().setAssetsRoot(o.assets);
+    if (!o.store.empty()) KeyValueStore::setPath(o.store);
+    if (o.seed) seedRandom(*o.seed);
+    if (o.now) Clock::fix(*o.now);
+    std::string error;
+    if (!applySets(o, mSchema, error)) {
+        std::fprintf(stderr, "moatfall: %s\n", error.c_str());
+        return 2;
+    }
+
+    initGLContextAttrs();
+    std::unique_ptr<Backend> backend = o.headless ? createHeadlessBackend() : createSdlBackend();
+    if (!backend || !backend->open("Moatfall", 1280, 720, error)) {
+        std::fprintf(stderr, "moatfall: cannot open the window: %s (try --headless)\n", error.c_str());
+        return 1;
+    }
+    setMusicPlayer(createMusicPlayer(o.headless));
+
+    Director& director = Director::getInstance();
+    director.setPlatformFrameSize({1280, 720});
+    if (!applicationDidFinishLaunching()) return 1;
+
+    // Without --frames a headless run ends after the last frame the options name; a window runs until closed.
+    uint64_t lastFrame = o.frames.value_or(0);
+    if (!o.frames && o.headless) {
+        lastFrame = 1;
+        for (auto& k : o.keys) lastFrame = std::max(lastFrame, k.frame);
+        for (auto& d : o.dumps) lastFrame = std::max(lastFrame, d.first);
+        for (auto& s : o.screenshots) lastFrame = std::max(lastFrame, s.first);
+    }
+
+    int status = 0;
+    uint64_t tick = 0;
+    double step = director.getAnimationInterval() > 0 ? director.getAnimationInterval() : 1.0 / 60.0;
+    double last = backend->seconds(), owed = 0;
+    std::vector<PlatformEvent> events;
+    bool quit = false;
+    while (!quit && !director.isEnded() && (lastFrame == 0 || tick < lastFrame)) {
+        events.clear();
+        backend->pollEvents(events);
+        for (auto& e : events) {
+            switch (e.kind) {
+            case PlatformEvent::Kind::Key: director.queueKey(e.code, e.pressed); break;
+            case PlatformEvent::Kind::Quit: quit = true; break;
+            case PlatformEvent::Kind::Background: applicationDidEnterBackground(); break;
+            case PlatformEvent::Kind::Foreground: applicationWillEnterForeground(); break;
+            case PlatformEvent::Kind::Resized:
+                if (director.getView()) director.getView()->setFrameSize(float(e.width), float(e.height));
+                break;
+            }
+        }
+        if (quit) break;
+
+        int steps = 1;
+        if (backend->realtime()) {
+            double now = backend->seconds();
+            // A stopped loop owes nothing: no missed time is caught up on resume.
+            owed = director.isAnimating() ? owed + (now - last) : 0;
+            last = now;
+            steps = static_cast<int>(owed / step);
+            owed -= steps * step;
+            if (steps > 5) steps = 5; // falling behind: drop time rather than spiral
+            if (steps == 0) {
+                backend->idle(step - owed);
+                continue;
+            }
+        }
+        if (!director.isAnimating()) {
+            if (backend->realtime()) backend->idle(0.05);
+            else break; // nothing would ever wake a stopped headless loop
+            continue;
+        }
+        for (int s = 0; s < steps && !director.isEnded() && (lastFrame == 0 || tick < lastFrame); ++s) {
+            ++tick;
+            for (auto& k : o.keys) {
+                if (k.frame != tick) continue;
+                if (k.kind != ScriptedKey::Kind::Release) director.queueKey(k.code, true);
+                if (k.kind != ScriptedKey::Kind::Press) director.queueKey(k.code, false);
+            }
+            director.mainLoopStep();
+            for (auto& [frame, file] : o.dumps)
+                if (frame == tick && !writeDump(tick, file, error)) {
+                    std::fprintf(stderr, "moatfall: %s\n", error.c_str());
+                    status = 1;
+                }
+            for (auto& [frame, file] : o.screenshots) {
+                if (frame != tick) continue;
+                Image img;
+                if (!backend->capture(img, error) || !writePng(img, file, error)) {
+                    std::fprintf(stderr, "moatfall: screenshot %s: %s\n", file.c_str(), error.c_str());
+                    status = 1;
+                }
+            }
+        }
+        backend->present();
+    }
+    Director::resetInstance();
+    return status;
+}
+
+} // namespace mf

@@ -1,0 +1,43 @@
+// The application shell: the platform's call-backs and the loop that drives the Director.
+#pragma once
+#include "engine/io/KeyValueStore.h"
+#include "engine/platform/RunOptions.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace mf {
+
+struct GLContextAttrs {
+    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
+    int multisamplingCount = 0;
+};
+
+class Application {
+public:
+    // Creating an application replaces (and forgets) any earlier instance.
+    Application();
+    virtual ~Application();
+    static Application* getInstance();
+
+    virtual void initGLContextAttrs() {}
+    static void setGLContextAttrs(const GLContextAttrs& attrs);
+    static GLContextAttrs getGLContextAttrs();
+
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+
+    // The game tells which store keys exist and their types, so --set can refuse bad ones.
+    using StoreSchema = std::function<std::optional<StoreType>(const std::string& key)>;
+    void setStoreSchema(StoreSchema schema) { mSchema = std::move(schema); }
+
+    // Runs the game with the given options; returns the process exit status (2 for a bad option).
+    int run(const RunOptions& options);
+
+private:
+    StoreSchema mSchema;
+};
+
+} // namespace mf

@@ -1,0 +1,41 @@
+// What the application loop needs from a platform backend (a real window, or none at all).
+#pragma once
+#include "engine/core/KeyCode.h"
+#include "engine/render/Image.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mf {
+
+struct PlatformEvent {
+    enum class Kind { Key, Quit, Background, Foreground, Resized };
+    Kind kind = Kind::Key;
+    KeyCode code = KeyCode::None;
+    bool pressed = false;
+    int width = 0, height = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Opens the window (or nothing) for the view's title; false with `error` when it cannot.
+    virtual bool open(const std::string& title, int width, int height, std::string& error) = 0;
+    virtual void pollEvents(std::vector<PlatformEvent>& out) = 0;
+    // Real-time backends pace the fixed steps by the wall clock; headless ones run them back to back.
+    virtual bool realtime() const = 0;
+    virtual double seconds() const = 0;
+    // Shows the current frame (a window draws every frame; headless draws nothing).
+    virtual void present() = 0;
+    // Renders the current frame into an image (for --screenshot).
+    virtual bool capture(Image& out, std::string& error) = 0;
+    // Lets the process sleep briefly when a real-time loop is ahead of the clock.
+    virtual void idle(double seconds) = 0;
+};
+
+std::unique_ptr<Backend> createHeadlessBackend();
+// A resizable SDL window with letterboxing, keyboard and game-controller input.
+std::unique_ptr<Backend> createSdlBackend();
+
+} // namespace mf

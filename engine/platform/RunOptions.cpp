@@ -1,0 +1,206 @@
+// Parsing of the automation command line and of key scripts; every refusal names what it refused.
+#include "engine/platform/RunOptions.h"
+
+#include "engine/io/FileUtils.h"
+
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace mf {
+
+namespace {
+
+std::optional<uint64_t> parseWhole(const std::string& s) {
+    if (s.empty() || s.size() > 18) return std::nullopt;
+    uint64_t v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+// "FRAME:FILE" with FRAME >= 1 and a non-empty FILE.
+bool parseFrameFile(const std::string& arg, std::pair<uint64_t, std::string>& out) {
+    auto colon = arg.find(':');
+    if (colon == std::string::npos) return false;
+    auto frame = parseWhole(arg.substr(0, colon));
+    std::string file = arg.substr(colon + 1);
+    if (!frame || *frame == 0 || file.empty()) return false;
+    out = {*frame, file};
+    return true;
+}
+
+std::string trim(const std::string& s) {
+    size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+} // namespace
+
+std::optional<KeyCode> parseKeyName(const std::string& name) {
+    static const std::map<std::string, KeyCode> names = {
+        {"back", KeyCode::Back},           {"return", KeyCode::Return},         {"left", KeyCode::LeftArrow},
+        {"right", KeyCode::RightArrow},    {"up", KeyCode::UpArrow},            {"down", KeyCode::DownArrow},
+        {"dpad-left", KeyCode::DpadLeft},  {"dpad-right", KeyCode::DpadRight}, {"dpad-up", KeyCode::DpadUp},
+        {"dpad-down", KeyCode::DpadDown},  {"dpad-center", KeyCode::DpadCenter}, {"enter", KeyCode::Enter},
+        {"menu", KeyCode::Menu},           {"play", KeyCode::Play},
+    };
+    if (auto it = names.find(name); it != names.end()) return it->second;
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+        return static_cast<KeyCode>(keyCodeValue(KeyCode::Digit0) + (name[0] - '0'));
+    // A bare number longer than one digit is an engine key code.
+    if (name.size() > 1) {
+        auto v = parseWhole(name);
+        if (v && *v > 0 && *v < 100000) return static_cast<KeyCode>(static_cast<int>(*v));
+    }
+    return std::nullopt;
+}
+
+bool parseKeyScript(const std::string& text, const std::string& fileName, std::vector<ScriptedKey>& out,
+                    std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        line = trim(line);
+        if (line.empty()) continue;
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) w.push_back(s);
+        auto where = fileName + ":" + std::to_string(lineNo) + ": ";
+        auto frame = parseWhole(w[0]);
+        if (!frame || *frame == 0) {
+            error = where + "bad frame number '" + w[0] + "' in \"" + line + "\"";
+            return false;
+        }
+        ScriptedKey k;
+        k.frame = *frame;
+        std::string keyName;
+        if (w.size() == 2) {
+            keyName = w[1];
+        } else if (w.size() == 3 && (w[1] == "press" || w[1] == "release")) {
+            k.kind = w[1] == "press" ? ScriptedKey::Kind::Press : ScriptedKey::Kind::Release;
+            keyName = w[2];
+        } else {
+            error = where + "expected 'FRAME KEY', 'FRAME press KEY' or 'FRAME release KEY', got \"" + line + "\"";
+            return false;
+        }
+        auto code = parseKeyName(keyName);
+        if (!code) {
+            error = where + "unknown key '" + keyName + "'";
+            return false;
+        }
+        k.code = *code;
+        out.push_back(k);
+    }
+    return true;
+}
+
+std::string usage() {
+    return "usage: moatfall [--headless] [--frames N] [--keys FILE] [--key FRAME:KEY ...]\n"
+           "                [--dump FRAME:FILE ...] [--screenshot FRAME:FILE ...]\n"
+           "                [--store FILE] [--set KEY=VALUE ...] [--seed N] [--now \"YYYY-MM-DD HH:MM\"]\n"
+           "                [--assets DIR]";
+}
+
+std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error) {
+    RunOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= argc) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            auto n = parseWhole(v);
+            if (!n || *n == 0) {
+                error = "option --frames: '" + v + "' is not a whole number of frames above 0";
+                return std::nullopt;
+            }
+            o.frames = *n;
+        } else if (a == "--keys") {
+            if (!value(v)) return std::nullopt;
+            std::ifstream f(v, std::ios::binary);
+            if (!f) {
+                error = "option --keys: cannot read key script '" + v + "'";
+                return std::nullopt;
+            }
+            std::stringstream ss;
+            ss << f.rdbuf();
+            if (!parseKeyScript(ss.str(), v, o.keys, error)) return std::nullopt;
+        } else if (a == "--key") {
+            if (!value(v)) return std::nullopt;
+            auto colon = v.find(':');
+            std::string line = colon == std::string::npos ? v : v.substr(0, colon) + " " + v.substr(colon + 1);
+            if (colon == std::string::npos || !parseKeyScript(line, "--key " + v, o.keys, error)) {
+                if (error.empty()) error = "option --key: expected FRAME:KEY, got '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--dump" || a == "--screenshot") {
+            if (!value(v)) return std::nullopt;
+            std::pair<uint64_t, std::string> ff;
+            if (!parseFrameFile(v, ff)) {
+                error = "option " + a + ": expected FRAME:FILE with FRAME >= 1, got '" + v + "'";
+                return std::nullopt;
+            }
+            (a == "--dump" ? o.dumps : o.screenshots).push_back(ff);
+        } else if (a == "--store") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = "option --store: empty file name";
+                return std::nullopt;
+            }
+            o.store = v;
+        } else if (a == "--set") {
+            if (!value(v)) return std::nullopt;
+            auto eq = v.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                error = "option --set: expected KEY=VALUE, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            auto n = parseWhole(v);
+            if (!n) {
+                error = "option --seed: '" + v + "' is not a whole number";
+                return std::nullopt;
+            }
+            o.seed = *n;
+        } else if (a == "--now") {
+            if (!value(v)) return std::nullopt;
+            auto t = Clock::parse(v);
+            if (!t) {
+                error = "option --now: '" + v + "' is not a valid \"YYYY-MM-DD HH:MM\"";
+                return std::nullopt;
+            }
+            o.now = *t;
+        } else if (a == "--assets") {
+            if (!value(v)) return std::nullopt;
+            o.assets = v;
+        } else if (a == "--help" || a == "-h") {
+            error = usage();
+            return std::nullopt;
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+} // namespace mf

@@ -1,0 +1,45 @@
+// The automation command line: options, key scripts and key names.
+#pragma once
+#include "engine/core/KeyCode.h"
+#include "engine/io/Clock.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mf {
+
+struct ScriptedKey {
+    enum class Kind { Tap, Press, Release };
+    uint64_t frame = 0;
+    KeyCode code = KeyCode::None;
+    Kind kind = Kind::Tap;
+};
+
+struct RunOptions {
+    bool headless = false;
+    std::optional<uint64_t> frames;
+    std::vector<ScriptedKey> keys;                          // from --keys files and --key, in order given
+    std::vector<std::pair<uint64_t, std::string>> dumps;       // --dump FRAME:FILE
+    std::vector<std::pair<uint64_t, std::string>> screenshots; // --screenshot FRAME:FILE
+    std::string store;                                      // --store FILE
+    std::vector<std::pair<std::string, std::string>> sets;  // --set KEY=VALUE
+    std::optional<uint64_t> seed;
+    std::optional<LocalTime> now;
+    std::string assets;
+};
+
+// Parses the command line (argv[0] is skipped). On a bad option returns nothing and sets `error` to a
+// message naming it.
+std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error);
+// One event per line: "FRAME KEY", "FRAME press KEY" or "FRAME release KEY"; '#' starts a comment.
+bool parseKeyScript(const std::string& text, const std::string& fileName, std::vector<ScriptedKey>& out,
+                    std::string& error);
+// A key name (back return left right up down dpad-left dpad-right dpad-up dpad-down dpad-center enter
+// menu play 0..9) or an engine key code number.
+std::optional<KeyCode> parseKeyName(const std::string& name);
+std::string usage();
+
+} // namespace mf

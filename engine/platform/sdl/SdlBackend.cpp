@@ -1,0 +1,170 @@
+// The SDL backend: a resizable window with letterboxing, keyboard and game-controller input from every
+// connected device, minimise/restore as background/foreground.
+#include "engine/platform/Backend.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/platform/sdl/SdlRenderer.h"
+#include "engine/render/DrawContext.h"
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <map>
+
+namespace mf {
+
+namespace {
+
+// The one table from SDL's keys and buttons to the engine's key codes.
+const std::map<SDL_Keycode, KeyCode>& keyTable() {
+    static const std::map<SDL_Keycode, KeyCode> table = {
+        {SDLK_LEFT, KeyCode::LeftArrow},   {SDLK_RIGHT, KeyCode::RightArrow}, {SDLK_UP, KeyCode::UpArrow},
+        {SDLK_DOWN, KeyCode::DownArrow},   {SDLK_RETURN, KeyCode::Enter},     {SDLK_KP_ENTER, KeyCode::Enter},
+        {SDLK_SELECT, KeyCode::DpadCenter}, {SDLK_ESCAPE, KeyCode::Back},     {SDLK_BACKSPACE, KeyCode::Back},
+        {SDLK_AC_BACK, KeyCode::Back},     {SDLK_MENU, KeyCode::Menu},        {SDLK_APPLICATION, KeyCode::Menu},
+        {SDLK_AUDIOPLAY, KeyCode::Play},   {SDLK_0, KeyCode(76)},             {SDLK_1, KeyCode(77)},
+        {SDLK_2, KeyCode(78)},             {SDLK_3, KeyCode(79)},             {SDLK_4, KeyCode(80)},
+        {SDLK_5, KeyCode(81)},             {SDLK_6, KeyCode(82)},             {SDLK_7, KeyCode(83)},
+        {SDLK_8, KeyCode(84)},             {SDLK_9, KeyCode(85)},
+    };
+    return table;
+}
+
+const std::map<int, KeyCode>& buttonTable() {
+    static const std::map<int, KeyCode> table = {
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::DpadLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::DpadRight},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::DpadUp},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyCode::DpadDown},
+        {SDL_CONTROLLER_BUTTON_A, KeyCode::DpadCenter},       {SDL_CONTROLLER_BUTTON_B, KeyCode::Back},
+        {SDL_CONTROLLER_BUTTON_BACK, KeyCode::Back},          {SDL_CONTROLLER_BUTTON_START, KeyCode::Menu},
+    };
+    return table;
+}
+
+class SdlBackend : public Backend {
+public:
+    ~SdlBackend() override {
+        auto& rs = RenderServices::get();
+        if (rs.renderer == mRenderer.get()) rs.renderer = nullptr;
+        if (rs.decoder == mDecoder.get()) rs.decoder = nullptr;
+        if (rs.text == mText.get()) rs.text = nullptr;
+        mRenderer.reset();
+        for (auto& [id, pad] : mPads) SDL_GameControllerClose(pad);
+        if (mWindow) SDL_DestroyWindow(mWindow);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    }
+
+    bool open(const std::string& title, int width, int height, std::string& error) override {
+        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        mWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!mWindow) {
+            error = SDL_GetError();
+            return false;
+        }
+        mRenderer = createWindowRenderer(mWindow);
+        if (!mRenderer) {
+            error = "no renderer for the window";
+            return false;
+        }
+        mDecoder = createImageDecoder();
+        mText = createTextRasterizer();
+        auto& rs = RenderServices::get();
+        rs.renderer = mRenderer.get();
+        rs.decoder = mDecoder.get();
+        rs.text = mText.get();
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) openPad(i);
+        return true;
+    }
+
+    void pollEvents(std::vector<PlatformEvent>& out) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT: out.push_back({PlatformEvent::Kind::Quit}); break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (e.key.repeat) break; // a held key acts once, on release
+                auto it = keyTable().find(e.key.keysym.sym);
+                if (it != keyTable().end())
+                    out.push_back({PlatformEvent::Kind::Key, it->second, e.type == SDL_KEYDOWN});
+                break;
+            }
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                auto it = buttonTable().find(e.cbutton.button);
+                if (it != buttonTable().end())
+                    out.push_back({PlatformEvent::Kind::Key, it->second, e.type == SDL_CONTROLLERBUTTONDOWN});
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED: openPad(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (auto it = mPads.find(e.cdevice.which); it != mPads.end()) {
+                    SDL_GameControllerClose(it->second);
+                    mPads.erase(it);
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND: out.push_back({PlatformEvent::Kind::Background}); break;
+            case SDL_APP_WILLENTERFOREGROUND: out.push_back({PlatformEvent::Kind::Foreground}); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    out.push_back({PlatformEvent::Kind::Background});
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    out.push_back({PlatformEvent::Kind::Foreground});
+                } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    PlatformEvent r{PlatformEvent::Kind::Resized};
+                    outputSize(r.width, r.height);
+                    out.push_back(r);
+                }
+                break;
+            default: break;
+            }
+        }
+    }
+
+    bool realtime() const override { return true; }
+    double seconds() const override {
+        return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+    }
+    void present() override {
+        int w = 0, h = 0;
+        outputSize(w, h);
+        renderFrame(*mRenderer, w, h);
+    }
+    bool capture(Image& out, std::string& error) override {
+        int w = 0, h = 0;
+        outputSize(w, h);
+        if (!captureFrame(*mRenderer, w, h, out)) {
+            error = "reading the window back failed";
+            return false;
+        }
+        return true;
+    }
+    void idle(double s) override {
+        if (s > 0.0005) SDL_Delay(static_cast<Uint32>(s * 1000));
+    }
+
+private:
+    void openPad(int index) {
+        if (!SDL_IsGameController(index)) return;
+        if (SDL_GameController* pad = SDL_GameControllerOpen(index))
+            mPads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+    }
+    void outputSize(int& w, int& h) const {
+        SDL_GetWindowSizeInPixels(mWindow, &w, &h);
+    }
+
+    SDL_Window* mWindow = nullptr;
+    std::unique_ptr<Renderer> mRenderer;
+    std::unique_ptr<ImageDecoder> mDecoder;
+    std::unique_ptr<TextRasterizer> mText;
+    std::map<SDL_JoystickID, SDL_GameController*> mPads;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> createSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+} // namespace mf

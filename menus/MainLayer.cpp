@@ -1,0 +1,141 @@
+// The main menu and its overlays (help picture, exit box).
+#include "menus/MainLayer.h"
+
+#include "app/GameScene.h"
+#include "app/RemoteKeys.h"
+#include "data/GameData.h"
+#include "engine/core/Director.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "panels/MyBox.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+std::string format(const char* fmt, int n) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, fmt, n);
+    return buf;
+}
+mf::Ref<mf::Sprite> spriteAt(const std::string& file, float x, float y) {
+    auto s = mf::Sprite::create(file);
+    s->setPosition(x, y);
+    return s;
+}
+} // namespace
+
+mf::Ref<MainLayer> MainLayer::create() { return mf::createWithInit<MainLayer>(); }
+
+bool MainLayer::init() {
+    if (!Layer::init()) return false;
+    mVisibleSize = mf::Director::getInstance().getVisibleSize();
+    float w = mVisibleSize.width, h = mVisibleSize.height;
+    addChild(spriteAt(format("mainlayer/bg_%d.jpg", 0), 640, 360));
+    addChild(spriteAt("diamondicon.png", 1050, 680));
+    auto diamonds = mf::Label::createWithBMFont("gamelayer/wellen-number.fnt",
+                                                std::to_string(GameData::getInstance()->getDiamondAmount()),
+                                                mf::TextHAlignment::Left);
+    diamonds->setPosition(1170, 670);
+    addChild(diamonds, 0, "DiamondLabel");
+    addChild(spriteAt("mainlayer/button.png", w / 2, h / 5));
+    addChild(spriteAt("mainlayer/arrow-1.png", w / 2 - 160, h / 5), 0, "ArrowLeft");
+    addChild(spriteAt("mainlayer/arrow-2.png", w / 2 + 160, h / 5), 0, "ArrowRight");
+    addChild(spriteAt("mainlayer/text-0.png", w / 2, h / 5), 0, "Text");
+    setBtnText();
+    setKeyboardEnabled(false);
+    auto opening = spriteAt("zq_sp.jpg", w / 2, h / 2);
+    opening->setScale(1.1f);
+    addChild(opening, 0, "zq_sp");
+    scheduleOnce("removeZQ", 3.0f, [this](float dt) { removeZQ(dt); });
+    schedule("setArrowScale", 0.2f, [this](float dt) { setArrowScale(dt); });
+    return true;
+}
+
+void MainLayer::setBtnText() {
+    if (auto* text = getChildByName<mf::Sprite>("Text")) text->setTexture(format("mainlayer/text-%d.png", mSelectBtnIndex));
+}
+
+void MainLayer::removeZQ(float) {
+    if (!getChildByName("zq_sp")) return;
+    removeChildByName("zq_sp");
+    setKeyboardEnabled(true);
+}
+
+void MainLayer::setArrowScale(float) {
+    auto* left = getChildByName("ArrowLeft");
+    auto* right = getChildByName("ArrowRight");
+    if (!left || !right) return;
+    pulseMarker(left, 1.2f);
+    pulseMarker(right, 1.2f);
+}
+
+void MainLayer::createHelpBg() { addChild(spriteAt(format("mainlayer/helpbg_%d.png", 0), 640, 360), 100, "HelpBg"); }
+
+void MainLayer::onKeyPressed(mf::KeyCode, mf::KeyEvent*) {}
+void MainLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) { dispatchClick(*this, code); }
+
+void MainLayer::clickUp() {}
+void MainLayer::clickDown() {}
+
+void MainLayer::clickLeft() {
+    if (getChildByName("HelpBg")) return;
+    if (auto* box = getChildByName("ExitBox")) {
+        MyBox* boxes = MyBox::getInstance();
+        boxes->mBtnIndex = boxes->mBtnIndex == 0 ? 1 : 0;
+        boxes->setBtnState(box);
+        return;
+    }
+    mSelectBtnIndex = mSelectBtnIndex == 0 ? 2 : mSelectBtnIndex - 1;
+    setBtnText();
+}
+
+void MainLayer::clickRight() {
+    if (getChildByName("HelpBg")) return;
+    if (getChildByName("ExitBox")) {
+        clickLeft(); // the box's flip is the same in both directions
+        return;
+    }
+    mSelectBtnIndex = mSelectBtnIndex == 2 ? 0 : mSelectBtnIndex + 1;
+    setBtnText();
+}
+
+void MainLayer::clickEnter() {
+    if (getChildByName("HelpBg")) return;
+    if (getChildByName("ExitBox")) {
+        if (MyBox::getInstance()->mBtnIndex == 0)
+            mf::Director::getInstance().end();
+        else
+            removeChildByName("ExitBox");
+        return;
+    }
+    switch (mSelectBtnIndex) {
+    case 0: goToNextScreen(); break;
+    case 1: createHelpBg(); break;
+    default: openExitBox(); break;
+    }
+}
+
+void MainLayer::clickBack() {
+    if (getChildByName("HelpBg")) {
+        removeChildByName("HelpBg");
+        return;
+    }
+    if (getChildByName("ExitBox")) {
+        removeChildByName("ExitBox");
+        return;
+    }
+    openExitBox();
+}
+
+void MainLayer::openExitBox() { MyBox::getInstance()->getBox(this, 0, -1, 0); }
+
+void MainLayer::goToNextScreen() {
+    // Until the tank factory, pass selection and recommend screens exist, start leads straight into
+    // the battle of the selected pass.
+    mf::Director::getInstance().replaceScene(GameScene::create());
+}
+
+void MainLayer::dumpFields(nlohmann::json& fields) const { fields["mSelectBtnIndex"] = mSelectBtnIndex; }
