@@ -1,1 +1,6 @@
 # Test sources (battle).
+target_sources(moatfall_tests PRIVATE
+  game/MonsterTest.cpp
+  game/PersonTest.cpp
+  game/WaveTableTest.cpp
+)

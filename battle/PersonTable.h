@@ -1,0 +1,37 @@
+// The three castle defenders, one per floor: where they stand, how close monsters must come, their lines.
+#pragma once
+
+#include <array>
+
+namespace game {
+
+inline constexpr int kPersonCount = 3;
+inline constexpr int kPersonStartHp = 300;
+inline constexpr float kShieldSeconds = 4.0f;
+inline constexpr const char* kShieldPicture = "gamelayer/shield.png";
+// The flinch after a hit: a small step back, and no further hit until it ends.
+inline constexpr float kFlinchDistance = 5;
+inline constexpr float kFlinchSeconds = 0.1f;
+
+struct PersonInfo {
+    float x, y;          // position on the battle layer
+    const char* picture; // "gamelayer/person-%d.png" with the index
+    float meleeReach;    // a melee monster of this floor attacks at x at most this
+    float rangedReach;   // the same for ray-firing monsters
+    float rayEndX;       // where a ray towards this defender ends
+    const char* line;    // what the defender says in its speech bubble
+};
+
+// Indexed by defender index = floor − 1.
+inline constexpr std::array<PersonInfo, kPersonCount> kPersons = {{
+    {375, 200, "gamelayer/person-0.png", 445, 825, 435, "你们先走，我垫后!"},
+    {475, 400, "gamelayer/person-1.png", 545, 885, 535, "父皇，我好怕!"},
+    {270, 595, "gamelayer/person-2.png", 340, 740, 330, "父皇，僵尸来了!"},
+}};
+
+// The row of a defender index (0..2); nullptr for any other number.
+inline constexpr const PersonInfo* personInfo(int index) {
+    return index >= 0 && index < kPersonCount ? &kPersons[index] : nullptr;
+}
+
+} // namespace game
