@@ -43,6 +43,8 @@ class GameLayer : public mf::Layer {
     void personAttackedCheck();
     void createTankBullet(int type);
     void monsterAttackedCheck();
+    // The common target: the monster nearest to the defender of its own floor.
+    Monster* getTempAttackedMonster();
     // Pays the reward, explodes, flies a diamond to the counter and removes the monster.
     void killMonster(Monster* monster);
     void monsterDiedAction(Monster* monster);

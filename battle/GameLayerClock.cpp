@@ -14,6 +14,7 @@
 #include "panels/MyBox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -111,14 +112,38 @@ void GameLayer::createTankBullet(int type) {
 }
 
 void GameLayer::monsterAttackedCheck() {
-    // Without tanks no bullet flies; the kill handling below is what every damage path ends in.
-    for (size_t i = 0; i < mMonsters.size();) {
-        if (mMonsters[i]->getMonsterHp() < 0) {
-            killMonster(mMonsters[i].get());
+    if (mSkillLanding) {
+        // Skills land with the combat rules; a landing frame moves no bullet.
+        mSkillLanding = false;
+        return;
+    }
+    mTargetMonster = mMonsters.empty() ? nullptr : getTempAttackedMonster();
+    // Bullets fly with the tanks; until then a bullet without a target is taken out of flight.
+    if (!mTargetMonster) {
+        for (auto& b : mBullets) mRemoveBullets.push_back(b);
+        mBullets.clear();
+    }
+}
+
+Monster* GameLayer::getTempAttackedMonster() {
+    Monster* best = nullptr;
+    float bestDistance = 0;
+    char name[24];
+    for (size_t i = 0; i < mMonsters.size(); ++i) {
+        Monster* m = mMonsters[i].get();
+        std::snprintf(name, sizeof name, "Person-%d", m->getMonsterFloor() - 1);
+        mf::Node* defender = getChildByName(name);
+        if (!defender) {
+            if (i == 0) return m; // the first monster's floor has lost its defender
             continue;
         }
-        ++i;
+        float distance = std::abs(m->getPositionX() - defender->getPositionX());
+        if (!best || distance < bestDistance) {
+            best = m;
+            bestDistance = distance;
+        }
     }
+    return best ? best : mMonsters.front().get();
 }
 
 void GameLayer::killMonster(Monster* monster) {
