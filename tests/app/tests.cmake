@@ -1,1 +1,1 @@
-# Test sources of app.
+target_sources(moatfall_tests PRIVATE app/RunOptionsTest.cpp app/AutomationTest.cpp)

@@ -1,1 +1,2 @@
-# Test sources (scenes).
+# Test sources (scenes and battles driven in-process).
+target_sources(moatfall_tests PRIVATE game/BattleScenarioTest.cpp)

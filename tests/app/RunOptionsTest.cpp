@@ -1,0 +1,100 @@
+// The automation command line and key scripts: what is accepted, and that every refusal names the culprit.
+#include "engine/platform/RunOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace mf;
+
+namespace {
+
+std::optional<RunOptions> parse(std::vector<std::string> args, std::string& error) {
+    std::vector<const char*> argv{"moatfall"};
+    for (auto& a : args) argv.push_back(a.c_str());
+    return parseRunOptions(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+TEST(RunOptions, AcceptsTheWholeCommandLine) {
+    std::string error;
+    auto o = parse({"--headless", "--frames", "600", "--key", "10:dpad-left", "--key", "11:164", "--dump",
+                    "1:out.json", "--dump", "600:end.json", "--screenshot", "300:shot.png", "--store", "s.db",
+                    "--set", "PassLevel=16", "--set", "TeachSkill=false", "--seed", "7", "--now",
+                    "2026-12-23 10:30", "--assets", "/tmp/a"},
+                   error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(*o->frames, 600u);
+    ASSERT_EQ(o->keys.size(), 2u);
+    EXPECT_EQ(o->keys[0].frame, 10u);
+    EXPECT_EQ(o->keys[0].code, KeyCode::DpadLeft);
+    EXPECT_EQ(o->keys[1].code, KeyCode::Enter);
+    ASSERT_EQ(o->dumps.size(), 2u);
+    EXPECT_EQ(o->dumps[1], (std::pair<uint64_t, std::string>{600, "end.json"}));
+    EXPECT_EQ(o->screenshots[0].first, 300u);
+    EXPECT_EQ(o->store, "s.db");
+    EXPECT_EQ(o->sets[0], (std::pair<std::string, std::string>{"PassLevel", "16"}));
+    EXPECT_EQ(*o->seed, 7u);
+    EXPECT_EQ(o->now->day, 23);
+    EXPECT_EQ(o->now->minute, 30);
+    EXPECT_EQ(o->assets, "/tmp/a");
+}
+
+TEST(RunOptions, RefusesBadOptionsNamingThem) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string mentioned;
+    } cases[] = {
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"--frames"}, "--frames"},
+        {{"--frames", "ten"}, "ten"},
+        {{"--frames", "0"}, "--frames"},
+        {{"--dump", "out.json"}, "out.json"},
+        {{"--dump", "0:out.json"}, "0:out.json"},
+        {{"--screenshot", "5:"}, "5:"},
+        {{"--key", "12:banana"}, "banana"},
+        {{"--key", "12"}, "12"},
+        {{"--set", "=3"}, "=3"},
+        {{"--seed", "-1"}, "-1"},
+        {{"--now", "2026-02-30 10:00"}, "2026-02-30"},
+        {{"--keys", "/nonexistent/script.keys"}, "/nonexistent/script.keys"},
+    };
+    for (auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parse(c.args, error)) << c.args[0];
+        EXPECT_NE(error.find(c.mentioned), std::string::npos) << error;
+    }
+}
+
+TEST(KeyScript, ParsesTapsPressesReleasesAndComments) {
+    std::vector<ScriptedKey> keys;
+    std::string error;
+    ASSERT_TRUE(parseKeyScript("# opening\n10 right\n\n  20 press enter   # hold OK\n25 release enter\n30 7\n31 "
+                               "dpad-center\n40 165\n",
+                               "s.keys", keys, error))
+        << error;
+    ASSERT_EQ(keys.size(), 6u);
+    EXPECT_EQ(keys[0].kind, ScriptedKey::Kind::Tap);
+    EXPECT_EQ(keys[0].code, KeyCode::RightArrow);
+    EXPECT_EQ(keys[1].kind, ScriptedKey::Kind::Press);
+    EXPECT_EQ(keys[2].kind, ScriptedKey::Kind::Release);
+    EXPECT_EQ(keys[2].frame, 25u);
+    EXPECT_EQ(keyCodeValue(keys[3].code), 83); // digit 7
+    EXPECT_EQ(keys[4].code, KeyCode::DpadCenter);
+    EXPECT_EQ(keys[5].code, KeyCode::Play);
+}
+
+TEST(KeyScript, RefusesBadLinesWithFileAndLine) {
+    const char* bad[] = {"x right\n", "0 right\n", "10\n", "10 jump\n", "10 hold enter\n", "10 press\n",
+                         "10 right left\n"};
+    for (const char* text : bad) {
+        std::vector<ScriptedKey> keys;
+        std::string error;
+        std::string script = std::string("5 up\n") + text;
+        EXPECT_FALSE(parseKeyScript(script, "bad.keys", keys, error)) << text;
+        EXPECT_NE(error.find("bad.keys:2"), std::string::npos) << error;
+    }
+}
+
+} // namespace
