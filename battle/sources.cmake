@@ -5,5 +5,6 @@ target_sources(game PRIVATE
   battle/GameLayerWaves.cpp
   battle/Monster.cpp
   battle/Person.cpp
+  battle/TankSkill.cpp
   battle/WaveTable.cpp
 )

@@ -99,7 +99,9 @@ Application* Application::getInstance() { return gApp; }
 void Application::setGLContextAttrs(const GLContextAttrs& attrs) { gAttrs = attrs; }
 GLContextAttrs Application::getGLContextAttrs() { return gAttrs; }
 
-int Application::run(const RunOptions& o) {
+int Application::run(const RunOptions& o) { return run(o, o.headless ? createHeadlessBackend() : createSdlBackend()); }
+
+int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
     if (!o.assets.empty()) FileUtils::getInstance().setAssetsRoot(o.assets);
     if (!o.store.empty()) KeyValueStore::setPath(o.store);
     if (o.seed) seedRandom(*o.seed);
@@ -111,7 +113,6 @@ int Application::run(const RunOptions& o) {
     }
 
     initGLContextAttrs();
-    std::unique_ptr<Backend> backend = o.headless ? createHeadlessBackend() : createSdlBackend();
     if (!backend || !backend->open("Moatfall", 1280, 720, error)) {
         std::fprintf(stderr, "moatfall: cannot open the window: %s (try --headless)\n", error.c_str());
         return 1;

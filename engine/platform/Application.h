@@ -4,6 +4,7 @@
 #include "engine/platform/RunOptions.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,8 @@ public:
 
     // Runs the game with the given options; returns the process exit status (2 for a bad option).
     int run(const RunOptions& options);
+    // The same with a given backend (tests drive the loop with a backend of their own).
+    int run(const RunOptions& options, std::unique_ptr<class Backend> backend);
 
 private:
     StoreSchema mSchema;
