@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -49,9 +51,17 @@ Fault classify(int rc) {
     }
 }
 
+// SQLite's reports may span lines; the log takes one, and a short one.
+std::string oneLine(std::string s) {
+    for (char& c : s)
+        if (c == '\n' || c == '\r') c = ' ';
+    if (s.size() > 160) s = s.substr(0, 157) + "...";
+    return s;
+}
+
 OpenError sqliteError(sqlite3* db, int rc, const std::string& during) {
     std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    return {classify(rc), during + ": " + msg};
+    return {classify(rc), during + ": " + oneLine(msg)};
 }
 
 // Runs a statement that returns rows of one text column and collects them.
@@ -74,7 +84,8 @@ std::string lower(std::string s) {
 }
 
 // The kv table must be exactly ours: a file of some other program is not ours to write into.
-OpenError checkOrCreateSchema(sqlite3* db) {
+// Only reads; `missing` tells the caller to create the table once the file is known to be fine.
+OpenError checkSchema(sqlite3* db, bool& missing) {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA table_info(kv)", -1, &st, nullptr);
     if (rc != SQLITE_OK) return sqliteError(db, rc, "reading the schema");
@@ -94,16 +105,13 @@ OpenError checkOrCreateSchema(sqlite3* db) {
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) return sqliteError(db, rc, "reading the schema");
 
-    if (cols.empty()) {
+    missing = cols.empty();
+    if (missing) {
         std::vector<std::string> tables;
         rc = queryTexts(db, "SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'", tables);
         if (rc != SQLITE_OK) return sqliteError(db, rc, "reading the schema");
         if (!tables.empty())
             return {Fault::BadFile, "wrong schema: no kv table but a table '" + tables[0] + "'"};
-        rc = sqlite3_exec(
-            db, "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value INTEGER NOT NULL)",
-            nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return sqliteError(db, rc, "creating the kv table");
         return {};
     }
     bool ok = cols.size() == 3 && cols[0].name == "key" && cols[0].type == "text" && cols[0].pk == 1 &&
@@ -113,18 +121,23 @@ OpenError checkOrCreateSchema(sqlite3* db) {
     return {};
 }
 
-// Brings an open connection into service: integrity, journal, durability and schema.
+// Brings an open connection into service. Everything that could reject the file only reads it, so a
+// file that is moved aside is moved exactly as it was found.
 OpenError prepareDatabase(sqlite3* db, bool onDisk) {
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
+    // Short: the only other user of the file would be a second copy of the game.
+    sqlite3_busy_timeout(db, 250);
     std::vector<std::string> rows;
-    // The first read of the file: a file that is not a database fails right here.
-    int rc = queryTexts(db, "PRAGMA quick_check", rows);
+    // One fault is enough to reject the file, and keeps the log to one line.
+    int rc = queryTexts(db, "PRAGMA quick_check(1)", rows);
     if (rc != SQLITE_OK) return sqliteError(db, rc, "integrity check");
     if (rows.size() != 1 || rows[0] != "ok")
-        return {Fault::BadFile,
-                "failed integrity check: " + (rows.empty() ? std::string("no result") : rows[0])};
+        return {Fault::BadFile, "failed integrity check: " + oneLine(rows.empty() ? "no result" : rows[0])};
     if (onDisk && sqlite3_db_readonly(db, "main") == 1) return {Fault::BadFile, "the file is read-only"};
+    bool missing = false;
+    OpenError schema = checkSchema(db, missing);
+    if (schema.fault != Fault::None) return schema;
+
     if (onDisk) {
         rows.clear();
         rc = queryTexts(db, "PRAGMA journal_mode=WAL", rows);
@@ -135,7 +148,27 @@ OpenError prepareDatabase(sqlite3* db, bool onDisk) {
     // Every commit reaches the disk before the write returns.
     rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return sqliteError(db, rc, "setting synchronous writes");
-    return checkOrCreateSchema(db);
+    if (missing) {
+        rc = sqlite3_exec(
+            db, "CREATE TABLE kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value INTEGER NOT NULL)",
+            nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return sqliteError(db, rc, "creating the kv table");
+    }
+    return {};
+}
+
+// SQLite is never handed a file that does not even start like a database: opening one can already
+// discard a journal lying beside it.
+bool hasForeignHeader(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    char head[16] = {};
+    in.read(head, sizeof head);
+    std::streamsize n = in.gcount();
+    if (n == 0) return false; // an empty file is a new database
+    static const char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                    'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    return n < 16 || std::memcmp(head, kMagic, sizeof kMagic) != 0;
 }
 
 bool isRegularFile(const std::string& p) {
@@ -230,7 +263,11 @@ struct KeyValueStore::Impl {
                 return;
             }
         }
-        OpenError err = open(file, false);
+        OpenError err;
+        if (isRegularFile(file) && hasForeignHeader(file))
+            err = {Fault::BadFile, "file is not a database (no database header)"};
+        else
+            err = open(file, false);
         if (err.fault == Fault::None) return;
         if (err.fault == Fault::Transient || !isRegularFile(file)) {
             fallBackToMemory(file, err.what);

@@ -1,1 +1,2 @@
 # Test sources of data.
+target_sources(moatfall_tests PRIVATE data/GameDataTest.cpp)
