@@ -35,6 +35,12 @@ bool isNumberedKey(const std::string& key, const std::string& family) {
     return c >= '0' && c < '0' + game::kTankTypes;
 }
 
+// GameData checks no ranges (callers pass tank types 0 to 5); a type outside the table just has no
+// base value rather than reading past it.
+int baseOf(const std::array<int, game::kTankTypes>& table, int type) {
+    return type >= 0 && type < game::kTankTypes ? table[static_cast<size_t>(type)] : 0;
+}
+
 } // namespace
 
 GameData::GameData() {
@@ -76,14 +82,13 @@ void GameData::setTankLevel(int type, int level) {
     store().setInt(numbered("TankLevel", type), level);
 }
 
-// No range checks, as everywhere in GameData: callers pass tank types 0 to 5.
 int GameData::getTankHurt(int type) {
-    int def = game::kTankBaseHurt[type] + kHurtPerLevel * getTankLevel(type);
+    int def = baseOf(game::kTankBaseHurt, type) + kHurtPerLevel * getTankLevel(type);
     return store().getInt(numbered("TankHurt", type), def);
 }
 
 int GameData::getTankSpeed(int type) {
-    int def = game::kTankBaseSpeed[type] - kSpeedPerLevel * getTankLevel(type);
+    int def = baseOf(game::kTankBaseSpeed, type) - kSpeedPerLevel * getTankLevel(type);
     return store().getInt(numbered("TankSpeed", type), def);
 }
 
