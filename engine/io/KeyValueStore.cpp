@@ -181,18 +181,24 @@ bool existsAny(const std::string& p) {
     return fs::exists(fs::symlink_status(p, ec));
 }
 
+// The files SQLite keeps beside a database; they belong to it and move with it.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
 // Moves the file and its journal files to the first free "<file>.corrupt-N"; never overwrites.
 bool moveAside(const std::string& file, std::string& aside, std::string& error) {
     for (int n = 1; n < 100000; ++n) {
         std::string candidate = file + ".corrupt-" + std::to_string(n);
-        if (existsAny(candidate) || existsAny(candidate + "-wal") || existsAny(candidate + "-shm")) continue;
+        bool taken = existsAny(candidate);
+        for (const char* suffix : kCompanions)
+            taken = taken || existsAny(candidate + suffix);
+        if (taken) continue;
         std::error_code ec;
         fs::rename(file, candidate, ec);
         if (ec) {
             error = ec.message();
             return false;
         }
-        for (const char* suffix : {"-wal", "-shm"}) {
+        for (const char* suffix : kCompanions) {
             if (existsAny(file + suffix)) fs::rename(file + suffix, candidate + suffix, ec);
         }
         aside = candidate;

@@ -215,6 +215,7 @@ TEST_F(KeyValueStoreTest, BadFileIsKeptAsideWithOneLogLineAndTheStoreStartsEmpty
 TEST_F(KeyValueStoreTest, EarlierAsideFilesAreNeverOverwrittenAndJournalsMoveAlong) {
     TempStore::writeBytes(tmp.file(), "first bad file, long enough to be no database");
     TempStore::writeBytes(tmp.file() + "-wal", "first wal");
+    TempStore::writeBytes(tmp.file() + "-journal", "first journal");
     store();
     KeyValueStore::resetInstance();
     TempStore::writeBytes(tmp.file() + ".corrupt-2-wal", "someone's leftover");
@@ -225,6 +226,7 @@ TEST_F(KeyValueStoreTest, EarlierAsideFilesAreNeverOverwrittenAndJournalsMoveAlo
     EXPECT_EQ(TempStore::readBytes(tmp.file() + ".corrupt-1"),
               "first bad file, long enough to be no database");
     EXPECT_EQ(TempStore::readBytes(tmp.file() + ".corrupt-1-wal"), "first wal");
+    EXPECT_EQ(TempStore::readBytes(tmp.file() + ".corrupt-1-journal"), "first journal");
     EXPECT_EQ(TempStore::readBytes(tmp.file() + ".corrupt-2-wal"), "someone's leftover");
     EXPECT_FALSE(fs::exists(tmp.file() + ".corrupt-2"));
     EXPECT_EQ(TempStore::readBytes(tmp.file() + ".corrupt-3"),
