@@ -9,3 +9,12 @@ target_sources(engine PRIVATE
 
 # Default location of the key-value store (platform preference folder); owned by engine/io.
 target_sources(engine PRIVATE engine/platform/sdl/SdlPaths.cpp)
+
+# SDL drawing services: renderer, picture decoding and PNG writing, text, music; owned by engine/render.
+target_sources(engine PRIVATE
+  engine/platform/sdl/SdlImage.cpp
+  engine/platform/sdl/SdlMusic.cpp
+  engine/platform/sdl/SdlPng.cpp
+  engine/platform/sdl/SdlRenderer.cpp
+  engine/platform/sdl/SdlText.cpp
+)

@@ -20,8 +20,14 @@ struct Vertex {
 };
 
 class Renderer {
-public:
-    virtual ~Renderer() = default;
+  public:
+    Renderer();
+    virtual ~Renderer();
+    // Unique for the whole process (never reused), so a texture can tell whether the renderer that
+    // holds its upload still exists.
+    uint64_t serial() const { return mSerial; }
+    static bool isAlive(uint64_t serial);
+
     virtual TextureId createTexture(const Image& image) = 0;
     virtual void destroyTexture(TextureId id) = 0;
     // Starts a frame of the given frame size; the design area is drawn inside `viewport`.
@@ -32,21 +38,24 @@ public:
     // A solid rectangle in frame pixels (letterbox borders, placeholders).
     virtual void fillRect(float x, float y, float w, float h, Color4B color) = 0;
     virtual void endFrame() = 0;
-    // The last finished frame as an image (for screenshots).
+    // The frame drawn so far as an image (for screenshots); call it before endFrame, which may present.
     virtual bool readPixels(Image& out) = 0;
     virtual int drawCallsLastFrame() const { return 0; }
+
+  private:
+    uint64_t mSerial;
 };
 
 // Decodes PNG and JPEG files; must be safe to call from worker threads.
 class ImageDecoder {
-public:
+  public:
     virtual ~ImageDecoder() = default;
     virtual bool decode(const std::string& path, Image& out, std::string& error) = 0;
 };
 
 // Renders one line (or several, split on '\n') of text in a TrueType font.
 class TextRasterizer {
-public:
+  public:
     virtual ~TextRasterizer() = default;
     virtual bool render(const std::string& fontFile, int pixelSize, Color3B color, const std::string& utf8,
                         Image& out, std::string& error) = 0;
@@ -58,6 +67,8 @@ struct RenderServices {
     ImageDecoder* decoder = nullptr;
     TextRasterizer* text = nullptr;
     static RenderServices& get();
+    // The installed decoder, or a built-in one when no backend installed any (unit tests, tools).
+    static ImageDecoder* decoderOrDefault();
 };
 
 } // namespace mf

@@ -9,7 +9,7 @@
 namespace mf {
 
 class Sprite : public Node {
-public:
+  public:
     // From a picture file (PNG or JPEG) found through the search paths.
     static Ref<Sprite> create(const std::string& file);
     // From a frame of the sprite-frame cache.
@@ -33,15 +33,21 @@ public:
     void setOpacity(uint8_t a) { mOpacity = a; }
     uint8_t getOpacity() const { return mOpacity; }
     void setFlippedX(bool f) { mFlipX = f; }
+    bool isFlippedX() const { return mFlipX; }
+    bool isTextureRectRotated() const { return mRotated; }
+    // Where the (possibly trimmed) picture sits inside the content box, y up.
+    Vec2 getQuadOrigin() const { return mQuadOrigin; }
 
     void draw(DrawContext& ctx, const Transform& world) override;
     void dumpProperties(nlohmann::json& out) const override;
 
-protected:
+  protected:
+    void showWholeTexture(Ref<Texture2D> texture);
     Ref<Texture2D> mTexture;
     std::string mPicture;
     Rect mRect;
     bool mRotated = false;
+    Vec2 mQuadOrigin;
     Color3B mColor = Color3B::white();
     uint8_t mOpacity = 255;
     bool mFlipX = false;

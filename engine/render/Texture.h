@@ -10,7 +10,7 @@
 namespace mf {
 
 class Texture2D : public RefCounted {
-public:
+  public:
     Texture2D(std::string path, Image image, bool placeholder = false);
     ~Texture2D() override;
     const std::string& getPath() const { return mPath; }
@@ -22,14 +22,19 @@ public:
     TextureId id(Renderer& renderer);
     // CPU pixels while not uploaded (tests and the software path may read them).
     const Image& image() const { return mImage; }
+    // Keeps the CPU pixels after upload (small generated pictures such as label text), so a later
+    // renderer can take them too.
+    void setKeepPixels(bool keep) { mKeepPixels = keep; }
 
-private:
+  private:
     std::string mPath;
     Image mImage;
     int mWidth = 0, mHeight = 0;
     bool mPlaceholder = false;
+    bool mKeepPixels = false;
     TextureId mId = 0;
     Renderer* mOwner = nullptr;
+    uint64_t mOwnerSerial = 0;
 };
 
 } // namespace mf

@@ -13,7 +13,7 @@
 namespace mf {
 
 class TextureCache {
-public:
+  public:
     static TextureCache& getInstance();
     static void resetInstance();
 
@@ -21,6 +21,8 @@ public:
     Ref<Texture2D> addImage(const std::string& file);
     void addImageAsync(const std::string& file, std::function<void(Texture2D*)> done);
     Texture2D* getTextureForKey(const std::string& file) const;
+    // The magenta picture shown for anything missing (64 x 64).
+    Ref<Texture2D> getPlaceholder();
     // Called by the frame loop's hook phase.
     void processFrameEnd();
     void removeAll();
@@ -30,7 +32,7 @@ public:
 
     ~TextureCache();
 
-private:
+  private:
     TextureCache();
     struct Impl;
     std::unique_ptr<Impl> mImpl;
