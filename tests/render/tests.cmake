@@ -1,1 +1,8 @@
 # Test sources of render.
+target_sources(moatfall_tests PRIVATE
+  render/DrawTest.cpp
+  render/LabelTest.cpp
+  render/ScreenshotTest.cpp
+  render/ServicesTest.cpp
+  render/TextureCacheTest.cpp
+)

@@ -1,0 +1,91 @@
+// The SDL services behind the seams: picture decoding and its faults, Chinese text, music bookkeeping.
+#include "RenderTestSupport.h"
+
+using namespace mf;
+using namespace mf::rendertest;
+
+namespace {
+
+class ServicesTest : public RenderTest {};
+
+TEST_F(ServicesTest, DecoderReadsPngAndJpegAndNamesItsFaults) {
+    Image img = solid(5, 3, {1, 2, 3, 255});
+    img.pixel(4, 2)[3] = 7; // alpha survives
+    writePicture("p.png", img);
+    Image got;
+    std::string error;
+    ASSERT_TRUE(decoder->decode(path("p.png"), got, error)) << error;
+    EXPECT_EQ(got.width, 5);
+    EXPECT_EQ(got.height, 3);
+    EXPECT_EQ(got.rgba, img.rgba);
+
+    // A JPEG made by the machine's converter, when it has one; colours come back approximately.
+    if (std::system(("convert -size 6x4 xc:'rgb(200,100,50)' " + path("p.jpg") + " 2>/dev/null").c_str()) ==
+        0) {
+        ASSERT_TRUE(decoder->decode(path("p.jpg"), got, error)) << error;
+        EXPECT_EQ(got.width, 6);
+        EXPECT_TRUE(near(got.pixel(3, 2), {200, 100, 50, 255}, 8));
+    }
+
+    writeText("bad.png", "\x89PNG but then nothing");
+    for (const std::string& name : {std::string("bad.png"), std::string("absent.png")}) {
+        error.clear();
+        EXPECT_FALSE(decoder->decode(path(name), got, error)) << name;
+        EXPECT_FALSE(error.empty()) << name;
+    }
+    EXPECT_FALSE(writePng(Image{}, path("empty.png"), error));
+    EXPECT_FALSE(writePng(img, path("no/such/folder/x.png"), error));
+}
+
+TEST_F(ServicesTest, TextRasterizerDrawsDistinctChineseGlyphs) {
+    if (!installSystemFont()) GTEST_SKIP() << "the CJK system font is not installed";
+    const std::string font = path("fonts/system.ttc");
+    auto render = [&](const std::string& s) {
+        Image out;
+        std::string error;
+        EXPECT_TRUE(text->render(font, 30, {0, 0, 0}, s, out, error)) << error;
+        return out;
+    };
+    // A font without these glyphs draws the same empty box for both.
+    Image a = render("钻"), b = render("石");
+    ASSERT_FALSE(a.empty());
+    EXPECT_NE(a.rgba, b.rgba);
+    int ink = 0;
+    for (size_t i = 3; i < a.rgba.size(); i += 4)
+        ink += a.rgba[i] > 128;
+    EXPECT_GT(ink, 30);
+    // Two lines stack; the wider sets the width.
+    Image one = render("Abc"), two = render("Abc\nAbcdef");
+    EXPECT_GT(two.height, one.height * 3 / 2);
+    EXPECT_GT(two.width, one.width);
+
+    Image out;
+    std::string error;
+    EXPECT_FALSE(text->render(path("fonts/none.ttf"), 30, {0, 0, 0}, "x", out, error));
+    EXPECT_NE(error.find("none.ttf"), std::string::npos);
+}
+
+TEST_F(ServicesTest, MusicPlayersReportTheFileAskedFor) {
+    writeText("music/enter.mp3", "not really music");
+    auto silent = createMusicPlayer(true);
+    struct Step {
+        const char* play; // nullptr: stop
+        const char* current;
+    };
+    for (Step s : {Step{"music/enter.mp3", "music/enter.mp3"}, Step{"music/fight.mp3", "music/fight.mp3"},
+                   Step{nullptr, ""}}) {
+        if (s.play)
+            silent->playBackgroundMusic(s.play, true);
+        else
+            silent->stopBackgroundMusic();
+        EXPECT_EQ(silent->currentMusic(), s.current);
+    }
+    // The process-wide player is silent until one is installed, and falls back to silence when cleared.
+    setMusicPlayer(std::move(silent));
+    music().playBackgroundMusic("music/enter.mp3", true);
+    EXPECT_EQ(music().currentMusic(), "music/enter.mp3");
+    setMusicPlayer(nullptr);
+    EXPECT_EQ(music().currentMusic(), "");
+}
+
+} // namespace
