@@ -4,5 +4,6 @@ target_sources(moatfall_tests PRIVATE
   render/LabelTest.cpp
   render/ScreenshotTest.cpp
   render/ServicesTest.cpp
+  render/SpriteFrameCacheTest.cpp
   render/TextureCacheTest.cpp
 )
