@@ -17,6 +17,7 @@ struct AnimNodeDesc {
     float scale = 1;
     int z = 0;
     bool visible = true;
+    int parentIndex = -1; // index of the parent in AnimFileData::nodes, -1 for the root
 };
 
 struct AnimRange {
@@ -38,7 +39,8 @@ struct AnimTrack {
     std::string node;
     AnimProperty property = AnimProperty::Sprite;
     bool tween = false;
-    std::vector<AnimKey> keys; // sorted by frame
+    std::vector<AnimKey> keys; // sorted by frame, no two on one frame
+    int nodeIndex = 0;         // index of the node in AnimFileData::nodes
 };
 
 struct AnimFileData {

@@ -1,1 +1,4 @@
 # Sources of engine/anim (listed explicitly).
+target_sources(engine PRIVATE
+  engine/anim/AnimFile.cpp
+)

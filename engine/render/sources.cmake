@@ -9,3 +9,4 @@ target_sources(engine PRIVATE
   engine/render/Texture2D.cpp
   engine/render/TextureCache.cpp
 )
+target_sources(engine PRIVATE engine/render/BMFont.cpp engine/render/FrameList.cpp)

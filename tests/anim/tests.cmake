@@ -1,1 +1,4 @@
 # Test sources of anim.
+target_sources(moatfall_tests PRIVATE
+  anim/AnimFileTest.cpp
+)

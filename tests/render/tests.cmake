@@ -7,3 +7,4 @@ target_sources(moatfall_tests PRIVATE
   render/SpriteFrameCacheTest.cpp
   render/TextureCacheTest.cpp
 )
+target_sources(moatfall_tests PRIVATE render/ParserTest.cpp)
