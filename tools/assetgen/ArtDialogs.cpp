@@ -1,0 +1,124 @@
+// Dialog pictures: confirm box and its buttons, game-over boxes, the skill teaching box, the loading tip.
+#include "Art.h"
+
+namespace ag {
+namespace {
+
+void confirmBox(Output& out) {
+    {
+        Canvas c(580, 310);
+        drawPanel(c.cr(), 0, 0, 580, 310);
+        // Small decoration above the text line.
+        drawStar(c.cr(), 290, 60, 16);
+        drawStar(c.cr(), 250, 66, 10);
+        drawStar(c.cr(), 330, 66, 10);
+        out.png("box/boxbg.png", c);
+    }
+    // Focus 0 highlights the confirm button, focus 1 the cancel button.
+    for (int focus = 0; focus < 2; ++focus) {
+        {
+            Canvas c(112, 60);
+            drawButton(c.cr(), 56, 30, 104, 48, "确定", focus == 0, hex(0x6a9a5a));
+            out.png("box/surebtn-" + std::to_string(focus) + ".png", c);
+        }
+        {
+            Canvas c(112, 60);
+            drawButton(c.cr(), 56, 30, 104, 48, "取消", focus == 1, hex(0x9a6a6a));
+            out.png("box/cancelbtn-" + std::to_string(focus) + ".png", c);
+        }
+    }
+}
+
+void gameOver(Output& out) {
+    // Box 880 x 460 at (640, 360): design y is canvas 590 - y; text at y 445, buttons at y 230.
+    for (int kind = 0; kind < 2; ++kind) {
+        Canvas c(880, 470);
+        cairo_t* cr = c.cr();
+        drawPanel(cr, 0, 20, 880, 450, kind == 0 ? hex(0xc8902a) : hex(0x6a5a7a));
+        drawBanner(cr, 440, 42, 380, 80, kind == 0 ? "胜利!" : "失败",
+                   kind == 0 ? hex(0xe0a020) : hex(0x6a4a8a));
+        double midY = 590 - 335;
+        if (kind == 0) {
+            drawStar(cr, 370, midY + 6, 30);
+            drawStar(cr, 440, midY - 8, 40);
+            drawStar(cr, 510, midY + 6, 30);
+            drawDiamond(cr, 300, midY + 10, 40);
+            drawDiamond(cr, 580, midY + 10, 40);
+        } else {
+            // A cracked shield.
+            cairo_new_path(cr);
+            cairo_move_to(cr, 440, midY - 40);
+            cairo_curve_to(cr, 460, midY - 32, 476, midY - 32, 480, midY - 32);
+            cairo_curve_to(cr, 480, midY + 4, 466, midY + 26, 440, midY + 40);
+            cairo_curve_to(cr, 414, midY + 26, 400, midY + 4, 400, midY - 32);
+            cairo_curve_to(cr, 404, midY - 32, 420, midY - 32, 440, midY - 40);
+            fillOutline2(cr, hex(0xb8c4d8), hex(0x6a7890), 5);
+            cairo_move_to(cr, 438, midY - 38);
+            cairo_line_to(cr, 446, midY - 12);
+            cairo_line_to(cr, 432, midY + 6);
+            cairo_line_to(cr, 442, midY + 36);
+            strokeLine(cr, kInk, 4);
+        }
+        out.png("gameover/box-" + std::to_string(kind) + ".png", c);
+        const char* labels[2][2] = {{"领取钻石", "返回"}, {"复活", "放弃"}};
+        for (int b = 0; b < 2; ++b) {
+            Canvas bc(210, 80);
+            drawButton(bc.cr(), 105, 40, 196, 64, labels[kind][b], false,
+                       b == 0 ? hex(0x3aa85a) : hex(0xb85a4a));
+            if (b == 0 && kind == 0) drawDiamond(bc.cr(), 28, 40, 28);
+            out.png("gameover/box-" + std::to_string(kind) + "-btn-" + std::to_string(b) + ".png", bc);
+        }
+        for (int b = 0; b < 2; ++b) {
+            Canvas hc(236, 104);
+            drawMarkerFrame(hc.cr(), 118, 52, 236, 104, 34, kind == 0 ? hex(0xffd83a) : hex(0xff9a4a));
+            out.png("gameover/button-" + std::to_string(kind) + "-btn-" + std::to_string(b) + ".png", hc);
+        }
+    }
+}
+
+void useSkillBox(Output& out) {
+    // Box 760 x 440 at (640, 360): design y is canvas 580 - y; buttons at y 230.
+    Canvas c(760, 440);
+    cairo_t* cr = c.cr();
+    drawPanel(cr, 0, 14, 760, 426, hex(0x3a7ac8));
+    drawBanner(cr, 380, 34, 340, 66, "技能教学", hex(0x3a6ad0));
+    drawSkillIcon(cr, 0, 150, 190, 120);
+    TextStyle t = inkText(30, hex(0x3a2414));
+    drawText(cr, "坦克可以释放强大的技能!", 440, 130, t);
+    TextStyle t2 = inkText(26, hex(0xb8321a));
+    drawText(cr, "火焰风暴: 全屏僵尸受到重创", 440, 185, t2);
+    TextStyle t3 = inkText(24, hex(0x3a5a2a));
+    drawText(cr, "这一次免费, 快来试试吧!", 440, 238, t3);
+    out.png("useskillbox/useskillbox.png", c);
+    const char* labels[2] = {"使用技能", "以后再说"};
+    for (int b = 0; b < 2; ++b) {
+        Canvas bc(210, 80);
+        drawButton(bc.cr(), 105, 40, 196, 64, labels[b], false, b == 0 ? hex(0x3aa85a) : hex(0x7a7a8a));
+        out.png("useskillbox/btn-" + std::to_string(b) + ".png", bc);
+        Canvas hc(236, 104);
+        drawMarkerFrame(hc.cr(), 118, 52, 236, 104, 34, hex(0xffd83a));
+        out.png("useskillbox/button-" + std::to_string(b) + ".png", hc);
+    }
+}
+
+void loadTip(Output& out) {
+    Canvas c(460, 80);
+    cairo_t* cr = c.cr();
+    roundRect(cr, 4, 8, 452, 66, 33);
+    fillFlat(cr, {0, 0, 0}, 0.35);
+    roundRect(cr, 4, 4, 450, 64, 32);
+    fillOutline2(cr, hex(0x4a3a8a), hex(0x221a48), 4);
+    drawText(cr, "加载中, 请稍候...", 230, 36, titleText(32));
+    out.png("loadtip.png", c);
+}
+
+} // namespace
+
+void drawDialogs(Output& out) {
+    confirmBox(out);
+    gameOver(out);
+    useSkillBox(out);
+    loadTip(out);
+}
+
+} // namespace ag

@@ -1,0 +1,578 @@
+// Menu pictures: main menu, help, opening picture, loading screen, tank factory, pass selection, recommend
+// screen.
+#include "Art.h"
+
+#include <cmath>
+
+namespace ag {
+namespace {
+
+const char* const kTankNames[6] = {"叉叉", "甲壳虫", "老土", "公爵", "闪灵", "朱迪"};
+
+double Y(double y) {
+    return 720 - y;
+}
+
+// Sky, hills and a castle on a hill: the backdrop of the menu screens.
+void backdrop(cairo_t* cr, Rgb skyTop, Rgb skyBottom, Rgb hill, bool night, Rng& rng, double castleX = 640,
+              double castleScale = 1) {
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 720);
+    cairo_pattern_add_color_stop_rgb(sky, 0, skyTop.r, skyTop.g, skyTop.b);
+    cairo_pattern_add_color_stop_rgb(sky, 1, skyBottom.r, skyBottom.g, skyBottom.b);
+    cairo_set_source(cr, sky);
+    cairo_paint(cr);
+    cairo_pattern_destroy(sky);
+    if (night) {
+        for (int i = 0; i < 120; ++i) {
+            cairo_arc(cr, rng.uniform(0, 1280), rng.uniform(0, 450), rng.uniform(0.8, 2.2), 0, 2 * M_PI);
+            fillFlat(cr, {1, 1, 0.9}, rng.uniform(0.4, 1));
+        }
+        glow(cr, 1050, 150, 130, hex(0xdfe8ff), 0.35);
+        cairo_arc(cr, 1050, 150, 50, 0, 2 * M_PI);
+        fillOutline2(cr, hex(0xffffff), hex(0xdfe2f0), 4, hex(0x1a2450));
+    } else {
+        for (int i = 0; i < 5; ++i) {
+            double cx = 120 + i * 260 + rng.uniform(-40, 40), cy = rng.uniform(60, 200);
+            for (int j = 0; j < 4; ++j) {
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, cx + j * 30 - 45, cy - (j % 2) * 16, 28 + (j % 2) * 10, 0, 2 * M_PI);
+            }
+            setColor(cr, {1, 1, 1}, 0.85);
+            cairo_fill(cr);
+        }
+    }
+    cairo_move_to(cr, 0, 720);
+    for (int x = 0; x <= 1280; x += 80)
+        cairo_line_to(cr, x, 420 + 50 * std::sin(x * 0.009 + 2) + rng.uniform(-20, 20));
+    cairo_line_to(cr, 1280, 720);
+    cairo_close_path(cr);
+    fillOutline2(cr, lighten(hill, 0.25), lighten(hill, 0.05), 0);
+    // Castle.
+    {
+        Saved s(cr);
+        cairo_translate(cr, castleX, 470);
+        cairo_scale(cr, castleScale, castleScale);
+        Rgb stone = night ? hex(0x6a6e8a) : hex(0xc8bca0);
+        for (int side : {-1, 1}) {
+            roundRect(cr, side * 150 - 40, -190, 80, 200, 6);
+            fillOutline2(cr, lighten(stone, 0.1), darken(stone, 0.2), 5);
+            polygon(cr, {{side * 150 - 50.0, -190}, {side * 150 + 50.0, -190}, {side * 150.0, -270}});
+            fillOutline2(cr, hex(0xe8544a), hex(0xa02a2a), 5);
+            roundRect(cr, side * 150 - 12, -140, 24, 36, 12);
+            fillFlat(cr, night ? hex(0xffd070) : hex(0x3a3048));
+        }
+        roundRect(cr, -120, -130, 240, 140, 6);
+        fillOutline2(cr, lighten(stone, 0.15), darken(stone, 0.15), 5);
+        for (int i = 0; i < 6; ++i) {
+            roundRect(cr, -118 + i * 41, -150, 28, 24, 3);
+            fillOutline(cr, stone, 4);
+        }
+        roundRect(cr, -34, -70, 68, 80, 34);
+        fillOutline2(cr, hex(0x5a3a2a), hex(0x2a1a12), 5);
+        roundRect(cr, -50, -250, 100, 130, 6);
+        fillOutline2(cr, lighten(stone, 0.05), darken(stone, 0.2), 5);
+        polygon(cr, {{-62, -250}, {62, -250}, {0, -340}});
+        fillOutline2(cr, hex(0x5a7ae0), hex(0x2a4aa0), 5);
+        cairo_move_to(cr, 0, -340);
+        cairo_line_to(cr, 0, -380);
+        strokeLine(cr, kInk, 4);
+        polygon(cr, {{0, -380}, {36, -370}, {0, -358}});
+        fillOutline(cr, hex(0xffd23a), 3);
+    }
+    // Moat in front of the castle.
+    cairo_move_to(cr, 0, 560);
+    cairo_curve_to(cr, 400, 530, 880, 530, 1280, 560);
+    cairo_line_to(cr, 1280, 720);
+    cairo_line_to(cr, 0, 720);
+    cairo_close_path(cr);
+    fillOutline2(cr, night ? hex(0x2a4a8a) : hex(0x5ab8e8), night ? hex(0x14224a) : hex(0x2a70b8), 0);
+    for (int i = 0; i < 12; ++i) {
+        double x = rng.uniform(20, 1260), y = rng.uniform(570, 700);
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x + 40, y);
+        strokeLine(cr, {1, 1, 1}, 3, 0.4);
+    }
+    cairo_move_to(cr, 0, 640);
+    cairo_curve_to(cr, 400, 620, 880, 620, 1280, 640);
+    cairo_line_to(cr, 1280, 720);
+    cairo_line_to(cr, 0, 720);
+    cairo_close_path(cr);
+    fillOutline2(cr, darken(hill, 0.05), darken(hill, 0.35), 0);
+}
+
+void diamondPill(cairo_t* cr) {
+    // Behind the diamond icon at (1050, 680) and the count at (1170, 670).
+    roundRect(cr, 1016, Y(706), 256, 52, 26);
+    fillOutline2(cr, hex(0x2a2440), hex(0x120e20), 4);
+}
+
+void title(cairo_t* cr, const std::string& text, double cx, double cy, double size) {
+    drawText(cr, text, cx, cy, titleText(size));
+}
+
+void mainMenu(Output& out) {
+    Rng rng("mainlayer");
+    {
+        Canvas c(1280, 720);
+        cairo_t* cr = c.cr();
+        backdrop(cr, hex(0x4aa8ea), hex(0xd8f2ff), hex(0x5aa83a), false, rng, 640, 0.95);
+        // Tanks guarding the left, zombies coming from the right.
+        for (int i = 0; i < 3; ++i) {
+            Saved s(cr);
+            cairo_translate(cr, 150 + i * 115, 590 - (i % 2) * 20);
+            cairo_scale(cr, 1.1, 1.1);
+            drawTank(cr, i, {});
+        }
+        for (int i = 0; i < 3; ++i) {
+            Saved s(cr);
+            cairo_translate(cr, 930 + i * 120, 640 - (i % 2) * 16);
+            drawMonsterFigure(cr, i == 1 ? 10 : 1 + i * 2, 0.25 * i);
+        }
+        title(cr, "护城河保卫战", 640, 110, 96);
+        TextStyle sub = titleText(30, hex(0xffffff), hex(0xdfefff));
+        sub.outlineWidth = 4;
+        drawText(cr, "MOATFALL", 640, 190, [&] {
+            TextStyle t = sub;
+            t.face = Face::Latin;
+            return t;
+        }());
+        diamondPill(cr);
+        out.jpg("mainlayer/bg_0.jpg", c, 90);
+    }
+    {
+        Canvas c(340, 100);
+        cairo_t* cr = c.cr();
+        roundRect(cr, 8, 12, 324, 84, 40);
+        fillFlat(cr, {0, 0, 0}, 0.35);
+        roundRect(cr, 6, 6, 326, 82, 40);
+        fillOutline2(cr, hex(0xffb12b), hex(0xc85a10), 5);
+        roundRect(cr, 18, 16, 302, 62, 30);
+        fillOutline2(cr, hex(0x8a3a1a), hex(0x5a2010), 3);
+        out.png("mainlayer/button.png", c);
+    }
+    const char* texts[3] = {"开始游戏", "游戏帮助", "退出游戏"};
+    for (int i = 0; i < 3; ++i) {
+        Canvas c(290, 70);
+        drawText(c.cr(), texts[i], 145, 35, titleText(44));
+        out.png("mainlayer/text-" + std::to_string(i) + ".png", c);
+    }
+    for (int i = 1; i <= 2; ++i) {
+        Canvas c(70, 80);
+        drawArrow(c.cr(), 35, 40, 60, 66, i == 1 ? -1 : 1, hex(0xffc83a));
+        out.png("mainlayer/arrow-" + std::to_string(i) + ".png", c);
+    }
+    {
+        Canvas c(1280, 720);
+        cairo_t* cr = c.cr();
+        cairo_rectangle(cr, 0, 0, 1280, 720);
+        fillFlat(cr, {0, 0, 0}, 0.55);
+        drawPanel(cr, 110, 50, 1060, 630);
+        drawBanner(cr, 640, 88, 420, 82, "游戏帮助", hex(0x3a6ad0));
+        struct Line {
+            const char* text;
+            double y;
+            uint32_t color;
+            double size;
+        };
+        const Line lines[] = {
+            {"僵尸从三层城墙的洞口钻出, 一路冲向城堡!", 170, 0x3a2414, 30},
+            {"守住国王、王子和公主, 三人全部倒下即失败。", 215, 0x3a2414, 30},
+            {"方向键: 移动选择框", 290, 0x2a4a8a, 30},
+            {"OK键: 在空位建造坦克 / 使用坦克技能", 335, 0x2a4a8a, 30},
+            {"返回键: 暂停并退出战斗", 380, 0x2a4a8a, 30},
+            {"消灭僵尸获得钻石, 钻石可建造、解锁和升级坦克。", 455, 0x3a5a2a, 28},
+            {"每种坦克都有一个技能: 火焰、冰冻、护盾、治疗。", 500, 0x3a5a2a, 28},
+            {"按返回键关闭帮助", 600, 0x8a3a2a, 26},
+        };
+        for (auto& l : lines)
+            drawText(cr, l.text, 640, l.y, inkText(l.size, hex(l.color)));
+        for (int i = 0; i < 6; ++i)
+            drawSkillIcon(cr, i, 340 + i * 120, 548, 56);
+        out.png("mainlayer/helpbg_0.png", c);
+    }
+}
+
+void splash(Output& out) {
+    Rng rng("zq_sp");
+    Canvas c(1280, 720);
+    cairo_t* cr = c.cr();
+    cairo_pattern_t* p = cairo_pattern_create_radial(640, 360, 50, 640, 360, 760);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.2, 0.3, 0.6);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.03, 0.04, 0.12);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    for (int i = 0; i < 24; ++i) {
+        double a = i * M_PI / 12;
+        cairo_move_to(cr, 640, 330);
+        cairo_line_to(cr, 640 + 900 * std::cos(a), 330 + 900 * std::sin(a));
+        cairo_line_to(cr, 640 + 900 * std::cos(a + 0.12), 330 + 900 * std::sin(a + 0.12));
+        cairo_close_path(cr);
+        fillFlat(cr, {1, 1, 1}, 0.05);
+    }
+    // An emblem: a shield with a tank.
+    {
+        Saved s(cr);
+        cairo_translate(cr, 640, 300);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, -150);
+        cairo_curve_to(cr, 60, -120, 110, -120, 130, -120);
+        cairo_curve_to(cr, 130, 10, 90, 100, 0, 160);
+        cairo_curve_to(cr, -90, 100, -130, 10, -130, -120);
+        cairo_curve_to(cr, -110, -120, -60, -120, 0, -150);
+        fillOutline2(cr, hex(0x5a8ae8), hex(0x1a3a8a), 8);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, -126);
+        cairo_curve_to(cr, 50, -102, 90, -100, 108, -100);
+        cairo_curve_to(cr, 108, 4, 74, 80, 0, 134);
+        cairo_curve_to(cr, -74, 80, -108, 4, -108, -100);
+        cairo_curve_to(cr, -90, -100, -50, -102, 0, -126);
+        strokeLine(cr, hex(0xffd23a), 6);
+        cairo_scale(cr, 1.5, 1.5);
+        drawTank(cr, 0, {0, 0, 0, 0.6});
+    }
+    drawText(cr, "护城河保卫战", 640, 560, titleText(84));
+    TextStyle t = titleText(34, hex(0xffffff), hex(0xcfe0ff));
+    t.face = Face::Latin;
+    drawText(cr, "MOATFALL", 640, 640, t);
+    out.jpg("zq_sp.jpg", c, 90);
+}
+
+void loading(Output& out) {
+    Rng rng("loadbg");
+    Canvas c(1280, 720);
+    backdrop(c.cr(), hex(0x0d1838), hex(0x3a4a8a), hex(0x2a4a3a), true, rng, 640, 1.0);
+    drawText(c.cr(), "护城河保卫战", 640, 110, titleText(80));
+    out.jpg("loadbg_0.jpg", c, 90);
+}
+
+void factory(Output& out) {
+    Rng rng("factory");
+    const double frameX[6] = {305, 640, 980, 305, 640, 980}, frameY[6] = {480, 480, 480, 225, 225, 225};
+    const double hurtX[6] = {315, 650, 990, 315, 650, 990}, hurtY[6] = {415, 415, 415, 165, 160, 165};
+    const double speedX[6] = {360, 695, 1035, 360, 695, 1035}, speedY[6] = {388, 388, 388, 138, 133, 138};
+    const double levelX[6] = {385, 725, 1065, 385, 725, 1065}, levelY[6] = {560, 560, 560, 310, 310, 310};
+    {
+        Canvas c(1280, 720);
+        cairo_t* cr = c.cr();
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 720);
+        cairo_pattern_add_color_stop_rgb(p, 0, 0.22, 0.25, 0.32);
+        cairo_pattern_add_color_stop_rgb(p, 1, 0.1, 0.11, 0.15);
+        cairo_set_source(cr, p);
+        cairo_paint(cr);
+        cairo_pattern_destroy(p);
+        // Workshop wall panels with rivets.
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 5; ++j) {
+                roundRect(cr, i * 160 + 4, j * 144 + 4, 152, 136, 8);
+                fillOutline2(cr, hex(0x4a5060), hex(0x343844), 2, hex(0x20222a));
+                for (double rx : {14.0, 142.0})
+                    for (double ry : {14.0, 126.0}) {
+                        cairo_arc(cr, i * 160 + rx, j * 144 + ry, 3, 0, 2 * M_PI);
+                        fillFlat(cr, hex(0x6a7080));
+                    }
+            }
+        // Hazard stripes along the bottom.
+        for (int i = 0; i < 40; ++i) {
+            polygon(cr, {{i * 40.0, 720}, {i * 40.0 + 20, 720}, {i * 40.0 + 40, 700}, {i * 40.0 + 20, 700}});
+            fillFlat(cr, hex(0xffc82a), 0.8);
+        }
+        drawBanner(cr, 640, 42, 420, 76, "坦克工厂", hex(0x3a6ad0));
+        diamondPill(cr);
+        for (int i = 0; i < 6; ++i) {
+            double cx = frameX[i], cy = Y(frameY[i]);
+            drawPanel(cr, cx - 125, cy - 108, 250, 216, hex(0x7a8aa0), hex(0xf4f0e4));
+            ellipse(cr, cx, Y(frameY[i] - 70), 70, 12);
+            fillFlat(cr, {0, 0, 0}, 0.2);
+            drawText(cr, kTankNames[i], cx - 62, Y(levelY[i]), inkText(24, hex(0x3a2a1a)));
+            roundRect(cr, levelX[i] - 38, Y(levelY[i]) - 16, 76, 32, 12);
+            fillOutline2(cr, hex(0xfff4c8), hex(0xf0d488), 2.5);
+            TextStyle cap = inkText(16, hex(0x6a4a2a));
+            drawText(cr, "伤害", hurtX[i] - 40, Y(hurtY[i]), cap);
+            drawText(cr, "间隔", speedX[i] - 40, Y(speedY[i]), cap);
+        }
+        drawButton(cr, 625, Y(65), 230, 62, "选择关卡", false, hex(0x3aa85a));
+        out.jpg("factorylayer/bg.jpg", c, 90);
+    }
+    {
+        Canvas c(272, 236);
+        drawMarkerFrame(c.cr(), 136, 118, 272, 236, 26, hex(0xffd83a));
+        out.png("factorylayer/case-0.png", c);
+    }
+    {
+        Canvas c(256, 90);
+        drawMarkerFrame(c.cr(), 128, 45, 256, 90, 32, hex(0xffd83a));
+        out.png("factorylayer/case-1.png", c);
+    }
+    for (int which = 0; which < 2; ++which) {
+        Canvas c(104, 48);
+        cairo_t* cr = c.cr();
+        roundRect(cr, 3, 4, 98, 40, 20);
+        fillOutline2(cr, which ? hex(0xffb04a) : hex(0x6ae06a), which ? hex(0xd0601a) : hex(0x2a9a3a), 3.5);
+        TextStyle t = titleText(22, {1, 1, 1}, {1, 1, 1});
+        t.shadow = 0;
+        t.outlineWidth = 3;
+        drawText(cr, which ? "解锁" : "升级", 64, 24, t);
+        if (which)
+            drawPadlock(cr, 24, 24, 24);
+        else
+            drawArrow(cr, 24, 24, 24, 26, 1, hex(0xffffff)), cairo_new_path(cr);
+        out.png(which ? "factorylayer/unlock.png" : "factorylayer/uplevel.png", c);
+    }
+    {
+        Canvas c(46, 52);
+        drawPadlock(c.cr(), 23, 25, 44);
+        out.png("factorylayer/lock.png", c);
+    }
+    {
+        Canvas c(28, 28);
+        drawStar(c.cr(), 14, 15, 12.5);
+        out.png("factorylayer/star.png", c);
+    }
+    const uint32_t podium[3][2] = {{0xd8905a, 0x8a4a22}, {0xe8eef8, 0x8a98b0}, {0xffe27a, 0xc88a12}};
+    for (int l = 1; l <= 3; ++l) {
+        Canvas c(220, 180);
+        cairo_t* cr = c.cr();
+        glow(cr, 110, 80, 100, lighten(hex(podium[l - 1][0]), 0.3), 0.5);
+        ellipse(cr, 110, 148, 92, 22);
+        fillOutline2(cr, hex(podium[l - 1][0]), hex(podium[l - 1][1]), 4);
+        ellipse(cr, 110, 140, 92, 22);
+        fillOutline2(cr, lighten(hex(podium[l - 1][0]), 0.3), hex(podium[l - 1][0]), 4);
+        for (int s = 0; s < l; ++s)
+            drawStar(cr, 110 - (l - 1) * 14 + s * 28, 141, 9);
+        out.png("factorylayer/floor-" + std::to_string(l) + ".png", c);
+    }
+    for (int t = 0; t < 6; ++t) {
+        Canvas c(170, 150);
+        cairo_translate(c.cr(), 85, 70);
+        cairo_scale(c.cr(), 1.25, 1.25);
+        drawTank(c.cr(), t, {});
+        out.png("factorylayer/tank-" + std::to_string(t) + ".png", c);
+    }
+    {
+        // Upgrade box 720 x 440 at (640, 360): design (x, y) is canvas (x - 280, 580 - y).
+        Canvas c(720, 440);
+        cairo_t* cr = c.cr();
+        drawPanel(cr, 0, 14, 720, 426);
+        drawBanner(cr, 360, 34, 320, 64, "坦克升级", hex(0x3aa85a));
+        drawText(cr, "升级花费:", 640 - 280, 580 - 485, inkText(28, hex(0x4a3a2a)));
+        drawArrow(cr, 652 - 280, 580 - 360, 70, 60, 1, hex(0x6ae06a));
+        cairo_new_path(cr);
+        drawButton(cr, 500 - 280, 580 - 205, 220, 62, "升级", false, hex(0x3aa85a));
+        drawButton(cr, 805 - 280, 580 - 205, 220, 62, "关闭", false, hex(0x9a6a6a));
+        out.png("factorylayer/uplevelbg.png", c);
+    }
+}
+
+void passSelection(Output& out) {
+    Rng rng("passlayer");
+    static const double places[20][2] = {{250, 240}, {325, 280}, {400, 310}, {475, 280}, {565, 260},
+                                         {525, 295}, {450, 340}, {390, 400}, {400, 450}, {500, 445},
+                                         {590, 415}, {690, 375}, {790, 355}, {840, 410}, {750, 420},
+                                         {660, 445}, {680, 520}, {720, 580}, {765, 535}, {845, 525}};
+    {
+        Canvas c(1280, 720);
+        cairo_t* cr = c.cr();
+        cairo_set_source_rgb(cr, 0.2, 0.5, 0.8);
+        cairo_paint(cr);
+        for (int i = 0; i < 40; ++i) {
+            double x = rng.uniform(0, 1280), y = rng.uniform(0, 600);
+            cairo_move_to(cr, x, y);
+            cairo_curve_to(cr, x + 10, y - 6, x + 20, y + 6, x + 30, y);
+            strokeLine(cr, {1, 1, 1}, 2.5, 0.35);
+        }
+        // The island of the passes.
+        cairo_new_path(cr);
+        for (int i = 0; i < 36; ++i) {
+            double a = i * 2 * M_PI / 36;
+            double r = 1 + 0.08 * std::sin(a * 5) + rng.uniform(-0.03, 0.03);
+            cairo_line_to(cr, 560 + std::cos(a) * 470 * r, 300 + std::sin(a) * 260 * r);
+        }
+        cairo_close_path(cr);
+        fillOutline2(cr, hex(0xf0e0a0), hex(0xd8c078), 6);
+        cairo_new_path(cr);
+        for (int i = 0; i < 36; ++i) {
+            double a = i * 2 * M_PI / 36;
+            double r = 1 + 0.08 * std::sin(a * 5 + 0.4);
+            cairo_line_to(cr, 560 + std::cos(a) * 440 * r, 300 + std::sin(a) * 235 * r);
+        }
+        cairo_close_path(cr);
+        fillOutline2(cr, hex(0x8ad05a), hex(0x4a9a3a), 0);
+        // Regions: snow in the north, desert in the east.
+        ellipse(cr, 720, 150, 170, 80);
+        fillFlat(cr, hex(0xeaf4ff), 0.85);
+        ellipse(cr, 880, 330, 110, 90);
+        fillFlat(cr, hex(0xe8c878), 0.8);
+        for (int i = 0; i < 26; ++i) {
+            double x = rng.uniform(180, 950), y = rng.uniform(110, 520);
+            bool nearPath = false;
+            for (auto& p : places)
+                if (std::hypot(p[0] - x, Y(p[1] - 40) - y) < 60) nearPath = true;
+            if (nearPath) continue;
+            polygon(cr, {{x, y - 30}, {x + 14, y}, {x - 14, y}});
+            fillOutline2(cr, hex(0x5ab04a), hex(0x2a7a2a), 3);
+        }
+        // The road through the places, then the places themselves (arrow tips point at them).
+        for (int i = 0; i < 20; ++i) {
+            double x = places[i][0], y = Y(places[i][1] - 40);
+            if (i == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
+        }
+        setColor(cr, kInk);
+        cairo_set_line_width(cr, 14);
+        cairo_stroke_preserve(cr);
+        setColor(cr, hex(0xe8c890));
+        cairo_set_line_width(cr, 8);
+        cairo_stroke(cr);
+        for (int i = 0; i < 20; ++i) {
+            double x = places[i][0], y = Y(places[i][1] - 40);
+            ellipse(cr, x, y, 16, 11);
+            fillOutline2(cr, hex(0xff8a5a), hex(0xc83a2a), 4);
+            TextStyle t = titleText(15, {1, 1, 1}, {1, 1, 1});
+            t.shadow = 0;
+            t.outlineWidth = 2.5;
+            t.face = Face::Latin;
+            drawText(cr, std::to_string(i + 1), x + 22, y + 8, t);
+        }
+        // The castle at the end of the road.
+        {
+            Saved s(cr);
+            cairo_translate(cr, 1010, 170);
+            roundRect(cr, -40, -50, 80, 70, 4);
+            fillOutline(cr, hex(0xc8bca0), 4);
+            polygon(cr, {{-50, -50}, {50, -50}, {0, -100}});
+            fillOutline(cr, hex(0xe8544a), 4);
+        }
+        drawBanner(cr, 200, 48, 330, 70, "选择关卡", hex(0xd8322e));
+        diamondPill(cr);
+        // The tile row at the bottom.
+        cairo_rectangle(cr, 0, Y(150), 1280, 150);
+        fillOutline2(cr, hex(0x5a3a22), hex(0x2a1a10), 0);
+        cairo_move_to(cr, 0, Y(150));
+        cairo_line_to(cr, 1280, Y(150));
+        strokeLine(cr, kInk, 5);
+        for (int i = 0; i < 6; ++i) {
+            roundRect(cr, 165 + 190 * i - 86, Y(72) - 58, 172, 116, 16);
+            fillFlat(cr, {0, 0, 0}, 0.35);
+        }
+        out.jpg("passlayer/passbg.jpg", c, 90);
+    }
+    const uint32_t tileSky[6] = {0x7ac8f0, 0xffd08a, 0xdfefff, 0x3a2030, 0x9ac0a0, 0x1a2a5a};
+    const uint32_t tileLand[6] = {0x6ac04a, 0xe8c060, 0xffffff, 0xd84a1a, 0x5a7a3a, 0x3a5a6a};
+    for (int i = 1; i <= 6; ++i) {
+        Canvas c(164, 108);
+        cairo_t* cr = c.cr();
+        roundRect(cr, 3, 3, 158, 102, 14);
+        fillOutline2(cr, hex(tileSky[i - 1]), lighten(hex(tileSky[i - 1]), 0.3), 4);
+        Saved s(cr);
+        roundRect(cr, 5, 5, 154, 98, 12);
+        cairo_clip(cr);
+        cairo_move_to(cr, 0, 70);
+        cairo_curve_to(cr, 50, 50, 110, 60, 164, 45);
+        cairo_line_to(cr, 164, 108);
+        cairo_line_to(cr, 0, 108);
+        cairo_close_path(cr);
+        fillOutline2(cr, hex(tileLand[i - 1]), darken(hex(tileLand[i - 1]), 0.3), 3);
+        roundRect(cr, 110, 24, 26, 30, 3);
+        fillOutline(cr, hex(0xc8bca0), 3);
+        polygon(cr, {{106, 24}, {140, 24}, {123, 8}});
+        fillOutline(cr, hex(0xe8544a), 3);
+        // Plaque for the pass number at the bottom.
+        roundRect(cr, 42, 74, 80, 30, 12);
+        fillOutline2(cr, hex(0x3a2a5a), hex(0x1a1230), 3);
+        cairo_reset_clip(cr);
+        roundRect(cr, 3, 3, 158, 102, 14);
+        strokeLine(cr, kInk, 4);
+        out.png("passlayer/passbg-" + std::to_string(i) + "_0.png", c);
+    }
+    {
+        Canvas c(188, 132);
+        drawMarkerFrame(c.cr(), 94, 66, 188, 132, 20, hex(0xffd83a));
+        out.png("passlayer/selectcase.png", c);
+    }
+    for (int i = 0; i < 2; ++i) {
+        Canvas c(64, 88);
+        drawArrow(c.cr(), 32, 44, 54, 76, i == 0 ? -1 : 1, hex(0xffc83a));
+        out.png("passlayer/arrow-" + std::to_string(i) + ".png", c);
+    }
+    {
+        Canvas c(50, 66);
+        cairo_t* cr = c.cr();
+        cairo_new_path(cr);
+        cairo_move_to(cr, 25, 63);
+        cairo_line_to(cr, 6, 30);
+        cairo_arc(cr, 25, 22, 20, M_PI * 0.85, M_PI * 2.15);
+        cairo_close_path(cr);
+        fillOutline2(cr, hex(0xff6a4a), hex(0xc81a1a), 4);
+        cairo_arc(cr, 25, 22, 8, 0, 2 * M_PI);
+        fillOutline(cr, {1, 1, 1}, 3);
+        out.png("passlayer/maparrow.png", c);
+    }
+    {
+        Canvas c(54, 62);
+        drawPadlock(c.cr(), 27, 30, 52);
+        out.png("passlayer/lock.png", c);
+    }
+    {
+        Canvas c(66, 66);
+        drawStar(c.cr(), 33, 35, 30);
+        out.png("passlayer/star.png", c);
+    }
+}
+
+void recommend(Output& out) {
+    Rng rng("recommend");
+    {
+        Canvas c(1280, 720);
+        cairo_t* cr = c.cr();
+        backdrop(cr, hex(0x3a2a6a), hex(0xe8886a), hex(0x5a4a3a), false, rng, 1100, 0.7);
+        cairo_rectangle(cr, 0, 0, 1280, 720);
+        fillFlat(cr, {0, 0, 0}, 0.25);
+        drawBanner(cr, 640, 50, 440, 80, "战前准备", hex(0xd8322e));
+        diamondPill(cr);
+        const char* names[2] = {"火烧全城", "燃烧战士"};
+        const double xs[2] = {520, 795};
+        for (int k = 0; k < 2; ++k) {
+            double x = xs[k];
+            drawPanel(cr, x - 128, Y(560), 256, 340, hex(0x9a6232), hex(0xfbeccb));
+            drawText(cr, names[k], x, Y(525), inkText(30, hex(0x8a2a1a)));
+            drawText(cr, "拥有", x - 60, Y(480), inkText(22, hex(0x4a3a2a)));
+            cairo_arc(cr, x, Y(480), 18, 0, 2 * M_PI);
+            fillOutline2(cr, hex(0x4a3aa8), hex(0x241a60), 3);
+            drawSkillIcon(cr, k, x, Y(405), 84);
+            drawText(cr, "3次", x + 62, Y(405), inkText(24, hex(0x4a3a2a)));
+            drawButton(cr, x - 3, Y(270), 170, 56, "购买", false, hex(0x3aa85a));
+        }
+        drawButton(cr, 660, Y(115), 210, 64, "开始战斗", false, hex(0xd8602a));
+        drawText(cr, "← → 选择道具    ↑ ↓ 开始战斗", 640, Y(40), inkText(22, hex(0xffffff)));
+        out.jpg("recommendlayer/bg_0.jpg", c, 90);
+    }
+    {
+        Canvas c(230, 86);
+        drawMarkerFrame(c.cr(), 115, 43, 230, 86, 32, hex(0xffd83a));
+        out.png("recommendlayer/selectcase.png", c);
+    }
+}
+
+} // namespace
+
+void drawMainMenu(Output& out) {
+    mainMenu(out);
+    splash(out);
+}
+void drawLoading(Output& out) {
+    loading(out);
+}
+void drawFactory(Output& out) {
+    factory(out);
+}
+void drawPassSelection(Output& out) {
+    passSelection(out);
+}
+void drawRecommend(Output& out) {
+    recommend(out);
+}
+
+} // namespace ag
