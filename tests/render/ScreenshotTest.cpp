@@ -130,4 +130,57 @@ TEST_F(ScreenshotTest, BordersOutsideTheDesignAreaStayBlack) {
     }
 }
 
+TEST_F(ScreenshotTest, FlippedAndRotatedPicturesFaceTheRightWay) {
+    // Left half red, right half blue; the top rows of the left half green, to tell up from down.
+    Image two = solid(40, 20, {0, 0, 255, 255});
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            uint8_t* p = two.pixel(x, y);
+            p[0] = y < 5 ? 0 : 255, p[1] = y < 5 ? 255 : 0, p[2] = 0;
+        }
+    writePicture("two.png", two);
+    // The same picture stored turned clockwise in a 20 x 40 atlas box at (4, 2).
+    Image atlas = solid(30, 50, {0, 0, 0, 0});
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            std::copy_n(two.pixel(x, y), 4, atlas.pixel(4 + 19 - y, 2 + x));
+    writePicture("atlas.png", atlas);
+
+    auto scene = Scene::create();
+    Director::getInstance().runWithScene(scene);
+    auto plain = Sprite::create("two.png");
+    plain->setPosition(100, 100);
+    auto flipped = Sprite::create("two.png");
+    flipped->setFlippedX(true);
+    flipped->setPosition(200, 100);
+    auto frame = makeRef<SpriteFrame>();
+    frame->texture = TextureCache::getInstance().addImage("atlas.png");
+    frame->rect = Rect(4, 2, 40, 20);
+    frame->rotated = true;
+    frame->originalSize = {40, 20};
+    auto turned = Sprite::createWithSpriteFrame(frame.get());
+    turned->setPosition(300, 100);
+    for (auto& s : {plain, flipped, turned})
+        scene->addChild(s);
+    runFrames(1);
+    auto renderer = createOffscreenRenderer(1280, 720);
+    Image shot;
+    ASSERT_TRUE(captureFrame(*renderer, 1280, 720, shot));
+
+    const Color4B red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255};
+    struct Probe {
+        const char* what;
+        float x, y; // design pixels, relative to the sprite's centre
+        Color4B plain, flipped;
+    };
+    for (const Probe& p :
+         {Probe{"lower left", -10, -5, red, blue}, Probe{"lower right", 10, -5, blue, red},
+          Probe{"upper left", -10, 8, green, blue}, Probe{"upper right", 10, 8, blue, green}}) {
+        auto at = [&](float cx) { return shot.pixel(int(cx + p.x), int(720 - (100 + p.y))); };
+        EXPECT_TRUE(near(at(100), p.plain, 20)) << "plain, " << p.what;
+        EXPECT_TRUE(near(at(200), p.flipped, 20)) << "flipped, " << p.what;
+        EXPECT_TRUE(near(at(300), p.plain, 20)) << "rotated frame, " << p.what;
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -18,10 +19,12 @@ class SdlRenderer : public Renderer {
     // `surface` is the off-screen target when there is no window; the renderer owns both.
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : mRenderer(renderer), mSurface(surface) {
         SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+        SDL_RendererInfo info;
+        mSoftware = SDL_GetRendererInfo(mRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     }
     ~SdlRenderer() override {
         for (auto& [id, tex] : mTextures)
-            SDL_DestroyTexture(tex);
+            SDL_DestroyTexture(tex.texture);
         SDL_DestroyRenderer(mRenderer);
         if (mSurface) SDL_FreeSurface(mSurface);
     }
@@ -39,14 +42,14 @@ class SdlRenderer : public Renderer {
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
         TextureId id = ++mNextId;
-        mTextures[id] = tex;
+        mTextures[id] = {tex, image.width, image.height};
         return id;
     }
 
     void destroyTexture(TextureId id) override {
         auto it = mTextures.find(id);
         if (it == mTextures.end()) return;
-        SDL_DestroyTexture(it->second);
+        SDL_DestroyTexture(it->second.texture);
         mTextures.erase(it);
     }
 
@@ -60,19 +63,31 @@ class SdlRenderer : public Renderer {
     void drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount, const int* indices,
                        int indexCount) override {
         if (vertexCount <= 0 || indexCount <= 0) return;
-        SDL_Texture* tex = nullptr;
+        const Tex* tex = nullptr;
         if (texture) {
             auto it = mTextures.find(texture);
             if (it == mTextures.end()) return;
-            tex = it->second;
+            tex = &it->second;
         }
-        mVertices.resize(vertexCount);
-        for (int i = 0; i < vertexCount; ++i) {
-            const Vertex& v = vertices[i];
-            mVertices[i] = SDL_Vertex{{v.x, v.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {v.u, v.v}};
+        mVertices.clear();
+        mIndices.clear();
+        for (int q = 0; q + 6 <= indexCount; q += 6) {
+            // The software renderer fills triangles with a slow generic loop but copies rectangles with
+            // its fast blitter: quads that are plain rectangles of whole texture pixels go that way.
+            if (mSoftware && tex && copyAsRect(*tex, vertices, indices + q)) continue;
+            for (int k = 0; k < 6; ++k) {
+                const Vertex& v = vertices[indices[q + k]];
+                mIndices.push_back(static_cast<int>(mVertices.size()));
+                mVertices.push_back(
+                    SDL_Vertex{{v.x, v.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {v.u, v.v}});
+            }
         }
-        SDL_RenderGeometry(mRenderer, tex, mVertices.data(), vertexCount, indices, indexCount);
-        ++mDrawCalls;
+        if (!mVertices.empty()) {
+            SDL_RenderGeometry(mRenderer, tex ? tex->texture : nullptr, mVertices.data(),
+                               static_cast<int>(mVertices.size()), mIndices.data(),
+                               static_cast<int>(mIndices.size()));
+            ++mDrawCalls;
+        }
     }
 
     void fillRect(float x, float y, float w, float h, Color4B color) override {
@@ -102,11 +117,56 @@ class SdlRenderer : public Renderer {
     int drawCallsLastFrame() const override { return mLastDrawCalls; }
 
   private:
+    struct Tex {
+        SDL_Texture* texture;
+        int width, height;
+    };
+
+    // Draws the quad of six indices (two triangles over four corners, as DrawContext makes them) as one
+    // copy when it is an axis-aligned rectangle showing a whole-pixel texture rectangle in one colour.
+    bool copyAsRect(const Tex& tex, const Vertex* vertices, const int* six) {
+        if (six[3] != six[0] || six[4] != six[2]) return false;
+        const Vertex& a = vertices[six[0]]; // bottom-left
+        const Vertex& b = vertices[six[1]]; // bottom-right
+        const Vertex& c = vertices[six[2]]; // top-right
+        const Vertex& d = vertices[six[5]]; // top-left
+        if (a.y != b.y || c.y != d.y || a.x != d.x || b.x != c.x) return false;
+        if (a.v != b.v || c.v != d.v || a.u != d.u || b.u != c.u) return false;
+        if (!(a.color == b.color && a.color == c.color && a.color == d.color)) return false;
+        auto pixel = [](float f, int size, float& out) {
+            out = f * size;
+            return std::fabs(out - std::round(out)) < 1e-3f;
+        };
+        float u0, u1, v0, v1;
+        if (!pixel(a.u, tex.width, u0) || !pixel(b.u, tex.width, u1) || !pixel(d.v, tex.height, v0) ||
+            !pixel(a.v, tex.height, v1))
+            return false;
+        // Frame y grows downwards: the top edge is c/d. A texture rectangle running backwards is a flip.
+        int flip = SDL_FLIP_NONE;
+        if ((u1 < u0) != (b.x < a.x)) flip |= SDL_FLIP_HORIZONTAL;
+        if ((v1 < v0) != (a.y < d.y)) flip |= SDL_FLIP_VERTICAL;
+        const SDL_Rect src{int(std::round(std::min(u0, u1))), int(std::round(std::min(v0, v1))),
+                           int(std::round(std::fabs(u1 - u0))), int(std::round(std::fabs(v1 - v0)))};
+        const SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, d.y), std::fabs(b.x - a.x),
+                            std::fabs(a.y - d.y)};
+        if (src.w <= 0 || src.h <= 0) return true;
+        SDL_SetTextureColorMod(tex.texture, a.color.r, a.color.g, a.color.b);
+        SDL_SetTextureAlphaMod(tex.texture, a.color.a);
+        SDL_RenderCopyExF(mRenderer, tex.texture, &src, &dst, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+        SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex.texture, 255);
+        ++mDrawCalls;
+        return true;
+    }
+
     SDL_Renderer* mRenderer;
     SDL_Surface* mSurface;
-    std::unordered_map<TextureId, SDL_Texture*> mTextures;
+    bool mSoftware = false;
+    std::unordered_map<TextureId, Tex> mTextures;
     TextureId mNextId = 0;
     std::vector<SDL_Vertex> mVertices;
+    std::vector<int> mIndices;
     int mDrawCalls = 0, mLastDrawCalls = 0;
 };
 
