@@ -1,1 +1,7 @@
-# Test sources of assets.
+# Test sources of assets: the generated tree and the generator's determinism.
+target_sources(moatfall_tests PRIVATE
+  assets/AssetTreeTest.cpp
+  assets/AssetGeneratorTest.cpp
+)
+target_compile_definitions(moatfall_tests PRIVATE MOATFALL_ASSETGEN="$<TARGET_FILE:assetgen>")
+add_dependencies(moatfall_tests assetgen)

@@ -1,0 +1,253 @@
+// The generated assets tree: every name the game asks for exists, and every file reads with the engine's
+// own decoder and parsers (pictures, frame lists, bitmap fonts, animated node files, music, system font).
+#include "AssetNames.h"
+
+#include "engine/anim/AnimFile.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/render/BMFont.h"
+#include "engine/render/FrameList.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+using namespace assets_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kRoot = MOATFALL_TEST_ASSETS;
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> namesEndingIn(const std::string& suffix) {
+    std::vector<std::string> out;
+    for (const std::string& n : allAssetNames())
+        if (endsWith(n, suffix)) out.push_back(n);
+    return out;
+}
+
+mf::Image decode(const fs::path& p) {
+    static auto decoder = mf::createImageDecoder();
+    mf::Image img;
+    std::string error;
+    EXPECT_TRUE(decoder->decode(p.string(), img, error)) << p << ": " << error;
+    return img;
+}
+
+TEST(AssetTree, HoldsEveryNameTheGameAsksFor) {
+    std::vector<std::string> missing;
+    for (const std::string& n : allAssetNames())
+        if (!fs::is_regular_file(kRoot / n) || fs::file_size(kRoot / n) == 0) missing.push_back(n);
+    EXPECT_TRUE(missing.empty()) << missing.size()
+                                 << " missing, first: " << (missing.empty() ? "" : missing[0]);
+}
+
+TEST(AssetTree, EveryPictureDecodesAndJpegNamesAreRealJpeg) {
+    std::vector<std::string> pictures = namesEndingIn(".png");
+    for (const std::string& j : namesEndingIn(".jpg")) {
+        pictures.push_back(j);
+        std::string head = readFile(kRoot / j).substr(0, 3);
+        EXPECT_EQ(head, std::string("\xFF\xD8\xFF")) << j << " is not a JPEG file";
+    }
+    for (const std::string& n : pictures) {
+        mf::Image img = decode(kRoot / n);
+        EXPECT_FALSE(img.empty()) << n;
+    }
+}
+
+TEST(AssetTree, PicturesHaveTheSizesTheLayoutNeeds) {
+    struct Case {
+        const char* name;
+        int w, h, slack; // exact when slack is 0
+    };
+    const Case cases[] = {
+        {"gamelayer/map/map-0.jpg", 1280, 720, 0},
+        {"gamelayer/map/map-1.jpg", 1280, 720, 0},
+        {"gamelayer/map/map-2.jpg", 1280, 720, 0},
+        {"loadbg_0.jpg", 1280, 720, 0},
+        {"zq_sp.jpg", 1280, 720, 0},
+        {"mainlayer/bg_0.jpg", 1280, 720, 0},
+        {"factorylayer/bg.jpg", 1280, 720, 0},
+        {"passlayer/passbg.jpg", 1280, 720, 0},
+        {"recommendlayer/bg_0.jpg", 1280, 720, 0},
+        // Bullets match their hit boxes.
+        {"tankbullet/bullet-0.png", 27, 14, 0},
+        {"tankbullet/bullet-1.png", 44, 44, 0},
+        {"tankbullet/bullet-2.png", 96, 30, 0},
+        {"tankbullet/bullet-3.png", 30, 29, 0},
+        {"tankbullet/bullet-4.png", 16, 16, 0},
+        {"tankbullet/bullet-5.png", 25, 24, 0},
+        // Markers, defenders, icons and banners sized for their slots.
+        {"gamelayer/selectcase-0.png", 150, 120, 12},
+        {"gamelayer/selectcase-1.png", 90, 90, 10},
+        {"gamelayer/person-0.png", 80, 130, 25},
+        {"gamelayer/person-1.png", 80, 130, 25},
+        {"gamelayer/person-2.png", 80, 130, 25},
+        {"gamelayer/skill-0.png", 64, 64, 8},
+        {"gamelayer/wordbg.png", 170, 50, 12},
+        {"gamelayer/oktip.png", 520, 110, 20},
+    };
+    for (const Case& c : cases) {
+        mf::Image img = decode(kRoot / c.name);
+        EXPECT_NEAR(img.width, c.w, c.slack) << c.name;
+        EXPECT_NEAR(img.height, c.h, c.slack) << c.name;
+    }
+    // The blood bar's fill lies over its frame at the same size.
+    mf::Image frame = decode(kRoot / "gamelayer/heroblood-0.png"),
+              fill = decode(kRoot / "gamelayer/heroblood-1.png");
+    EXPECT_EQ(frame.width, fill.width);
+    EXPECT_EQ(frame.height, fill.height);
+}
+
+TEST(AssetTree, FrameListsParseAndTheirFramesLieInsideTheirTexture) {
+    std::set<std::string> seen;
+    for (const std::string& n : namesEndingIn(".plist")) {
+        std::string error;
+        auto list = mf::parseFrameList(readFile(kRoot / n), error);
+        ASSERT_TRUE(list) << n << ": " << error;
+        fs::path dir = (kRoot / n).parent_path();
+        EXPECT_EQ(fs::path(n).stem().string() + ".png", list->textureFileName) << n;
+        mf::Image tex = decode(dir / list->textureFileName);
+        EXPECT_EQ(tex.width, list->textureSize.width) << n;
+        EXPECT_EQ(tex.height, list->textureSize.height) << n;
+        EXPECT_FALSE(list->frames.empty()) << n;
+        for (const auto& f : list->frames) {
+            EXPECT_FALSE(f.rotated) << f.name;
+            EXPECT_GE(f.rect.minX(), 0) << f.name;
+            EXPECT_GE(f.rect.minY(), 0) << f.name;
+            EXPECT_LE(f.rect.maxX(), tex.width) << f.name;
+            EXPECT_LE(f.rect.maxY(), tex.height) << f.name;
+            EXPECT_TRUE(seen.insert(f.name).second) << "frame name used by two atlases: " << f.name;
+        }
+    }
+}
+
+TEST(AssetTree, BitmapFontsParseCoverDigitsAndSlashAndPointInsideTheirPage) {
+    for (const std::string& n : namesEndingIn(".fnt")) {
+        std::string error;
+        auto font = mf::parseBMFont(readFile(kRoot / n), error);
+        ASSERT_TRUE(font) << n << ": " << error;
+        ASSERT_EQ(font->pages.size(), 1u) << n;
+        mf::Image page = decode((kRoot / n).parent_path() / font->pages[0]);
+        EXPECT_EQ(page.width, font->scaleW) << n;
+        EXPECT_EQ(page.height, font->scaleH) << n;
+        for (char c : std::string("0123456789/")) {
+            auto it = font->glyphs.find(static_cast<unsigned>(c));
+            ASSERT_NE(it, font->glyphs.end()) << n << " lacks '" << c << "'";
+            const mf::BMGlyph& g = it->second;
+            EXPECT_GT(g.width, 0) << n << " '" << c << "'";
+            EXPECT_GT(g.xadvance, 0) << n << " '" << c << "'";
+            EXPECT_LE(g.x + g.width, page.width) << n << " '" << c << "'";
+            EXPECT_LE(g.y + g.height, page.height) << n << " '" << c << "'";
+        }
+    }
+    // The count-down is the big one.
+    std::string error;
+    auto big = mf::parseBMFont(readFile(kRoot / "gamelayer/cutdown-number.fnt"), error);
+    ASSERT_TRUE(big) << error;
+    EXPECT_GE(big->glyphs.at('0').height, 70);
+}
+
+// Frame ranges each animated node file must satisfy, by family.
+struct AnimRule {
+    const char* prefix;
+    int minD1, maxD1, minD2, maxD2; // lengths in timeline frames
+};
+
+TEST(AssetTree, AnimatedNodeFilesParseAndDrawOnlyFramesOfTheirOwnList) {
+    const AnimRule rules[] = {
+        {"csb/enemy", 24, 120, 8, 20}, // bosses attack every 25 frames, monsters every 40: D2 fits in 20
+        {"csb/boss", 24, 120, 8, 20},   {"csb/tank", 12, 120, 8, 16},
+        {"csb/effect", 50, 70, 10, 60}, // a skill's effect plays for one second
+        {"csb/boom", 18, 30, 6, 18},
+    };
+    for (const std::string& n : namesEndingIn(".csb")) {
+        std::string error;
+        auto anim = mf::parseAnimFile(readFile(kRoot / n), error);
+        ASSERT_TRUE(anim) << n << ": " << error;
+        std::string plist = n.substr(0, n.size() - 4) + ".plist";
+        ASSERT_EQ(anim->frameLists, std::vector<std::string>{plist}) << n;
+        auto list = mf::parseFrameList(readFile(kRoot / plist), error);
+        ASSERT_TRUE(list) << plist << ": " << error;
+        std::set<std::string> frames;
+        for (const auto& f : list->frames)
+            frames.insert(f.name);
+        for (const auto& node : anim->nodes) {
+            if (!node.sprite.empty()) {
+                EXPECT_TRUE(frames.count(node.sprite)) << n << " node " << node.name;
+            }
+        }
+        for (const auto& t : anim->tracks) {
+            if (t.property != mf::AnimProperty::Sprite) continue;
+            for (const auto& k : t.keys) {
+                EXPECT_TRUE(frames.count(k.sprite)) << n << " key " << k.sprite;
+            }
+        }
+        const mf::AnimRange* d1 = anim->findAnimation("D1");
+        const mf::AnimRange* d2 = anim->findAnimation("D2");
+        ASSERT_TRUE(d1 && d2) << n;
+        for (const AnimRule& r : rules) {
+            if (n.rfind(r.prefix, 0) != 0) continue;
+            int l1 = d1->end - d1->start + 1, l2 = d2->end - d2->start + 1;
+            EXPECT_GE(l1, r.minD1) << n;
+            EXPECT_LE(l1, r.maxD1) << n;
+            EXPECT_GE(l2, r.minD2) << n;
+            EXPECT_LE(l2, r.maxD2) << n;
+        }
+    }
+}
+
+// Walks MPEG audio frame headers; returns the duration in seconds, or -1 when a byte is not a frame.
+double mp3Seconds(const std::string& data) {
+    static const int kRates1[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    static const int kRates2[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+    static const int kHz[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
+    size_t pos = 0;
+    double seconds = 0;
+    while (pos + 4 <= data.size()) {
+        auto b = [&](size_t i) { return static_cast<unsigned char>(data[pos + i]); };
+        if (b(0) != 0xFF || (b(1) & 0xE0) != 0xE0 || ((b(1) >> 1) & 3) != 1) return -1; // layer III only
+        int version = (b(1) >> 3) & 3; // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+        int vi = version == 3 ? 0 : (version == 2 ? 1 : 2);
+        int kbps = (vi == 0 ? kRates1 : kRates2)[b(2) >> 4];
+        int rateIndex = (b(2) >> 2) & 3;
+        if (kbps == 0 || rateIndex == 3 || version == 1) return -1;
+        int hz = kHz[vi][rateIndex], pad = (b(2) >> 1) & 1;
+        int samples = vi == 0 ? 1152 : 576;
+        pos += static_cast<size_t>(samples / 8 * kbps * 1000 / hz + pad);
+        seconds += static_cast<double>(samples) / hz;
+    }
+    return pos == data.size() ? seconds : -1;
+}
+
+TEST(AssetTree, MusicIsMp3LoopsOfAMinuteOrLess) {
+    for (const char* n : {"music/enter.mp3", "music/fight.mp3"}) {
+        double s = mp3Seconds(readFile(kRoot / n));
+        EXPECT_GE(s, 20) << n << " is not a clean MP3 stream of a loop's length";
+        EXPECT_LE(s, 60) << n;
+    }
+}
+
+TEST(AssetTree, SystemFontIsATrueTypeFile) {
+    std::string head = readFile(kRoot / "fonts/system.ttc").substr(0, 4);
+    EXPECT_TRUE(head == "ttcf" || head == std::string("\0\1\0\0", 4)) << "not a TrueType file";
+}
+
+TEST(AssetMp3Walker, RefusesBytesThatAreNotFrames) {
+    // The walker guards the music test: a tag or junk before the first frame must not count as music.
+    EXPECT_LT(mp3Seconds("ID3\x03\0\0\0\0\0\0"), 0);
+    EXPECT_LT(mp3Seconds(std::string("\xFF\xFB\x50", 3)), 0); // a header cut short
+    EXPECT_EQ(mp3Seconds(""), 0);
+}
+
+} // namespace
