@@ -462,12 +462,12 @@ void drawBuildPanel(Output& out) {
         cairo_t* cr = c.cr();
         drawPanel(cr, 0, 14, 760, 426, hex(0x5a6a8a), hex(0xe6eefa));
         drawBanner(cr, 380, 30, 330, 60, "建造坦克", hex(0x3a6ad0));
-        // Showcase for the selected tank, with a stage under the preview at (485, 340).
+        // Showcase for the selected tank: light, since the game writes its name in black at (410, 460).
         roundRect(cr, X(300), Yp(520), 330, 200, 18);
-        fillOutline2(cr, hex(0x30406a), hex(0x18203a), 4);
+        fillOutline2(cr, hex(0xf2f8ff), hex(0xb8d4f4), 4);
+        glow(cr, X(485), Yp(350), 110, {1, 1, 1}, 0.6);
         ellipse(cr, X(485), Yp(292), 80, 14);
         fillOutline2(cr, hex(0x8aa0d0), hex(0x4a5a8a), 3);
-        glow(cr, X(485), Yp(360), 110, hex(0x9ac8ff), 0.25);
         // Stats: captions left of the values the game draws.
         roundRect(cr, X(650), Yp(520), 330, 200, 18);
         fillOutline2(cr, hex(0xfffaf0), hex(0xf0e4c8), 3);
@@ -481,8 +481,6 @@ void drawBuildPanel(Output& out) {
             roundRect(cr, X(440 + 210 * i) - 96, Yp(235) - 66, 192, 132, 18);
             fillFlat(cr, {0, 0, 0}, 0.25);
         }
-        TextStyle hint = inkText(19, hex(0x4a4a5a));
-        drawText(cr, "← → 选择      OK 建造      返回 关闭", 380, Yp(158), hint);
         out.png("gamelayer/tankbox/bg.png", c);
     }
     for (int t = 0; t < 6; ++t) {

@@ -309,23 +309,23 @@ void drawEffectAtlas(Output& out, int skill) {
         if (skill == 0) {
             std::string meteor = fx.add(fireball(core, edge, true));
             std::string burst = fx.add(fireball(core, edge, false));
-            const double tx[6] = {-380, -120, 150, 400, -250, 260};
-            for (int i = 0; i < 6; ++i) {
+            const double tx[9] = {-380, 120, -120, 400, -250, 260, 0, -430, 330};
+            for (int i = 0; i < 9; ++i) {
                 std::string m = "Meteor" + std::to_string(i), b = "Burst" + std::to_string(i);
                 double x = tx[i], y = kFloorY[i % 3];
-                a.node(m, meteor, x + 320, 420, 1.2, 1, false);
-                a.node(b, burst, x, y, 0.5, 2, false);
-                for (auto [st, en, gap, fly] : {std::tuple{d1s, d1e, 7, 16}, {d2s, d2e, 4, 10}}) {
+                a.node(m, meteor, x + 320, 420, 1.5, 1, false);
+                a.node(b, burst, x, y, 0.8, 2, false);
+                for (auto [st, en, gap, fly] : {std::tuple{d1s, d1e, 5, 14}, {d2s, d2e, 2, 10}}) {
                     int t0 = st + i * gap, t1 = t0 + fly;
                     if (t1 + 4 > en) continue;
                     window(a, m, st, t0, fly, en);
                     a.position(m, st, x + 320, 420);
                     a.position(m, t0, x + 320, 420);
                     a.position(m, t1, x + 20, y + 20);
-                    window(a, b, st, t1, std::min(14, en - t1), en);
-                    a.scale(b, st, 0.5);
-                    a.scale(b, t1, 0.6);
-                    a.scale(b, std::min(en, t1 + 12), 1.8);
+                    window(a, b, st, t1, std::min(16, en - t1), en);
+                    a.scale(b, st, 0.8);
+                    a.scale(b, t1, 0.9);
+                    a.scale(b, std::min(en, t1 + 14), 2.6);
                 }
             }
         } else if (skill == 1) {
@@ -333,16 +333,16 @@ void drawEffectAtlas(Output& out, int skill) {
             std::string ember = fx.add(sparkle(60, hex(0xffa040)));
             for (int i = 0; i < 6; ++i) {
                 std::string n = "Pillar" + std::to_string(i), e = "Ember" + std::to_string(i);
-                double x = -450 + i * 180, y = kFloorY[i % 3] + 60;
+                double x = -450 + i * 180, y = kFloorY[i % 3] + 110;
                 a.node(n, pillar, x, y, 0.2, 1, false);
                 a.node(e, ember, x, y, 1, 2, false);
                 for (auto [st, en, gap] : {std::tuple{d1s, d1e, 5}, {d2s, d2e, 3}}) {
-                    int t0 = st + i * gap, len = std::min(30, en - t0);
+                    int t0 = st + i * gap, len = std::min(34, en - t0);
                     window(a, n, st, t0, len, en);
                     a.scale(n, st, 0.2);
                     a.scale(n, t0, 0.2);
-                    a.scale(n, t0 + len / 2, 1.25);
-                    a.scale(n, t0 + len - 1, 0.6);
+                    a.scale(n, t0 + len / 2, 1.6);
+                    a.scale(n, t0 + len - 1, 0.9);
                     window(a, e, st, t0 + 4, len - 4, en);
                     a.position(e, st, x, y);
                     a.position(e, t0 + 4, x, y);
@@ -439,7 +439,7 @@ void drawEffectAtlas(Output& out, int skill) {
                 std::string n = "Cross" + std::to_string(i) + std::to_string(j);
                 std::string s = "Spark" + std::to_string(i) + std::to_string(j);
                 double x = kPersonX[i] - 60 + j * 40, y = kPersonY[i] - 60;
-                a.node(n, j % 2 ? sp : cross, x, y, 0.6, 1, false);
+                a.node(n, j % 2 ? sp : cross, x, y, 1.1, 1, false);
                 a.node(s, sp, x + 20, y + 30, 0.6, 2, false);
                 for (auto [st, en, gap] : {std::tuple{d1s, d1e, 8}, {d2s, d2e, 4}}) {
                     int t0 = st + j * gap + i * 2, len = std::min(30, en - t0);

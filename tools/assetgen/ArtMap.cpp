@@ -102,7 +102,9 @@ void archPath(cairo_t* cr, double x0, double x1, double bottom, double top) {
 void gallery(cairo_t* cr, const Palette& p, double bottomY, double topY, Rng& rng) {
     double yb = Y(bottomY), yt = Y(topY);
     cairo_push_group(cr);
-    drawStones(cr, kCastleRight, yt, 1280 - kCastleRight, yb - yt, darken(p.stone, 0.18), 64, 30, rng);
+    // Darker and cooler than the floors, so the monsters in front stand out.
+    drawStones(cr, kCastleRight, yt, 1280 - kCastleRight, yb - yt,
+               darken(mix(p.stone, hex(0x707890), 0.35), 0.28), 64, 30, rng);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     for (double x = 300; x < 1250; x += 190)
         archPath(cr, x, x + 120, yb - 14, yt + 26);
@@ -145,8 +147,14 @@ void slab(cairo_t* cr, const Palette& p, double surface, double fromX, Rng& rng)
     drawStones(cr, fromX, top, 1280 - fromX, kSlab, darken(p.stone, 0.05), 48, kSlab / 2, rng);
     cairo_rectangle(cr, fromX, top, 1280 - fromX, kSlab);
     strokeLine(cr, kInk, 4);
-    roundRect(cr, fromX - 6, top - 12, 1280 - fromX + 12, 14, 4);
-    fillOutline2(cr, lighten(p.floorTop, 0.2), p.floorTop, 4);
+    // The walking surface: feet (at `surface`) land in its front part.
+    roundRect(cr, fromX - 6, top - 16, 1280 - fromX + 12, 22, 5);
+    fillOutline2(cr, lighten(p.floorTop, 0.25), darken(p.floorTop, 0.05), 4);
+    for (double x = fromX + 30; x < 1280; x += 96) {
+        cairo_move_to(cr, x, top - 14);
+        cairo_line_to(cr, x - 8, top + 4);
+        strokeLine(cr, darken(p.floorTop, 0.25), 2, 0.7);
+    }
 }
 
 void castle(cairo_t* cr, const Palette& p, Rng& rng) {
@@ -276,17 +284,17 @@ void hud(cairo_t* cr, const Palette& p) {
     Rgb w = p.wood;
     cairo_pattern_add_color_stop_rgb(g, 0, lighten(w, 0.15).r, lighten(w, 0.15).g, lighten(w, 0.15).b);
     cairo_pattern_add_color_stop_rgb(g, 1, darken(w, 0.45).r, darken(w, 0.45).g, darken(w, 0.45).b);
-    cairo_rectangle(cr, 0, Y(78), 1280, 78);
+    cairo_rectangle(cr, 0, Y(74), 1280, 74);
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
     for (int i = 0; i < 8; ++i) {
-        cairo_move_to(cr, i * 170 + 60, Y(78));
+        cairo_move_to(cr, i * 170 + 60, Y(74));
         cairo_line_to(cr, i * 170 + 60, 720);
         strokeLine(cr, darken(w, 0.5), 3, 0.6);
     }
-    cairo_move_to(cr, 0, Y(78));
-    cairo_line_to(cr, 1280, Y(78));
+    cairo_move_to(cr, 0, Y(74));
+    cairo_line_to(cr, 1280, Y(74));
     strokeLine(cr, kInk, 5);
     for (int i = 0; i < 6; ++i) {
         double x = 270 + 145 * i, bx = x + 5;
@@ -336,7 +344,6 @@ void drawMaps(Output& out) {
         for (int f = 1; f < 3; ++f)
             slab(cr, p, kSurface[f], kCastleRight - 10, rng);
         slab(cr, p, kSurface[0], kCastleRight - 10, rng);
-        holeSockets(cr);
         topGatehouse(cr, p, rng);
         holeSockets(cr);
         castle(cr, p, rng);

@@ -140,20 +140,21 @@ void mainMenu(Output& out) {
         out.jpg("mainlayer/bg_0.jpg", c, 90);
     }
     {
-        Canvas c(340, 100);
+        // Narrow enough that the arrows at +-160 stand clear of it.
+        Canvas c(260, 96);
         cairo_t* cr = c.cr();
-        roundRect(cr, 8, 12, 324, 84, 40);
+        roundRect(cr, 8, 12, 248, 80, 38);
         fillFlat(cr, {0, 0, 0}, 0.35);
-        roundRect(cr, 6, 6, 326, 82, 40);
+        roundRect(cr, 6, 6, 248, 80, 38);
         fillOutline2(cr, hex(0xffb12b), hex(0xc85a10), 5);
-        roundRect(cr, 18, 16, 302, 62, 30);
+        roundRect(cr, 17, 16, 226, 60, 28);
         fillOutline2(cr, hex(0x8a3a1a), hex(0x5a2010), 3);
         out.png("mainlayer/button.png", c);
     }
     const char* texts[3] = {"开始游戏", "游戏帮助", "退出游戏"};
     for (int i = 0; i < 3; ++i) {
-        Canvas c(290, 70);
-        drawText(c.cr(), texts[i], 145, 35, titleText(44));
+        Canvas c(230, 64);
+        drawTextFit(c.cr(), texts[i], 115, 32, 222, titleText(42));
         out.png("mainlayer/text-" + std::to_string(i) + ".png", c);
     }
     for (int i = 1; i <= 2; ++i) {
@@ -241,7 +242,7 @@ void splash(Output& out) {
 void loading(Output& out) {
     Rng rng("loadbg");
     Canvas c(1280, 720);
-    backdrop(c.cr(), hex(0x0d1838), hex(0x3a4a8a), hex(0x2a4a3a), true, rng, 640, 1.0);
+    backdrop(c.cr(), hex(0x0d1838), hex(0x3a4a8a), hex(0x2a4a3a), true, rng, 640, 0.8);
     drawText(c.cr(), "护城河保卫战", 640, 110, titleText(80));
     out.jpg("loadbg_0.jpg", c, 90);
 }
@@ -280,8 +281,9 @@ void factory(Output& out) {
         drawBanner(cr, 640, 42, 420, 76, "坦克工厂", hex(0x3a6ad0));
         diamondPill(cr);
         for (int i = 0; i < 6; ++i) {
-            double cx = frameX[i], cy = Y(frameY[i]);
-            drawPanel(cr, cx - 125, cy - 108, 250, 216, hex(0x7a8aa0), hex(0xf4f0e4));
+            // The card reaches from above the level tag down below the speed label.
+            double cx = frameX[i], top = Y(levelY[i] + 30), bottom = Y(speedY[i] - 24);
+            drawPanel(cr, cx - 125, top, 250, bottom - top, hex(0x7a8aa0), hex(0xf4f0e4));
             ellipse(cr, cx, Y(frameY[i] - 70), 70, 12);
             fillFlat(cr, {0, 0, 0}, 0.2);
             drawText(cr, kTankNames[i], cx - 62, Y(levelY[i]), inkText(24, hex(0x3a2a1a)));

@@ -21,15 +21,16 @@ struct Look {
     Rgb eye = hex(0xff3a2a);
     bool belly = false, bandage = false, armor = false, robe = false, wings = false, bigMouth = false;
     bool ranged = false;
+    bool brute = false; // bare chest, belt and tusks
 };
 
 Look lookOf(int type) {
     Look l;
     switch (type) {
     case 1:
-        l.skin = hex(0x8fc35a);
-        l.shirt = hex(0x9a7048);
-        l.pants = hex(0x4a5f9a);
+        l.skin = hex(0x8fd05a);
+        l.shirt = hex(0xc8843a);
+        l.pants = hex(0x3a5fc0);
         break;
     case 2:
         l.skin = hex(0xa6bd86);
@@ -110,13 +111,14 @@ Look lookOf(int type) {
         l.height = 150;
         l.bulk = 1.55;
         l.skin = hex(0x5f9a3e);
-        l.shirt = hex(0x6a4a2a);
-        l.pants = hex(0x4a3a2a);
+        l.shirt = hex(0x5f9a3e);
+        l.pants = hex(0x6a4a2a);
         l.hat = HornHelm;
         l.hatColor = hex(0x8a8f9a);
         l.held = Club;
         l.lean = 5;
-        l.headSize = 0.95;
+        l.headSize = 1.05;
+        l.brute = true;
         break;
     case 11:
         l.height = 152;
@@ -292,6 +294,14 @@ void head(cairo_t* cr, const Look& l, double cx, double cy, double r, const Pose
             ellipse(cr, cx - r * 1.0, my + r * 0.1, r * 0.32, r * 0.22);
             fillOutline(cr, hex(0xb6ff4a), 2.5);
         }
+        if (l.brute) {
+            for (double tx : {-0.6, -0.1}) {
+                polygon(cr, {{cx + r * tx - 4, my - mh * 0.2},
+                             {cx + r * tx + 4, my - mh * 0.2},
+                             {cx + r * tx, my - r * 0.45}});
+                fillOutline(cr, hex(0xfff6e0), 2);
+            }
+        }
         // A stitched scar.
         cairo_move_to(cr, cx + r * 0.25, cy - r * 0.72);
         cairo_line_to(cr, cx + r * 0.72, cy - r * 0.35);
@@ -382,7 +392,8 @@ void heldItem(cairo_t* cr, const Look& l, double hx, double hy, double H, double
     case Club: {
         Saved s(cr);
         cairo_translate(cr, hx, hy);
-        cairo_rotate(cr, -0.9 - raise * 1.6);
+        // Held down in front while walking, swung up over the head, then down ahead in the strike.
+        cairo_rotate(cr, raise >= 0 ? 2.54 + raise * 2.57 : 2.54 + raise * 0.55);
         roundRect(cr, -6 * k, -4 * k, 62 * k, 12 * k, 6 * k);
         fillOutline(cr, hex(0x8a5a2a), 4);
         cairo_new_path(cr);
@@ -466,7 +477,7 @@ void drawMonster(cairo_t* cr, int type, const Pose& p) {
         lunge = u < 0.4 ? -u * 8 : (u < 0.7 ? (u - 0.4) / 0.3 * 12 - 3.2 : 9 * (1 - (u - 0.7) / 0.3));
     }
     double swing = attacking ? 0.12 : std::sin(cyc) * 0.45;
-    const double legLen = H * 0.36, hipY = -legLen * std::cos(std::abs(swing) * 0.8) - 2;
+    const double legLen = H * 0.32, hipY = -legLen * std::cos(std::abs(swing) * 0.8) - 2;
     const double bob = attacking ? 0 : -std::abs(std::sin(cyc)) * 2.5 * k;
 
     // Ground shadow.
@@ -476,10 +487,10 @@ void drawMonster(cairo_t* cr, int type, const Pose& p) {
     Saved s(cr);
     cairo_translate(cr, -lunge * k, bob);
     const double lean = (l.lean + (attacking ? raise * -6 + 6 : 0)) * M_PI / 180;
-    const double shoulderY = hipY - H * 0.32, torsoW = H * 0.3 * l.bulk;
+    const double shoulderY = hipY - H * 0.3, torsoW = H * 0.36 * l.bulk;
     const double leanX = -std::sin(lean) * (hipY - shoulderY);
-    const double shX = leanX, headR = H * 0.15 * l.headSize;
-    const double headX = shX - headR * 0.3 - std::sin(lean) * headR, headY = shoulderY - headR * 0.95;
+    const double shX = leanX, headR = H * 0.19 * l.headSize;
+    const double headX = shX - headR * 0.3 - std::sin(lean) * headR, headY = shoulderY - headR * 0.8;
 
     if (l.wings) {
         for (int i = 0; i < 2; ++i) {
@@ -499,14 +510,14 @@ void drawMonster(cairo_t* cr, int type, const Pose& p) {
         }
     }
 
-    const double armLen = H * 0.38, armW = H * 0.085 * std::sqrt(l.bulk);
+    const double armLen = H * 0.36, armW = H * 0.11 * std::sqrt(l.bulk);
     const double sway = attacking ? 0 : std::sin(cyc + 1) * 0.1;
     // Back arm and back leg.
     arm(cr, l, shX + torsoW * 0.15, shoulderY + 6 * k, armLen, 0.15 - sway, armW, l.shirt, false);
     if (!l.robe)
         leg(cr, l, torsoW * 0.1, hipY, legLen, -swing,
             attacking ? 0 : std::max(0.0, std::sin(cyc + M_PI)) * 0.6, darken(l.pants, 0.15),
-            H * 0.1 * std::sqrt(l.bulk));
+            H * 0.13 * std::sqrt(l.bulk));
 
     // Torso.
     if (l.robe) {
@@ -533,6 +544,17 @@ void drawMonster(cairo_t* cr, int type, const Pose& p) {
         cairo_line_to(cr, -torsoW * 0.5, hipY + 6);
         cairo_close_path(cr);
         fillOutline(cr, l.shirt, 4);
+        if (l.brute) {
+            double my = (shoulderY + hipY) / 2;
+            for (int sd : {-1, 1}) {
+                cairo_arc(cr, shX * 0.7 + sd * torsoW * 0.2, my - 10 * k, torsoW * 0.18, 0.2, M_PI - 0.2);
+                strokeLine(cr, darken(l.skin, 0.35), 3);
+            }
+            roundRect(cr, -torsoW * 0.52, hipY - 6 * k, torsoW * 1.04, 12 * k, 4 * k);
+            fillOutline(cr, hex(0x5a3a1a), 3);
+            roundRect(cr, -6 * k, hipY - 7 * k, 12 * k, 14 * k, 3 * k);
+            fillOutline(cr, hex(0xd8b04a), 2.5);
+        }
         if (l.belly) {
             ellipse(cr, shX * 0.5 - torsoW * 0.22, (shoulderY + hipY) / 2 + 8 * k, torsoW * 0.45, H * 0.17);
             fillOutline(cr, l.skin, 4);
@@ -578,7 +600,7 @@ void drawMonster(cairo_t* cr, int type, const Pose& p) {
     // Front leg.
     if (!l.robe)
         leg(cr, l, -torsoW * 0.1, hipY, legLen, swing, attacking ? 0 : std::max(0.0, std::sin(cyc)) * 0.6,
-            l.pants, H * 0.1 * std::sqrt(l.bulk));
+            l.pants, H * 0.13 * std::sqrt(l.bulk));
 
     head(cr, l, headX, headY, headR, p, H);
 
@@ -614,7 +636,8 @@ void drawMonsterAtlas(Output& out, int type) {
     const std::string name = (boss ? "boss" : "enemy") + std::to_string(n);
     const std::string dir = "csb/" + name, base = std::to_string(n);
     const Look l = lookOf(type);
-    const int W = static_cast<int>(l.height * 1.35 * std::max(1.0, l.bulk * 0.8)) + 30;
+    const int W =
+        static_cast<int>(l.height * 1.2 * std::max(1.0, l.bulk * 0.8)) + (l.held == Club ? 110 : 30);
     const int Hc = static_cast<int>(l.height * 1.5) + 24;
     const double footY = Hc - 12;
 
