@@ -6,12 +6,13 @@ namespace {
 
 void confirmBox(Output& out) {
     {
-        Canvas c(580, 310);
-        drawPanel(c.cr(), 0, 0, 580, 310);
-        // Small decoration above the text line.
-        drawStar(c.cr(), 290, 60, 16);
-        drawStar(c.cr(), 250, 66, 10);
-        drawStar(c.cr(), 330, 66, 10);
+        Canvas c(580, 330);
+        drawPanel(c.cr(), 0, 20, 580, 310);
+        drawBanner(c.cr(), 290, 30, 250, 56, "提示", hex(0x3a6ad0));
+        // Small decoration between the banner and the text line.
+        drawStar(c.cr(), 290, 96, 14);
+        drawStar(c.cr(), 254, 100, 9);
+        drawStar(c.cr(), 326, 100, 9);
         out.png("box/boxbg.png", c);
     }
     // Focus 0 highlights the confirm button, focus 1 the cancel button.
@@ -65,7 +66,7 @@ void gameOver(Output& out) {
             Canvas bc(210, 80);
             drawButton(bc.cr(), 105, 40, 196, 64, labels[kind][b], false,
                        b == 0 ? hex(0x3aa85a) : hex(0xb85a4a));
-            if (b == 0 && kind == 0) drawDiamond(bc.cr(), 28, 40, 28);
+            if (b == 0 && kind == 0) drawDiamond(bc.cr(), 22, 40, 24);
             out.png("gameover/box-" + std::to_string(kind) + "-btn-" + std::to_string(b) + ".png", bc);
         }
         for (int b = 0; b < 2; ++b) {

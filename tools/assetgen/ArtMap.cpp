@@ -297,10 +297,11 @@ void hud(cairo_t* cr, const Palette& p) {
     cairo_line_to(cr, 1280, Y(74));
     strokeLine(cr, kInk, 5);
     for (int i = 0; i < 6; ++i) {
-        double x = 270 + 145 * i, bx = x + 5;
-        cairo_arc(cr, bx, Y(52), 38, 0, 2 * M_PI);
+        // Centred a little towards the marker at (x + 10, 70) while leaving the price tag free.
+        double x = 270 + 145 * i, bx = x + 7;
+        cairo_arc(cr, bx, Y(57), 36, 0, 2 * M_PI);
         fillOutline2(cr, hex(0x3a2a22), hex(0x18100c), 4);
-        drawSkillIcon(cr, i, bx, Y(54), 58);
+        drawSkillIcon(cr, i, bx, Y(58), 56);
         // Price tag (the game writes the number in black at (x, 15)).
         roundRect(cr, x - 30, Y(26), 62, 22, 8);
         fillOutline2(cr, hex(0xfff7dc), hex(0xe8d4a0), 3);

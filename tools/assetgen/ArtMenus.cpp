@@ -183,12 +183,12 @@ void mainMenu(Output& out) {
             {"返回键: 暂停并退出战斗", 380, 0x2a4a8a, 30},
             {"消灭僵尸获得钻石, 钻石可建造、解锁和升级坦克。", 455, 0x3a5a2a, 28},
             {"每种坦克都有一个技能: 火焰、冰冻、护盾、治疗。", 500, 0x3a5a2a, 28},
-            {"按返回键关闭帮助", 600, 0x8a3a2a, 26},
+            {"按返回键关闭帮助", 628, 0x8a3a2a, 26},
         };
         for (auto& l : lines)
             drawText(cr, l.text, 640, l.y, inkText(l.size, hex(l.color)));
         for (int i = 0; i < 6; ++i)
-            drawSkillIcon(cr, i, 340 + i * 120, 548, 56);
+            drawSkillIcon(cr, i, 340 + i * 120, 568, 56);
         out.png("mainlayer/helpbg_0.png", c);
     }
 }

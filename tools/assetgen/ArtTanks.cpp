@@ -15,13 +15,14 @@ struct TankLook {
     bool hover;
 };
 
+// Barrels point steeply up so the muzzle sits near where the bullets appear: 20 px ahead, 50 px up.
 const TankLook kLooks[6] = {
-    {hex(0x63b043), hex(0x3d7a2a), 44, 12, 34, false}, // 0: army green, crossed marks
-    {hex(0xe5392c), hex(0x222228), 30, 20, 40, false}, // 1: beetle, a short fat mortar
-    {hex(0xc9a45a), hex(0x7d6236), 52, 16, 30, false}, // 2: old rocket tank
-    {hex(0x7d4fc0), hex(0xf2c14a), 46, 12, 32, false}, // 3: duke, purple and gold
-    {hex(0x62d6e6), hex(0xe9fbff), 40, 9, 30, true},   // 4: hovering spirit
-    {hex(0xff7fb4), hex(0xffffff), 42, 9, 34, false},  // 5: Judy, twin guns
+    {hex(0x63b043), hex(0x3d7a2a), 48, 12, 50, false}, // 0: army green, crossed marks
+    {hex(0xe5392c), hex(0x222228), 36, 20, 60, false}, // 1: beetle, a short fat mortar
+    {hex(0xc9a45a), hex(0x7d6236), 56, 16, 45, false}, // 2: old rocket tank
+    {hex(0x7d4fc0), hex(0xf2c14a), 50, 12, 50, false}, // 3: duke, purple and gold
+    {hex(0x62d6e6), hex(0xe9fbff), 46, 9, 48, true},   // 4: hovering spirit
+    {hex(0xff7fb4), hex(0xffffff), 46, 9, 50, false},  // 5: Judy, twin guns
 };
 
 void treads(cairo_t* cr, const TankLook& lk, double tread) {
@@ -245,8 +246,9 @@ void drawTankAtlas(Output& out, int type) {
     const std::string dir = "csb/" + name, base = std::to_string(type + 1);
     std::vector<Frame> frames;
     auto frame = [&](const std::string& fname, const TankPose& p) {
-        auto c = std::make_shared<Canvas>(170, 160);
-        cairo_translate(c->cr(), 85, 80);
+        // Centred on the tank's origin; tall enough for the muzzle flash above and the hover glow below.
+        auto c = std::make_shared<Canvas>(170, 196);
+        cairo_translate(c->cr(), 85, 98);
         drawTank(c->cr(), type, p);
         frames.push_back({fname, c});
     };
