@@ -94,7 +94,8 @@ public:
     void scheduleUpdate();
     void unscheduleUpdate();
     virtual void update(float dt);
-    // Calls fn every `interval` seconds until unscheduled. Rescheduling a key replaces it.
+    // Calls fn every `interval` seconds until unscheduled. Scheduling a key that is already scheduled
+    // changes its interval and call-back but keeps the time counted so far (unschedule first to restart).
     void schedule(const std::string& key, float interval, std::function<void(float)> fn);
     // Calls fn once after `delay` seconds.
     void scheduleOnce(const std::string& key, float delay, std::function<void(float)> fn);

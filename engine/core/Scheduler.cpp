@@ -57,7 +57,15 @@ bool Scheduler::isUpdateScheduled(const Node* target) const {
 
 void Scheduler::schedule(Node* target, const std::string& key, int intervalFrames, float dtArg, bool once,
                          std::function<void(float)> fn) {
-    unschedule(target, key);
+    for (auto& t : mTimers) {
+        if (t->dead || t->target != target || t->key != key) continue;
+        // Already scheduled: only the interval and call-back change; the time counted so far stays.
+        t->interval = std::max(1, intervalFrames);
+        t->dtArg = dtArg;
+        t->once = once;
+        t->fn = std::move(fn);
+        return;
+    }
     mTimers.push_back(std::make_unique<Timer>(
         Timer{target, key, std::max(1, intervalFrames), dtArg, once, std::move(fn), mFrame}));
 }

@@ -160,8 +160,9 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
             // A stopped loop owes nothing: no missed time is caught up on resume.
             owed = director.isAnimating() ? owed + (now - last) : 0;
             last = now;
-            steps = static_cast<int>(owed / step);
-            owed -= steps * step;
+            // A hair of slack keeps rounding from leaving a step owed forever.
+            steps = static_cast<int>((owed + 1e-9) / step);
+            owed = std::max(0.0, owed - steps * step);
             if (steps > 5) steps = 5; // falling behind: drop time rather than spiral
             if (steps == 0) {
                 backend->idle(step - owed);

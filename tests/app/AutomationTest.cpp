@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
+struct Outcome {
     int status = -1;
     std::string output;
 };
@@ -19,18 +20,18 @@ struct Run {
 class Automation : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("moatfall-auto-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        // A folder of its own, so that concurrent runs of the suite never share files.
+        std::string tmpl = (fs::temp_directory_path() / "moatfall-auto-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(tmpl.data()));
+        dir = tmpl;
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Run run(const std::string& args) {
+    Outcome run(const std::string& args) {
         std::string log = (dir / "output.txt").string();
         std::string cmd = std::string(MOATFALL_BINARY) + " --headless --assets " + MOATFALL_TEST_ASSETS + " " + args +
                           " > " + log + " 2>&1";
-        Run r;
+        Outcome r;
         int raw = std::system(cmd.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         r.output = read(log);
@@ -55,7 +56,7 @@ const nlohmann::json* findChild(const nlohmann::json& node, const std::string& n
 }
 
 TEST_F(Automation, FirstFrameOnAnEmptyStoreDumpsTreeAndStore) {
-    Run r = run("--frames 1 --dump 1:" + path("out.json") + " --store " + path("new.db") +
+    Outcome r = run("--frames 1 --dump 1:" + path("out.json") + " --store " + path("new.db") +
                 " --now \"2026-12-23 10:00\"");
     ASSERT_EQ(r.status, 0) << r.output;
     auto doc = json("out.json");
@@ -71,7 +72,7 @@ TEST_F(Automation, SameOptionsGiveByteIdenticalDumps) {
     std::string common = " --frames 400 --seed 3 --now \"2026-12-23 10:00\" --key 5:enter --key 250:right ";
     for (const char* name : {"a", "b"}) {
         fs::remove(path(std::string(name) + ".db"));
-        Run r = run(common + "--store " + path(std::string(name) + ".db") + " --dump 400:" + path(std::string(name) + ".json"));
+        Outcome r = run(common + "--store " + path(std::string(name) + ".db") + " --dump 400:" + path(std::string(name) + ".json"));
         ASSERT_EQ(r.status, 0) << r.output;
     }
     std::string a = read(dir / "a.json"), b = read(dir / "b.json");
@@ -90,18 +91,18 @@ TEST_F(Automation, BadOptionsAndStoreValuesAreRefusedWithStatusTwo) {
         {"--key 3:warp", "warp"},
     };
     for (auto& c : cases) {
-        Run r = run(c.args + " --store " + path("s.db"));
+        Outcome r = run(c.args + " --store " + path("s.db"));
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.output.find(c.mentioned), std::string::npos) << r.output;
     }
     std::ofstream(path("bad.keys")) << "1 up\n2 sideways\n";
-    Run r = run("--keys " + path("bad.keys"));
+    Outcome r = run("--keys " + path("bad.keys"));
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find("bad.keys:2"), std::string::npos) << r.output;
 }
 
 TEST_F(Automation, SetWritesTheStoreBeforeTheGameStarts) {
-    Run r = run("--frames 1 --store " + path("s.db") + " --set PassLevel=16 --set DiamondAmount=5000 --set "
+    Outcome r = run("--frames 1 --store " + path("s.db") + " --set PassLevel=16 --set DiamondAmount=5000 --set "
                 "TankState-3=true --now \"2026-12-23 10:00\" --dump 1:" + path("out.json"));
     ASSERT_EQ(r.status, 0) << r.output;
     auto store = json("out.json")["store"];
@@ -113,7 +114,7 @@ TEST_F(Automation, SetWritesTheStoreBeforeTheGameStarts) {
 TEST_F(Automation, CorruptStoreIsKeptAsideAndTheGameStartsOnDefaults) {
     std::string garbage(4096, '\x5a');
     std::ofstream(path("broken.db"), std::ios::binary) << garbage;
-    Run r = run("--frames 1 --store " + path("broken.db") + " --now \"2026-12-23 10:00\" --dump 1:" + path("out.json"));
+    Outcome r = run("--frames 1 --store " + path("broken.db") + " --now \"2026-12-23 10:00\" --dump 1:" + path("out.json"));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(json("out.json")["store"]["DiamondAmount"], 1150);
     int kept = 0;
@@ -126,7 +127,7 @@ TEST_F(Automation, CorruptStoreIsKeptAsideAndTheGameStartsOnDefaults) {
 TEST_F(Automation, MainMenuOkStartsABattleThatAppearsOnItsHundredAndSecondFrame) {
     // Loading reports back at the end of frame 1; OK in frame 2 replaces the scene, which takes over in
     // frame 3 and so shows its battle layer from frame 3 + 101 = 104.
-    Run r = run("--store " + path("s.db") + " --now \"2026-12-23 10:00\" --key 2:enter --dump 103:" +
+    Outcome r = run("--store " + path("s.db") + " --now \"2026-12-23 10:00\" --key 2:enter --dump 103:" +
                 path("a.json") + " --dump 104:" + path("b.json"));
     ASSERT_EQ(r.status, 0) << r.output;
     auto a = json("a.json"), b = json("b.json");

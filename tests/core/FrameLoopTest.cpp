@@ -202,3 +202,22 @@ TEST_F(FrameLoop, ReplacedSceneTakesOverNextFrameAndOldOneIsReleased) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrameLoop, SchedulingALiveKeyAgainKeepsItsCountUnlessUnscheduledFirst) {
+    auto node = Node::create();
+    scene->addChild(node);
+    uint64_t start = frame(), kept = 0, restarted = 0;
+    node->scheduleOnce("kept", 1.0f, [&](float) { kept = frame() - start; });
+    node->scheduleOnce("restarted", 1.0f, [&](float) { restarted = frame() - start; });
+    run(30);
+    node->scheduleOnce("kept", 1.0f, [&](float) { kept = frame() - start; });
+    node->unschedule("restarted");
+    node->scheduleOnce("restarted", 1.0f, [&](float) { restarted = frame() - start; });
+    run(100);
+    EXPECT_EQ(kept, 60u);
+    EXPECT_EQ(restarted, 90u);
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "battle/Monster.h"
 #include "battle/WaveTable.h"
 #include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 
 #include <map>
 #include <set>

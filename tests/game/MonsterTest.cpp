@@ -276,11 +276,11 @@ TEST_F(MonsterTest, IceLastsFourSecondsOfUnpausedFrames) {
     run(1);
     EXPECT_FALSE(m->getIcedState());
 
-    // Freezing again restarts the four seconds.
+    // Freezing a monster that is still frozen keeps its running timer.
     m->setIceState();
     run(200);
     m->setIceState();
-    run(239);
+    run(39);
     EXPECT_TRUE(m->getIcedState());
     run(1);
     EXPECT_FALSE(m->getIcedState());
