@@ -212,7 +212,8 @@ std::vector<unsigned char> encodeMp3(const std::vector<short>& samples, int rate
     lame_set_mode(gf, MONO);
     lame_set_brate(gf, kbps);
     lame_set_quality(gf, 5);
-    lame_set_bWriteVbrTag(gf, 0);
+    // The Info frame carries the encoder delay and padding, so players that honour it loop without a gap.
+    lame_set_bWriteVbrTag(gf, 1);
     lame_set_write_id3tag_automatic(gf, 0);
     if (lame_init_params(gf) < 0) {
         lame_close(gf);
@@ -227,9 +228,17 @@ std::vector<unsigned char> encodeMp3(const std::vector<short>& samples, int rate
         throw std::runtime_error("lame_encode_buffer failed");
     }
     int m = lame_encode_flush(gf, mp3.data() + n, static_cast<int>(mp3.size()) - n);
-    lame_close(gf);
-    if (m < 0) throw std::runtime_error("lame_encode_flush failed");
+    if (m < 0) {
+        lame_close(gf);
+        throw std::runtime_error("lame_encode_flush failed");
+    }
     mp3.resize(static_cast<size_t>(n + m));
+    // The stream starts with a placeholder frame of the tag's size; fill it in now that the totals are known.
+    unsigned char tag[2880];
+    size_t tagSize = lame_get_lametag_frame(gf, tag, sizeof tag);
+    lame_close(gf);
+    if (tagSize == 0 || tagSize > mp3.size()) throw std::runtime_error("lame_get_lametag_frame failed");
+    std::copy(tag, tag + tagSize, mp3.begin());
     return mp3;
 }
 
