@@ -81,7 +81,13 @@ void holes(Output& out) {
         {
             Canvas c(116, 156);
             swirl(c.cr(), 58, 78, 50, 70, rot, hex(0x0a3a2a), hex(0x2ac87a), hex(0xb8ffd0));
-            drawArrow(c.cr(), 58, 78, 30, 36, 1, hex(0xeaffea));
+            {
+                // The lift carries monsters up to the next floor.
+                Saved up(c.cr());
+                cairo_translate(c.cr(), 58, 78);
+                cairo_rotate(c.cr(), -M_PI / 2);
+                drawArrow(c.cr(), 0, 0, 34, 36, 1, hex(0xeaffea));
+            }
             cairo_new_path(c.cr());
             out.png("gamelayer/hole/converhole-" + std::to_string(f) + ".png", c);
         }

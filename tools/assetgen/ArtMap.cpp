@@ -246,7 +246,12 @@ void lifts(cairo_t* cr, const Palette& p) {
         archPath(cr, 206, 334, Y(f), Y(f + 158));
         strokeLine(cr, kInk, 2.5);
         // Up arrows on the frame.
-        drawArrow(cr, 342, Y(f + 120), 22, 26, 1, hex(0x7aff6a));
+        for (double ay : {f + 40, f + 120}) {
+            Saved up(cr);
+            cairo_translate(cr, 344, Y(ay));
+            cairo_rotate(cr, -M_PI / 2);
+            drawArrow(cr, 0, 0, 24, 24, 1, hex(0x7aff6a));
+        }
         cairo_new_path(cr);
     }
 }
