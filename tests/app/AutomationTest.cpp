@@ -141,4 +141,22 @@ TEST_F(Automation, MainMenuOkStartsABattleThatAppearsOnItsHundredAndSecondFrame)
     EXPECT_EQ((*layer)["fields"]["mGameRunning"], false);
 }
 
+TEST_F(Automation, AWindowUnderXvfbDrawsAndGivesTheSameDumpAsHeadless) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    std::ofstream(path("play.keys")) << "2 enter\n150 right\n160 down\n170 press left\n175 release left\n";
+    std::string common = " --frames 300 --seed 5 --now \"2026-12-23 10:00\" --keys " + path("play.keys");
+    Outcome headless = run(common + " --store " + path("h.db") + " --dump 300:" + path("h.json"));
+    ASSERT_EQ(headless.status, 0) << headless.output;
+    std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(MOATFALL_BINARY) + " --assets " +
+                      MOATFALL_TEST_ASSETS + common + " --store " + path("w.db") + " --dump 300:" + path("w.json") +
+                      " --screenshot 300:" + path("w.png") + " > " + path("w.txt") + " 2>&1";
+    int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << read(dir / "w.txt");
+    EXPECT_EQ(read(dir / "w.json"), read(dir / "h.json"));
+    auto layer = json("w.json")["scene"]["children"][0];
+    EXPECT_EQ(layer["name"], "GameLayer");
+    EXPECT_EQ(layer["fields"]["mSelectIndex"], 2);
+    EXPECT_GT(fs::file_size(dir / "w.png"), 10000u); // a real picture, not an empty frame
+}
+
 } // namespace
