@@ -52,9 +52,9 @@ void scenery(cairo_t* cr, const Palette& p, Rng& rng) {
         cairo_arc(cr, 775, 126, 6, 0, 2 * M_PI);
         fillFlat(cr, hex(0xc8cce0));
     } else {
-        double sx = p.dusk ? 700 : 820, sy = p.dusk ? 300 : 95;
-        glow(cr, sx, sy, p.dusk ? 220 : 150, p.dusk ? hex(0xffd07a) : hex(0xfff7c0), 0.6);
-        cairo_arc(cr, sx, sy, p.dusk ? 70 : 48, 0, 2 * M_PI);
+        double sx = p.dusk ? 640 : 820, sy = p.dusk ? 150 : 95;
+        glow(cr, sx, sy, p.dusk ? 180 : 150, p.dusk ? hex(0xffd07a) : hex(0xfff7c0), 0.6);
+        cairo_arc(cr, sx, sy, p.dusk ? 56 : 48, 0, 2 * M_PI);
         fillOutline2(cr, hex(0xfffbe0), p.dusk ? hex(0xff8a3a) : hex(0xffd84a), 4,
                      p.dusk ? hex(0x8a3a2a) : hex(0xe0a02a));
         for (int i = 0; i < 6; ++i) {
@@ -71,7 +71,7 @@ void scenery(cairo_t* cr, const Palette& p, Rng& rng) {
     // Far mountains and near hills.
     cairo_move_to(cr, 0, 720);
     for (int x = 0; x <= 1280; x += 80)
-        cairo_line_to(cr, x, 330 + 60 * std::sin(x * 0.011) + rng.uniform(-30, 30));
+        cairo_line_to(cr, x, 185 + 45 * std::sin(x * 0.011) + rng.uniform(-25, 25));
     cairo_line_to(cr, 1280, 720);
     cairo_close_path(cr);
     fillOutline2(cr, lighten(p.far, 0.1), p.far, 0);
