@@ -3,6 +3,7 @@
 
 #include <pugixml.hpp>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -151,7 +152,12 @@ std::optional<FrameListData> parseFrameList(const std::string& xml, std::string&
         error = "metadata has no <integer> \"format\"";
         return std::nullopt;
     }
-    if (std::string_view(format.child_value()) != "2") {
+    std::string_view formatText = format.child_value();
+    while (!formatText.empty() && std::isspace(static_cast<unsigned char>(formatText.front())))
+        formatText.remove_prefix(1);
+    while (!formatText.empty() && std::isspace(static_cast<unsigned char>(formatText.back())))
+        formatText.remove_suffix(1);
+    if (formatText != "2") {
         error = "metadata format " + quoted(format.child_value()) + " is not 2";
         return std::nullopt;
     }

@@ -147,7 +147,8 @@ std::string plist(const std::string& frames, const std::string& metadata) {
            frames + "</dict><key>metadata</key><dict>" + metadata + "</dict></dict></plist>\n";
 }
 
-const std::string kMeta = "<key>format</key><integer>2</integer>"
+// Blanks around the format number are allowed: some writers indent element text.
+const std::string kMeta = "<key>format</key><integer> 2 </integer>"
                           "<key>realTextureFileName</key><string>1.png</string>"
                           "<key>size</key><string>{128,64}</string>"
                           "<key>textureFileName</key><string>1.png</string>";
