@@ -12,6 +12,10 @@ class FakeClockBackend : public mf::Backend {
 public:
     double clock = 0, backgroundAt = 2.0, foregroundAt = 10.0;
     bool sentBackground = false, sentForeground = false;
+    double* clockAtEnd = nullptr; // the loop owns and frees the backend: report the clock on the way out
+    ~FakeClockBackend() override {
+        if (clockAtEnd) *clockAtEnd = clock;
+    }
     bool open(const std::string&, int, int, std::string&) override { return true; }
     void pollEvents(std::vector<mf::PlatformEvent>& out) override {
         if (!sentBackground && clock >= backgroundAt) {
@@ -63,13 +67,14 @@ TEST(Background, StopsGameTimeAndCatchesNothingUpOnResume) {
     mf::RunOptions options;
     options.frames = 240;
     auto backend = std::make_unique<FakeClockBackend>();
-    FakeClockBackend* fake = backend.get();
+    double clockAtEnd = 0;
+    backend->clockAtEnd = &clockAtEnd;
     ASSERT_EQ(app.run(options, std::move(backend)), 0);
     EXPECT_NEAR(app.framesAtBackground, 120, 2);
     EXPECT_EQ(app.framesAtForeground, app.framesAtBackground); // nothing ran while in the background
     EXPECT_EQ(app.counter->frames, 240);
     // The 120 frames after the resume took their own 2 s: the 8 s away were not made up for.
-    EXPECT_NEAR(fake->clock, 12.0, 0.1);
+    EXPECT_NEAR(clockAtEnd, 12.0, 0.1);
 }
 
 } // namespace
