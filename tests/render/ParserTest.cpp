@@ -141,8 +141,7 @@ std::string frameDict(const std::string& name, const std::string& frame,
 
 std::string plist(const std::string& frames, const std::string& metadata) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<!DOCTYPE plist>\n"
            "<plist version=\"1.0\"><dict><key>frames</key><dict>\n" +
            frames + "</dict><key>metadata</key><dict>" + metadata + "</dict></dict></plist>\n";
 }
