@@ -9,9 +9,10 @@ namespace mf {
 
 namespace {
 uint64_t gNextSerial = 0;
+// Never destroyed: textures held by caches that die at process exit still ask it.
 std::unordered_set<uint64_t>& liveRenderers() {
-    static std::unordered_set<uint64_t> live;
-    return live;
+    static auto* live = new std::unordered_set<uint64_t>();
+    return *live;
 }
 } // namespace
 

@@ -88,7 +88,8 @@ struct TextureCache::Impl {
     int workerCount = 0;
     bool stopping = false;
 
-    ~Impl() { stopWorkers(); }
+    // Queued decodes are dropped, not run: at exit the decoder may already be gone with its backend.
+    ~Impl() { stopWorkers(false); }
 
     void startWorkers() {
         if (!workers.empty()) return;
@@ -99,7 +100,7 @@ struct TextureCache::Impl {
             workers.emplace_back([this] { workerLoop(); });
     }
 
-    void stopWorkers() {
+    void stopWorkers(bool decodeLeftovers) {
         {
             std::lock_guard lock(mutex);
             stopping = true;
@@ -116,7 +117,7 @@ struct TextureCache::Impl {
             stopping = false;
         }
         for (auto& job : left) {
-            decodeJob(*job);
+            if (decodeLeftovers) decodeJob(*job);
             std::lock_guard lock(mutex);
             job->done = true;
         }
@@ -296,7 +297,7 @@ size_t TextureCache::pendingCount() const {
 }
 
 void TextureCache::setWorkerCount(int n) {
-    mImpl->stopWorkers();
+    mImpl->stopWorkers(true);
     mImpl->workerCount = std::max(0, n);
 }
 
