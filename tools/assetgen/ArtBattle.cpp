@@ -497,8 +497,8 @@ void drawBuildPanel(Output& out) {
         glow(cr, 90, 58, 70, {1, 1, 1}, 0.25);
         {
             Saved s(cr);
-            cairo_translate(cr, 90, 56);
-            cairo_scale(cr, 0.72, 0.72);
+            cairo_translate(cr, 90, 60);
+            cairo_scale(cr, 0.62, 0.62);
             drawTank(cr, t, {});
         }
         TextStyle name = titleText(20, {1, 1, 1}, hex(0xfff0c0));

@@ -345,9 +345,10 @@ void factory(Output& out) {
         out.png("factorylayer/floor-" + std::to_string(l) + ".png", c);
     }
     for (int t = 0; t < 6; ++t) {
-        Canvas c(170, 150);
-        cairo_translate(c.cr(), 85, 70);
-        cairo_scale(c.cr(), 1.25, 1.25);
+        // The barrel reaches higher above the tank's origin than the treads go below it.
+        Canvas c(170, 170);
+        cairo_translate(c.cr(), 85, 92);
+        cairo_scale(c.cr(), 1.2, 1.2);
         drawTank(c.cr(), t, {});
         out.png("factorylayer/tank-" + std::to_string(t) + ".png", c);
     }
