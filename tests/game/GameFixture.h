@@ -1,6 +1,6 @@
 // Test fixture for in-process game scenarios: a fresh engine, store and singletons, the generated assets.
 #pragma once
-#include "../io/TempStore.h"
+#include "tests/io/TempStore.h"
 #include "data/GameData.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
