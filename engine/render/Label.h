@@ -11,7 +11,7 @@ namespace mf {
 enum class TextHAlignment { Left, Center, Right };
 
 class Label : public Node {
-public:
+  public:
     // fontName is a family name ("Arial"; the misspelt "Arail" too) resolved to the shipped system
     // font, or a .ttf/.ttc path.
     static Ref<Label> createWithSystemFont(const std::string& text, const std::string& fontName, float size);
@@ -34,7 +34,7 @@ public:
     void draw(DrawContext& ctx, const Transform& world) override;
     void dumpProperties(nlohmann::json& out) const override;
 
-private:
+  private:
     void refresh();
     std::string mText;
     std::string mFont;

@@ -6,7 +6,7 @@
 namespace mf {
 
 class ProgressTimer : public Node {
-public:
+  public:
     enum class Type { Bar };
     static Ref<ProgressTimer> create(Ref<Sprite> sprite);
     bool initWithSprite(Ref<Sprite> sprite);
@@ -25,7 +25,7 @@ public:
     void draw(DrawContext& ctx, const Transform& world) override;
     void dumpProperties(nlohmann::json& out) const override;
 
-private:
+  private:
     Ref<Sprite> mSprite;
     Type mType = Type::Bar;
     Vec2 mMidpoint{0, 0};

@@ -10,17 +10,17 @@
 namespace mf {
 
 class SpriteFrame : public RefCounted {
-public:
+  public:
     Ref<Texture2D> texture;
     std::string name;
-    Rect rect;          // in texture pixels, top-left origin, unrotated size
+    Rect rect;            // in texture pixels, top-left origin, unrotated size
     bool rotated = false; // stored turned 90 degrees clockwise in the atlas
-    Vec2 offset;        // centre offset of the trimmed rect inside the original
-    Size originalSize;  // size before trimming
+    Vec2 offset;          // centre offset of the trimmed rect inside the original
+    Size originalSize;    // size before trimming
 };
 
 class SpriteFrameCache {
-public:
+  public:
     static SpriteFrameCache& getInstance();
     static void resetInstance();
     // Loads every frame of a frame-list (.plist) file; its texture is the sibling picture it names.
@@ -31,7 +31,7 @@ public:
     void removeAll();
     ~SpriteFrameCache();
 
-private:
+  private:
     SpriteFrameCache();
     struct Impl;
     std::unique_ptr<Impl> mImpl;

@@ -88,4 +88,29 @@ TEST_F(ServicesTest, MusicPlayersReportTheFileAskedFor) {
     EXPECT_EQ(music().currentMusic(), "");
 }
 
+TEST_F(ServicesTest, SoundDevicePlayerLogsBadTracksOnceAndKeepsTheirNames) {
+    // The dummy driver stands in for a sound card; with none at all the player is silent anyway.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    writeText("music/noise-track.mp3", "not really music");
+    auto player = createMusicPlayer(false);
+    ASSERT_TRUE(player);
+    struct Case {
+        const char* file;
+        const char* fault;
+    };
+    for (Case c : {Case{"music/noise-track.mp3", "cannot"}, Case{"music/absent-track.mp3", "not found"}}) {
+        SCOPED_TRACE(c.file);
+        LogLines log;
+        player->playBackgroundMusic(c.file, true);
+        player->playBackgroundMusic(c.file, true);
+        EXPECT_EQ(player->currentMusic(), c.file);
+        auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.file), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.fault), std::string::npos) << lines[0];
+    }
+    player->stopBackgroundMusic();
+    EXPECT_EQ(player->currentMusic(), "");
+}
+
 } // namespace
