@@ -53,6 +53,7 @@ bool applySets(const RunOptions& o, const Application::StoreSchema& schema, std:
         }
         values.emplace_back(key, v);
     }
+    if (values.empty()) return true; // the store is opened by the game when it first needs it
     auto& store = KeyValueStore::getInstance();
     for (auto& [key, v] : values) {
         if (v.type == StoreType::Bool)
