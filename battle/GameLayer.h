@@ -58,6 +58,9 @@ class GameLayer : public mf::Layer {
     void clickRight();
     void clickEnter();
     void clickBack();
+    enum class Direction { Up, Down, Left, Right };
+    static int indexAfter(int index, Direction d);
+    void directionClick(Direction d);
     void setSelectCase();
     void setSelectCaseScale(float dt);
     void selectCaseAction();

@@ -46,73 +46,56 @@ void GameLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) {
     dispatchClick(*this, code);
 }
 
-void GameLayer::clickUp() {
-    switch (inputState(*this)) {
-    case InputState::FreePlay:
-        if (mSelectIndex >= 2 && mSelectIndex <= 5)
-            mSelectIndex -= 2;
-        else if (mSelectIndex >= kFirstSkillItem)
-            mSelectIndex = 4;
-        setSelectCase();
-        break;
-    case InputState::ExitBox:
-    case InputState::RestartBox:
-        flipBoxFocus();
-        MyBox::getInstance()->setBtnState(getChildByName("ExitBox"));
-        break;
-    case InputState::VictoryBox: MyBox::getInstance()->setGameOverBoxBtnState(getChildByName("GameOverBox")); break;
-    default: break;
+// Free-play navigation: Up and Down move between floors of a column and to the skill bar, Left and
+// Right walk the items in index order without wrapping.
+int GameLayer::indexAfter(int index, Direction d) {
+    switch (d) {
+    case Direction::Up: return index >= kFirstSkillItem ? 4 : (index >= 2 ? index - 2 : index);
+    case Direction::Down: return index <= 3 ? index + 2 : (index <= 5 ? kFirstSkillItem : index);
+    case Direction::Left: return index > 0 ? index - 1 : index;
+    case Direction::Right: return index < 11 ? index + 1 : index;
     }
+    return index;
 }
 
-void GameLayer::clickDown() {
+void GameLayer::directionClick(Direction d) {
+    MyBox* box = MyBox::getInstance();
+    bool vertical = d == Direction::Up || d == Direction::Down;
     switch (inputState(*this)) {
     case InputState::FreePlay:
-        if (mSelectIndex <= 3)
-            mSelectIndex += 2;
-        else if (mSelectIndex <= 5)
-            mSelectIndex = kFirstSkillItem;
-        setSelectCase();
+        mSelectIndex = indexAfter(mSelectIndex, d);
+        setSelectCase(); // also when the index did not change: it restarts the pulse
         break;
     case InputState::ExitBox:
     case InputState::RestartBox:
         flipBoxFocus();
-        MyBox::getInstance()->setBtnState(getChildByName("ExitBox"));
+        box->setBtnState(getChildByName("ExitBox"));
         break;
-    case InputState::VictoryBox: MyBox::getInstance()->setGameOverBoxBtnState(getChildByName("GameOverBox")); break;
-    default: break;
-    }
-}
-
-void GameLayer::clickLeft() {
-    switch (inputState(*this)) {
-    case InputState::FreePlay:
-        if (mSelectIndex > 0) --mSelectIndex;
-        setSelectCase();
-        break;
-    case InputState::ExitBox:
-    case InputState::RestartBox:
+    case InputState::UnlockBox:
         flipBoxFocus();
-        MyBox::getInstance()->setBtnState(getChildByName("ExitBox"));
+        box->setBtnState(getChildByName("UnLockBox"));
+        break;
+    case InputState::TeachingBox:
+        flipBoxFocus();
+        box->setUseSkillBoxBtnState(getChildByName("UseSkillBox"));
         break;
     case InputState::VictoryBox:
-    case InputState::DefeatBox:
-        flipBoxFocus();
-        MyBox::getInstance()->setGameOverBoxBtnState(getChildByName("GameOverBox"));
+        if (!vertical) flipBoxFocus(); // Up and Down only redraw the buttons row
+        box->setGameOverBoxBtnState(getChildByName("GameOverBox"));
         break;
-    default: break;
+    case InputState::DefeatBox:
+        if (vertical) break;
+        flipBoxFocus();
+        box->setGameOverBoxBtnState(getChildByName("GameOverBox"));
+        break;
+    case InputState::BuildPanel: break; // the build panel comes with the tanks
     }
 }
 
-void GameLayer::clickRight() {
-    switch (inputState(*this)) {
-    case InputState::FreePlay:
-        if (mSelectIndex < 11) ++mSelectIndex;
-        setSelectCase();
-        break;
-    default: clickLeft(); break; // in every box the two directions flip the same way
-    }
-}
+void GameLayer::clickUp() { directionClick(Direction::Up); }
+void GameLayer::clickDown() { directionClick(Direction::Down); }
+void GameLayer::clickLeft() { directionClick(Direction::Left); }
+void GameLayer::clickRight() { directionClick(Direction::Right); }
 
 void GameLayer::clickEnter() {
     MyBox* box = MyBox::getInstance();

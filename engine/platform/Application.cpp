@@ -10,6 +10,8 @@
 #include "engine/platform/Backend.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/TextureCache.h"
 
 #include <nlohmann/json.hpp>
 
@@ -200,6 +202,9 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
         backend->present();
     }
     Director::resetInstance();
+    // Pending decodes finish before the backend (and its decoder) goes away.
+    SpriteFrameCache::resetInstance();
+    TextureCache::resetInstance();
     return status;
 }
 
