@@ -147,7 +147,10 @@ TEST_F(Automation, AWindowUnderXvfbDrawsAndGivesTheSameDumpAsHeadless) {
     std::string common = " --frames 300 --seed 5 --now \"2026-12-23 10:00\" --keys " + path("play.keys");
     Outcome headless = run(common + " --store " + path("h.db") + " --dump 300:" + path("h.json"));
     ASSERT_EQ(headless.status, 0) << headless.output;
-    std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(MOATFALL_BINARY) + " --assets " +
+    // The window process loads the X server's GL driver, whose process-long allocations a sanitizer build
+    // would report as leaks; our own code's leaks are checked by the headless runs.
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " +
+                      std::string(MOATFALL_BINARY) + " --assets " +
                       MOATFALL_TEST_ASSETS + common + " --store " + path("w.db") + " --dump 300:" + path("w.json") +
                       " --screenshot 300:" + path("w.png") + " > " + path("w.txt") + " 2>&1";
     int raw = std::system(cmd.c_str());
