@@ -2,6 +2,7 @@
 // floors, pause, victory.
 #include "GameFixture.h"
 #include "app/GameScene.h"
+#include "app/StartScene.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle/WaveTable.h"
@@ -284,6 +285,89 @@ TEST_F(Battle, WinningTheLastPassKeepsThePassLevelAtTwenty) {
     playOut(60 * 200);
     ASSERT_TRUE(layer()->getChildByName("GameOverBox"));
     EXPECT_EQ(GameData::getInstance()->getPassLevel(), 20);
+}
+
+TEST_F(Battle, VictoryGiftOnceThenBackLeavesToThePassSelection) {
+    GameData::getInstance()->setPassLevel(3);
+    start(4);
+    runToBattleStart();
+    killAll();
+    playOut(60 * 200);
+    ASSERT_TRUE(layer()->getChildByName("GameOverBox"));
+    int before = GameData::getInstance()->getDiamondAmount();
+    layer()->clickEnter(); // the left button takes the gift
+    EXPECT_EQ(GameData::getInstance()->getDiamondAmount(), before + 80);
+    EXPECT_EQ(labelText("DiamondLabel"), std::to_string(before + 80));
+    EXPECT_TRUE(GameData::getInstance()->getReceivedDiamondState());
+    EXPECT_TRUE(layer()->getChildByName("BuySuccessTip"));
+    layer()->clickEnter(); // only once
+    EXPECT_EQ(GameData::getInstance()->getDiamondAmount(), before + 80);
+    EXPECT_TRUE(layer()->getChildByName("DiamondAmountTip"));
+    EXPECT_TRUE(layer()->getChildByName("GameOverBox"));
+    layer()->clickBack();
+    EXPECT_EQ(GameData::getInstance()->getEnterStartSceneState(), 1);
+    scene.reset();
+    step(1); // the start scene takes over; leaving the battle clears the gift flag
+    EXPECT_FALSE(GameData::getInstance()->getReceivedDiamondState());
+    auto* next = dynamic_cast<StartScene*>(mf::Director::getInstance().getRunningScene());
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->getChildByName("PassLayer"));
+}
+
+TEST_F(Battle, FreePlayMarkerWalksTheItemsWithoutWrapping) {
+    start(1);
+    step(kLayerFrame);
+    struct Move {
+        void (GameLayer::*click)();
+        int index;
+    } moves[] = {{&GameLayer::clickLeft, 0},  {&GameLayer::clickUp, 0},    {&GameLayer::clickDown, 2},
+                 {&GameLayer::clickDown, 4},  {&GameLayer::clickDown, 6},  {&GameLayer::clickDown, 6},
+                 {&GameLayer::clickRight, 7}, {&GameLayer::clickUp, 4},    {&GameLayer::clickRight, 5},
+                 {&GameLayer::clickDown, 6},  {&GameLayer::clickUp, 4},    {&GameLayer::clickUp, 2}};
+    for (auto& m : moves) {
+        (layer()->*m.click)();
+        EXPECT_EQ(layer()->mSelectIndex, m.index);
+        EXPECT_EQ(layer()->getChildByName("SelectCase")->getPosition(), layer()->mCasePositions[m.index]);
+        EXPECT_EQ(layer()->getChildByName("OkBuild") != nullptr, m.index < 6) << m.index;
+    }
+    for (int i = 0; i < 12; ++i) layer()->clickRight();
+    EXPECT_EQ(layer()->mSelectIndex, 11);
+    auto* marker = dynamic_cast<mf::Sprite*>(layer()->getChildByName("SelectCase"));
+    EXPECT_EQ(marker->getPicture(), "gamelayer/selectcase-1.png");
+}
+
+TEST_F(Battle, MarkerPulsesEveryFifthOfASecondAndEachMoveRestartsTheRhythm) {
+    start(1);
+    step(kLayerFrame);
+    auto* marker = layer()->getChildByName("SelectCase");
+    EXPECT_EQ(marker->getScale(), 1.0f);
+    step(12);
+    EXPECT_FLOAT_EQ(marker->getScale(), 1.1f);
+    step(6);
+    layer()->clickRight(); // restarts the tick, keeps the size
+    step(11);
+    EXPECT_FLOAT_EQ(marker->getScale(), 1.1f);
+    step(1);
+    EXPECT_EQ(marker->getScale(), 1.0f);
+}
+
+TEST_F(Battle, KeysAreDroppedWhileAGuardIsHeld) {
+    start(1);
+    step(kLayerFrame);
+    layer()->mCaseMoveDone = false;
+    layer()->onKeyReleased(mf::KeyCode::RightArrow, nullptr);
+    EXPECT_EQ(layer()->mSelectIndex, 0);
+    layer()->mCaseMoveDone = true;
+    layer()->onKeyPressed(mf::KeyCode::RightArrow, nullptr); // presses never act
+    EXPECT_EQ(layer()->mSelectIndex, 0);
+    layer()->onKeyReleased(mf::KeyCode::DpadRight, nullptr);
+    EXPECT_EQ(layer()->mSelectIndex, 1);
+    layer()->onKeyReleased(mf::KeyCode::Menu, nullptr);
+    layer()->onKeyReleased(static_cast<mf::KeyCode>(80), nullptr); // a digit
+    EXPECT_EQ(layer()->mSelectIndex, 1);
+    EXPECT_FALSE(layer()->getChildByName("ExitBox"));
+    layer()->onKeyReleased(mf::KeyCode::Return, nullptr); // Return is Back
+    EXPECT_TRUE(layer()->getChildByName("ExitBox"));
 }
 
 } // namespace
