@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/core/KeyCode.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 
 #include <memory>
 #include <string>
@@ -15,6 +16,28 @@ struct PlatformEvent {
     KeyCode code = KeyCode::None;
     bool pressed = false;
     int width = 0, height = 0;
+};
+
+// The drawing services a backend owns while it is open: installed into RenderServices, and taken
+// out again when the backend goes.
+class OwnedRenderServices {
+public:
+    OwnedRenderServices() = default;
+    OwnedRenderServices(const OwnedRenderServices&) = delete;
+    OwnedRenderServices& operator=(const OwnedRenderServices&) = delete;
+    ~OwnedRenderServices();
+    // Makes the decoder and text rasterizer and installs them.
+    void installCodecs();
+    // Installs (and from now on owns) a renderer.
+    void installRenderer(std::unique_ptr<Renderer> renderer);
+    Renderer* renderer() const { return mRenderer.get(); }
+    // Takes everything out and frees it (a window's renderer must go before its window).
+    void release();
+
+private:
+    std::unique_ptr<ImageDecoder> mDecoder;
+    std::unique_ptr<TextRasterizer> mText;
+    std::unique_ptr<Renderer> mRenderer;
 };
 
 class Backend {

@@ -39,17 +39,21 @@ protected:
         auto monsters = layer()->monsters();
         for (auto& m : monsters) layer()->killMonster(m.get());
     }
-    // Steps frame by frame, killing each monster as it comes out, recording type and floor, until
-    // the victory box opens or `limit` frames pass.
+    // Kills each monster as it comes out (those on the field first), recording type and floor, frame
+    // by frame until the victory box opens or `limit` frames pass.
     std::vector<std::pair<int, int>> playOut(int limit) {
         std::vector<std::pair<int, int>> spawned;
-        for (int i = 0; i < limit && !layer()->getChildByName("GameOverBox"); ++i) {
-            step();
+        auto harvest = [&] {
             auto monsters = layer()->monsters();
             for (auto& m : monsters) {
                 spawned.emplace_back(m->getMonsterType() + 1, m->getMonsterFloor());
                 layer()->killMonster(m.get());
             }
+        };
+        harvest();
+        for (int i = 0; i < limit && !layer()->getChildByName("GameOverBox"); ++i) {
+            step();
+            harvest();
         }
         return spawned;
     }
@@ -152,11 +156,7 @@ TEST_F(Battle, PassOnePlaysFromBannerToVictoryInTableOrder) {
     GameData::getInstance()->setPassLevel(7);
     start(1);
     runToBattleStart();
-    std::vector<std::pair<int, int>> spawned;
-    for (auto& m : layer()->monsters()) spawned.emplace_back(m->getMonsterType() + 1, m->getMonsterFloor());
-    killAll();
-    auto rest = playOut(60 * 200);
-    spawned.insert(spawned.end(), rest.begin(), rest.end());
+    auto spawned = playOut(60 * 200);
     std::vector<int> types;
     for (auto& [type, floor] : spawned) types.push_back(type);
     // Wave 4's boss comes out first.
@@ -217,11 +217,7 @@ TEST_F(Battle, BigWavesUseAllThreeFloorsAndBossesLeadTheirWave) {
     GameData::getInstance()->setPassLevel(2);
     start(16); // wave 1: 2 2 12 2 2 2
     runToBattleStart();
-    std::vector<std::pair<int, int>> spawned;
-    for (auto& m : layer()->monsters()) spawned.emplace_back(m->getMonsterType() + 1, m->getMonsterFloor());
-    killAll();
-    auto rest = playOut(60 * 200);
-    spawned.insert(spawned.end(), rest.begin(), rest.end());
+    auto spawned = playOut(60 * 200);
     ASSERT_GE(spawned.size(), 6u);
     EXPECT_EQ(spawned[0].first, 12);
     for (int i = 1; i < 6; ++i) EXPECT_EQ(spawned[i].first, 2);
@@ -281,7 +277,6 @@ TEST_F(Battle, WinningTheLastPassKeepsThePassLevelAtTwenty) {
     GameData::getInstance()->setPassLevel(20);
     start(4);
     runToBattleStart();
-    killAll();
     playOut(60 * 200);
     ASSERT_TRUE(layer()->getChildByName("GameOverBox"));
     EXPECT_EQ(GameData::getInstance()->getPassLevel(), 20);
@@ -291,7 +286,6 @@ TEST_F(Battle, VictoryGiftOnceThenBackLeavesToThePassSelection) {
     GameData::getInstance()->setPassLevel(3);
     start(4);
     runToBattleStart();
-    killAll();
     playOut(60 * 200);
     ASSERT_TRUE(layer()->getChildByName("GameOverBox"));
     int before = GameData::getInstance()->getDiamondAmount();

@@ -11,20 +11,10 @@ namespace {
 
 class HeadlessBackend : public Backend {
 public:
-    ~HeadlessBackend() override {
-        auto& rs = RenderServices::get();
-        if (rs.renderer == mRenderer.get()) rs.renderer = nullptr;
-        if (rs.decoder == mDecoder.get()) rs.decoder = nullptr;
-        if (rs.text == mText.get()) rs.text = nullptr;
-    }
     bool open(const std::string&, int width, int height, std::string&) override {
         mWidth = width;
         mHeight = height;
-        mDecoder = createImageDecoder();
-        mText = createTextRasterizer();
-        auto& rs = RenderServices::get();
-        rs.decoder = mDecoder.get();
-        rs.text = mText.get();
+        mServices.installCodecs();
         return true;
     }
     void pollEvents(std::vector<PlatformEvent>&) override {}
@@ -35,16 +25,13 @@ public:
     }
     void present() override {}
     bool capture(Image& out, std::string& error) override {
-        if (!mRenderer) {
-            // The software renderer is made only when a frame is first asked for.
-            mRenderer = createOffscreenRenderer(mWidth, mHeight);
-            RenderServices::get().renderer = mRenderer.get();
-        }
-        if (!mRenderer) {
+        // The software renderer is made only when a frame is first asked for.
+        if (!mServices.renderer()) mServices.installRenderer(createOffscreenRenderer(mWidth, mHeight));
+        if (!mServices.renderer()) {
             error = "no software renderer available";
             return false;
         }
-        if (!captureFrame(*mRenderer, mWidth, mHeight, out)) {
+        if (!captureFrame(*mServices.renderer(), mWidth, mHeight, out)) {
             error = "rendering the frame failed";
             return false;
         }
@@ -54,9 +41,7 @@ public:
 
 private:
     int mWidth = 1280, mHeight = 720;
-    std::unique_ptr<ImageDecoder> mDecoder;
-    std::unique_ptr<TextRasterizer> mText;
-    std::unique_ptr<Renderer> mRenderer;
+    OwnedRenderServices mServices;
 };
 
 } // namespace

@@ -42,11 +42,7 @@ const std::map<int, KeyCode>& buttonTable() {
 class SdlBackend : public Backend {
 public:
     ~SdlBackend() override {
-        auto& rs = RenderServices::get();
-        if (rs.renderer == mRenderer.get()) rs.renderer = nullptr;
-        if (rs.decoder == mDecoder.get()) rs.decoder = nullptr;
-        if (rs.text == mText.get()) rs.text = nullptr;
-        mRenderer.reset();
+        mServices.release();
         for (auto& [id, pad] : mPads) SDL_GameControllerClose(pad);
         if (mWindow) SDL_DestroyWindow(mWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
@@ -64,17 +60,12 @@ public:
             error = SDL_GetError();
             return false;
         }
-        mRenderer = createWindowRenderer(mWindow);
-        if (!mRenderer) {
+        mServices.installRenderer(createWindowRenderer(mWindow));
+        if (!mServices.renderer()) {
             error = "no renderer for the window";
             return false;
         }
-        mDecoder = createImageDecoder();
-        mText = createTextRasterizer();
-        auto& rs = RenderServices::get();
-        rs.renderer = mRenderer.get();
-        rs.decoder = mDecoder.get();
-        rs.text = mText.get();
+        mServices.installCodecs();
         for (int i = 0; i < SDL_NumJoysticks(); ++i) openPad(i);
         return true;
     }
@@ -131,12 +122,12 @@ public:
     void present() override {
         int w = 0, h = 0;
         outputSize(w, h);
-        renderFrame(*mRenderer, w, h);
+        renderFrame(*mServices.renderer(), w, h);
     }
     bool capture(Image& out, std::string& error) override {
         int w = 0, h = 0;
         outputSize(w, h);
-        if (!captureFrame(*mRenderer, w, h, out)) {
+        if (!captureFrame(*mServices.renderer(), w, h, out)) {
             error = "reading the window back failed";
             return false;
         }
@@ -157,9 +148,7 @@ private:
     }
 
     SDL_Window* mWindow = nullptr;
-    std::unique_ptr<Renderer> mRenderer;
-    std::unique_ptr<ImageDecoder> mDecoder;
-    std::unique_ptr<TextRasterizer> mText;
+    OwnedRenderServices mServices;
     std::map<SDL_JoystickID, SDL_GameController*> mPads;
 };
 
