@@ -76,7 +76,7 @@ void GameLayer::createMapSprite() {
 
     for (int i = 0; i < kTankTypes; ++i) {
         float x = kSkillBarX + kSkillBarStep * i;
-        auto price = mf::Label::createWithSystemFont(std::to_string(kSkillPrice[i]), "Arial", 20);
+        auto price = mf::Label::createWithSystemFont(std::to_string(kTankPrice[i]), "Arial", 20);
         price->setTextColor(mf::Color3B::black());
         price->setPosition(x, kSkillPriceY);
         addChild(price);

@@ -9,9 +9,8 @@ inline constexpr int kTankTypes = 6;
 inline const std::array<std::string, kTankTypes> kTankNames = {"叉叉", "甲壳虫", "老土", "公爵", "闪灵", "朱迪"};
 inline constexpr std::array<int, kTankTypes> kTankBaseHurt = {6, 15, 8, 13, 20, 10};
 inline constexpr std::array<int, kTankTypes> kTankBaseSpeed = {20, 22, 25, 18, 30, 80};
-// Building a tank and one skill use without a prop cost the same per type.
-inline constexpr std::array<int, kTankTypes> kTankBuildPrice = {30, 30, 30, 30, 30, 30};
-inline constexpr std::array<int, kTankTypes> kSkillPrice = {30, 30, 30, 30, 30, 30};
+// One table for two prices: building a tank of a type, and one use of its skill without a prop.
+inline constexpr std::array<int, kTankTypes> kTankPrice = {30, 30, 30, 30, 30, 30};
 inline constexpr std::array<int, kTankTypes> kTankUnlockPrice = {200, 150, 100, 150, 150, 150};
 inline constexpr int kRevivePrice = 300;
 // Skill props sold in threes, by offer; the purchase box names an offer by its number + 1.
