@@ -3,6 +3,7 @@
 
 #include "app/LoadLayer.h"
 #include "data/GameData.h"
+#include "data/GameTables.h"
 #include "engine/io/Clock.h"
 #include "engine/io/Log.h"
 #include "engine/platform/PlatformServices.h"
@@ -63,7 +64,7 @@ void StartScene::getLocalTime() {
     int day = mf::Clock::now().day;
     GameData* data = GameData::getInstance();
     if (day != data->getNowDay()) {
-        data->setDiamondAmount(data->getDiamondAmount() + 150);
+        data->setDiamondAmount(data->getDiamondAmount() + game::kDailyGift);
         data->setNowDay(day);
     }
     mf::log(" ----- day of month = %d ----- ", day);
