@@ -8,6 +8,8 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/Label.h"
 
+#include "LayerFixture.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -23,25 +25,8 @@ using mf::Ref;
 
 namespace {
 
-class MonsterTest : public ::testing::Test {
+class MonsterTest : public LayerFixture {
   protected:
-    void SetUp() override {
-        Director::resetInstance();
-        scene = mf::Scene::create();
-        layer = mf::Layer::create();
-        scene->addChild(layer);
-        Director::getInstance().runWithScene(scene);
-        run(1); // the scene becomes the running one
-    }
-    void TearDown() override {
-        layer.reset();
-        scene.reset();
-        Director::resetInstance();
-    }
-    void run(int frames) {
-        for (int i = 0; i < frames; ++i)
-            Director::getInstance().mainLoopStep();
-    }
     // A monster on the layer that has dropped out of the hole of its floor, as the spawner leaves it.
     Ref<Monster> spawned(int type, int floor) {
         auto m = Monster::createMonster(type, floor);
@@ -52,8 +37,6 @@ class MonsterTest : public ::testing::Test {
         run(60);
         return m;
     }
-    Ref<mf::Scene> scene;
-    Ref<mf::Layer> layer;
 };
 
 TEST_F(MonsterTest, EveryTypeStartsWithItsTableValues) {

@@ -6,6 +6,8 @@
 #include "engine/core/Layer.h"
 #include "engine/render/Sprite.h"
 
+#include "LayerFixture.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -16,25 +18,8 @@ using mf::Ref;
 
 namespace {
 
-class PersonTest : public ::testing::Test {
+class PersonTest : public LayerFixture {
   protected:
-    void SetUp() override {
-        Director::resetInstance();
-        scene = mf::Scene::create();
-        layer = mf::Layer::create();
-        scene->addChild(layer);
-        Director::getInstance().runWithScene(scene);
-        run(1);
-    }
-    void TearDown() override {
-        layer.reset();
-        scene.reset();
-        Director::resetInstance();
-    }
-    void run(int frames) {
-        for (int i = 0; i < frames; ++i)
-            Director::getInstance().mainLoopStep();
-    }
     // A defender standing at its place on the layer.
     Ref<Person> placed(int index) {
         auto p = Person::createPerson(index);
@@ -43,8 +28,6 @@ class PersonTest : public ::testing::Test {
         layer->addChild(p);
         return p;
     }
-    Ref<mf::Scene> scene;
-    Ref<mf::Layer> layer;
 };
 
 TEST_F(PersonTest, DefendersStartAliveWithFullHealthAndTheirPicture) {
