@@ -109,23 +109,31 @@ std::string usage() {
            "                [--assets DIR]";
 }
 
+namespace {
+bool isValueOption(const std::string& a) {
+    static const char* const names[] = {"--frames", "--keys", "--key",  "--dump", "--screenshot",
+                                        "--store",  "--set",  "--seed", "--now",  "--assets"};
+    for (const char* n : names)
+        if (a == n) return true;
+    return false;
+}
+} // namespace
+
 std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error) {
     RunOptions o;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        auto value = [&](std::string& v) {
+        std::string v;
+        if (isValueOption(a)) {
             if (i + 1 >= argc) {
                 error = "option " + a + " needs a value";
-                return false;
+                return std::nullopt;
             }
             v = argv[++i];
-            return true;
-        };
-        std::string v;
+        }
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--frames") {
-            if (!value(v)) return std::nullopt;
             auto n = parseWhole(v);
             if (!n || *n == 0) {
                 error = "option --frames: '" + v + "' is not a whole number of frames above 0";
@@ -133,7 +141,6 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
             }
             o.frames = *n;
         } else if (a == "--keys") {
-            if (!value(v)) return std::nullopt;
             std::ifstream f(v, std::ios::binary);
             if (!f) {
                 error = "option --keys: cannot read key script '" + v + "'";
@@ -143,7 +150,6 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
             ss << f.rdbuf();
             if (!parseKeyScript(ss.str(), v, o.keys, error)) return std::nullopt;
         } else if (a == "--key") {
-            if (!value(v)) return std::nullopt;
             auto colon = v.find(':');
             std::string line = colon == std::string::npos ? v : v.substr(0, colon) + " " + v.substr(colon + 1);
             if (colon == std::string::npos || !parseKeyScript(line, "--key " + v, o.keys, error)) {
@@ -151,7 +157,6 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
                 return std::nullopt;
             }
         } else if (a == "--dump" || a == "--screenshot") {
-            if (!value(v)) return std::nullopt;
             std::pair<uint64_t, std::string> ff;
             if (!parseFrameFile(v, ff)) {
                 error = "option " + a + ": expected FRAME:FILE with FRAME >= 1, got '" + v + "'";
@@ -159,14 +164,12 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
             }
             (a == "--dump" ? o.dumps : o.screenshots).push_back(ff);
         } else if (a == "--store") {
-            if (!value(v)) return std::nullopt;
             if (v.empty()) {
                 error = "option --store: empty file name";
                 return std::nullopt;
             }
             o.store = v;
         } else if (a == "--set") {
-            if (!value(v)) return std::nullopt;
             auto eq = v.find('=');
             if (eq == std::string::npos || eq == 0) {
                 error = "option --set: expected KEY=VALUE, got '" + v + "'";
@@ -174,7 +177,6 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
             }
             o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
         } else if (a == "--seed") {
-            if (!value(v)) return std::nullopt;
             auto n = parseWhole(v);
             if (!n) {
                 error = "option --seed: '" + v + "' is not a whole number";
@@ -182,7 +184,6 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
             }
             o.seed = *n;
         } else if (a == "--now") {
-            if (!value(v)) return std::nullopt;
             auto t = Clock::parse(v);
             if (!t) {
                 error = "option --now: '" + v + "' is not a valid \"YYYY-MM-DD HH:MM\"";
@@ -190,7 +191,6 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
             }
             o.now = *t;
         } else if (a == "--assets") {
-            if (!value(v)) return std::nullopt;
             o.assets = v;
         } else if (a == "--help" || a == "-h") {
             error = usage();
