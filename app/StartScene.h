@@ -15,7 +15,6 @@ public:
     void getLocalTime();
     void loadFinish(mf::Texture2D* texture);
     void dumpFields(nlohmann::json& fields) const override;
-    const std::vector<std::string>& preloadNames() const { return mPreloadNames; }
 
 private:
     int mLoadedCount = 0;

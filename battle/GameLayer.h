@@ -74,8 +74,6 @@ class GameLayer : public mf::Layer {
 
     // Read by tests and the other battle code.
     const std::vector<mf::Ref<Monster>>& monsters() const { return mMonsters; }
-    const std::vector<mf::Ref<Person>>& persons() const { return mPersons; }
-    const std::vector<int>& tempMonsterTypes() const { return mTempMonsterTypeLists; }
 
     // Fields, in declaration order, with their start values.
     bool mPayLock = false;
