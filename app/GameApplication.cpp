@@ -34,16 +34,21 @@ bool GameApplication::applicationDidFinishLaunching() {
     if (!director.getView()) director.setView(mf::View::create("Moatfall"));
     mf::FileUtils::getInstance().addSearchPath("csb/");
     director.setAnimationInterval(1.0f / 60);
-    director.getView()->setDesignResolutionSize(kDesignSize.width, kDesignSize.height, mf::ResolutionPolicy::ShowAll);
+    director.getView()->setDesignResolutionSize(kDesignSize.width, kDesignSize.height,
+                                                mf::ResolutionPolicy::ShowAll);
     mf::Size frame = director.getView()->getFrameSize();
     director.setContentScaleFactor(contentScaleFactorFor(frame.width, frame.height));
     director.runWithScene(StartScene::createScene());
     return true;
 }
 
-void GameApplication::applicationDidEnterBackground() { mf::Director::getInstance().stopAnimation(); }
+void GameApplication::applicationDidEnterBackground() {
+    mf::Director::getInstance().stopAnimation();
+}
 
-void GameApplication::applicationWillEnterForeground() { mf::Director::getInstance().startAnimation(); }
+void GameApplication::applicationWillEnterForeground() {
+    mf::Director::getInstance().startAnimation();
+}
 
 GameApplication* moatfallInit() {
     static std::unique_ptr<GameApplication> app;

@@ -3,7 +3,7 @@
 #include "engine/platform/Application.h"
 
 class GameApplication : public mf::Application {
-public:
+  public:
     GameApplication();
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;

@@ -38,4 +38,6 @@ void GameScene::update(float) {
     unscheduleUpdate();
 }
 
-void GameScene::dumpFields(nlohmann::json& fields) const { fields["mFrameCounter"] = mFrameCounter; }
+void GameScene::dumpFields(nlohmann::json& fields) const {
+    fields["mFrameCounter"] = mFrameCounter;
+}

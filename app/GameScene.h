@@ -3,7 +3,7 @@
 #include "engine/core/Layer.h"
 
 class GameScene : public mf::Scene {
-public:
+  public:
     static mf::Ref<GameScene> create();
     static mf::Ref<GameScene> createScene() { return create(); }
     bool init() override;
@@ -11,6 +11,6 @@ public:
     const char* className() const override { return "GameScene"; }
     void dumpFields(nlohmann::json& fields) const override;
 
-private:
+  private:
     int mFrameCounter = 0;
 };

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 
-mf::Ref<LoadLayer> LoadLayer::create() { return mf::createWithInit<LoadLayer>(); }
+mf::Ref<LoadLayer> LoadLayer::create() {
+    return mf::createWithInit<LoadLayer>();
+}
 
 bool LoadLayer::init() {
     if (!Layer::init()) return false;

@@ -3,12 +3,12 @@
 #include "engine/core/Layer.h"
 
 class LoadLayer : public mf::Layer {
-public:
+  public:
     static mf::Ref<LoadLayer> create();
     bool init() override;
     const char* className() const override { return "LoadLayer"; }
 
-private:
+  private:
     mf::Size mVisibleSize;
     mf::Vec2 mVisibleOrigin;
 };

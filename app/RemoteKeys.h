@@ -12,13 +12,26 @@ Click clickForKey(mf::KeyCode code);
 // Calls the screen's click operation for a released key; unlisted keys are ignored.
 template <class Screen> void dispatchClick(Screen& screen, mf::KeyCode code) {
     switch (clickForKey(code)) {
-    case Click::Up: screen.clickUp(); break;
-    case Click::Down: screen.clickDown(); break;
-    case Click::Left: screen.clickLeft(); break;
-    case Click::Right: screen.clickRight(); break;
-    case Click::Enter: screen.clickEnter(); break;
-    case Click::Back: screen.clickBack(); break;
-    case Click::None: break;
+    case Click::Up:
+        screen.clickUp();
+        break;
+    case Click::Down:
+        screen.clickDown();
+        break;
+    case Click::Left:
+        screen.clickLeft();
+        break;
+    case Click::Right:
+        screen.clickRight();
+        break;
+    case Click::Enter:
+        screen.clickEnter();
+        break;
+    case Click::Back:
+        screen.clickBack();
+        break;
+    case Click::None:
+        break;
     }
 }
 

@@ -31,11 +31,14 @@ std::vector<std::string> startScenePreloadNames() {
         add("csb/effect%d/%d", j);
         add("csb/tank%d/%d", j);
     }
-    for (int k = 1; k <= 9; ++k) add("csb/enemy%d/%d", k);
+    for (int k = 1; k <= 9; ++k)
+        add("csb/enemy%d/%d", k);
     return names;
 }
 
-mf::Ref<StartScene> StartScene::createScene() { return mf::createWithInit<StartScene>(); }
+mf::Ref<StartScene> StartScene::createScene() {
+    return mf::createWithInit<StartScene>();
+}
 
 bool StartScene::init() {
     if (!Scene::init()) return false;
@@ -53,7 +56,8 @@ bool StartScene::init() {
     for (auto& n : mPreloadNames) {
         // The call-back keeps the scene alive until the load has reported back.
         mf::Ref<StartScene> self(this);
-        mf::TextureCache::getInstance().addImageAsync(n + ".png", [self](mf::Texture2D* t) { self->loadFinish(t); });
+        mf::TextureCache::getInstance().addImageAsync(n + ".png",
+                                                      [self](mf::Texture2D* t) { self->loadFinish(t); });
         mf::SpriteFrameCache::getInstance().addSpriteFramesWithFile(n + ".plist");
         mf::log(" ----- %s ----- ", n.c_str());
     }

@@ -8,7 +8,7 @@
 #include <vector>
 
 class StartScene : public mf::Scene {
-public:
+  public:
     static mf::Ref<StartScene> createScene();
     bool init() override;
     const char* className() const override { return "StartScene"; }
@@ -16,7 +16,7 @@ public:
     void loadFinish(mf::Texture2D* texture);
     void dumpFields(nlohmann::json& fields) const override;
 
-private:
+  private:
     int mLoadedCount = 0;
     std::vector<std::string> mPreloadNames;
 };

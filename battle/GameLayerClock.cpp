@@ -120,7 +120,8 @@ void GameLayer::monsterAttackedCheck() {
     mTargetMonster = mMonsters.empty() ? nullptr : getTempAttackedMonster();
     // Bullets fly with the tanks; until then a bullet without a target is taken out of flight.
     if (!mTargetMonster) {
-        for (auto& b : mBullets) mRemoveBullets.push_back(b);
+        for (auto& b : mBullets)
+            mRemoveBullets.push_back(b);
         mBullets.clear();
     }
 }

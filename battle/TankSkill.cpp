@@ -16,7 +16,9 @@ TankSkill* TankSkill::getInstance() {
     return slot().get();
 }
 
-void TankSkill::resetInstance() { slot().reset(); }
+void TankSkill::resetInstance() {
+    slot().reset();
+}
 
 void TankSkill::createTankSkill(mf::Node* layer, int skill) {
     if (!layer || skill < 0 || skill > 5) return;

@@ -4,7 +4,7 @@
 #include "engine/core/Node.h"
 
 class TankSkill {
-public:
+  public:
     static TankSkill* getInstance();
     // Starts over with a fresh singleton; for tests.
     static void resetInstance();

@@ -20,14 +20,15 @@ void BM_FrameLoopStep(benchmark::State& state) {
         scene->addChild(n, i % 7);
         // Every node moves back and forth, and every other node has a timer.
         std::function<void(mf::Node*)> bounce = [&bounce](mf::Node* node) {
-            node->runAction(mf::sequence(mf::MoveBy::create(1.0f, {50, 0}), mf::MoveBy::create(1.0f, {-50, 0}),
-                                         mf::CallFunc::create(bounce)));
+            node->runAction(mf::sequence(mf::MoveBy::create(1.0f, {50, 0}),
+                                         mf::MoveBy::create(1.0f, {-50, 0}), mf::CallFunc::create(bounce)));
         };
         bounce(n.get());
         if (i % 2 == 0) n->schedule("tick", 0.15f + 0.05f * (i % 5), [&fired](float) { ++fired; });
         if (i % 10 == 0) n->scheduleUpdate();
     }
-    for (auto _ : state) director.mainLoopStep();
+    for (auto _ : state)
+        director.mainLoopStep();
     state.counters["nodes"] = nodes;
     state.counters["timers"] = double(director.getScheduler().timerCount());
     benchmark::DoNotOptimize(fired);

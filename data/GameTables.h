@@ -6,7 +6,8 @@
 namespace game {
 
 inline constexpr int kTankTypes = 6;
-inline const std::array<std::string, kTankTypes> kTankNames = {"叉叉", "甲壳虫", "老土", "公爵", "闪灵", "朱迪"};
+inline const std::array<std::string, kTankTypes> kTankNames = {"叉叉", "甲壳虫", "老土",
+                                                               "公爵", "闪灵",   "朱迪"};
 inline constexpr std::array<int, kTankTypes> kTankBaseHurt = {6, 15, 8, 13, 20, 10};
 inline constexpr std::array<int, kTankTypes> kTankBaseSpeed = {20, 22, 25, 18, 30, 80};
 // One table for two prices: building a tank of a type, and one use of its skill without a prop.

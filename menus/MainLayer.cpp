@@ -27,7 +27,9 @@ mf::Ref<mf::Sprite> spriteAt(const std::string& file, float x, float y) {
 }
 } // namespace
 
-mf::Ref<MainLayer> MainLayer::create() { return mf::createWithInit<MainLayer>(); }
+mf::Ref<MainLayer> MainLayer::create() {
+    return mf::createWithInit<MainLayer>();
+}
 
 bool MainLayer::init() {
     if (!Layer::init()) return false;
@@ -55,7 +57,8 @@ bool MainLayer::init() {
 }
 
 void MainLayer::setBtnText() {
-    if (auto* text = getChildByName<mf::Sprite>("Text")) text->setTexture(format("mainlayer/text-%d.png", mSelectBtnIndex));
+    if (auto* text = getChildByName<mf::Sprite>("Text"))
+        text->setTexture(format("mainlayer/text-%d.png", mSelectBtnIndex));
 }
 
 void MainLayer::removeZQ(float) {
@@ -72,10 +75,14 @@ void MainLayer::setArrowScale(float) {
     pulseMarker(right, 1.2f);
 }
 
-void MainLayer::createHelpBg() { addChild(spriteAt(format("mainlayer/helpbg_%d.png", 0), 640, 360), 100, "HelpBg"); }
+void MainLayer::createHelpBg() {
+    addChild(spriteAt(format("mainlayer/helpbg_%d.png", 0), 640, 360), 100, "HelpBg");
+}
 
 void MainLayer::onKeyPressed(mf::KeyCode, mf::KeyEvent*) {}
-void MainLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) { dispatchClick(*this, code); }
+void MainLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) {
+    dispatchClick(*this, code);
+}
 
 void MainLayer::clickUp() {}
 void MainLayer::clickDown() {}
@@ -112,9 +119,15 @@ void MainLayer::clickEnter() {
         return;
     }
     switch (mSelectBtnIndex) {
-    case 0: goToNextScreen(); break;
-    case 1: createHelpBg(); break;
-    default: openExitBox(); break;
+    case 0:
+        goToNextScreen();
+        break;
+    case 1:
+        createHelpBg();
+        break;
+    default:
+        openExitBox();
+        break;
     }
 }
 
@@ -130,7 +143,9 @@ void MainLayer::clickBack() {
     openExitBox();
 }
 
-void MainLayer::openExitBox() { MyBox::getInstance()->getBox(this, 0, -1, 0); }
+void MainLayer::openExitBox() {
+    MyBox::getInstance()->getBox(this, 0, -1, 0);
+}
 
 void MainLayer::goToNextScreen() {
     // Until the tank factory, pass selection and recommend screens exist, start leads straight into
@@ -138,4 +153,6 @@ void MainLayer::goToNextScreen() {
     mf::Director::getInstance().replaceScene(GameScene::create());
 }
 
-void MainLayer::dumpFields(nlohmann::json& fields) const { fields["mSelectBtnIndex"] = mSelectBtnIndex; }
+void MainLayer::dumpFields(nlohmann::json& fields) const {
+    fields["mSelectBtnIndex"] = mSelectBtnIndex;
+}

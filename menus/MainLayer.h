@@ -3,7 +3,7 @@
 #include "engine/core/Layer.h"
 
 class MainLayer : public mf::Layer {
-public:
+  public:
     static mf::Ref<MainLayer> create();
     bool init() override;
     const char* className() const override { return "MainLayer"; }
@@ -22,7 +22,7 @@ public:
     void clickBack();
     void dumpFields(nlohmann::json& fields) const override;
 
-private:
+  private:
     void openExitBox();
     void goToNextScreen();
     mf::Size mVisibleSize;

@@ -24,9 +24,13 @@ bool PassLayer::init() {
     return true;
 }
 
-void PassLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) { dispatchClick(*this, code); }
+void PassLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) {
+    dispatchClick(*this, code);
+}
 
-void PassLayer::clickEnter() { mf::Director::getInstance().replaceScene(GameScene::create()); }
+void PassLayer::clickEnter() {
+    mf::Director::getInstance().replaceScene(GameScene::create());
+}
 
 void PassLayer::clickBack() {
     auto menu = MainLayer::create();

@@ -3,7 +3,7 @@
 #include "engine/core/Layer.h"
 
 class PassLayer : public mf::Layer {
-public:
+  public:
     bool init() override;
     const char* className() const override { return "PassLayer"; }
     void onKeyReleased(mf::KeyCode code, mf::KeyEvent* event) override;

@@ -20,11 +20,22 @@ using namespace game;
 namespace {
 
 // The input state, worked out from the children present, in this order of precedence.
-enum class InputState { ExitBox, RestartBox, VictoryBox, DefeatBox, BuildPanel, UnlockBox, TeachingBox, FreePlay };
+enum class InputState {
+    ExitBox,
+    RestartBox,
+    VictoryBox,
+    DefeatBox,
+    BuildPanel,
+    UnlockBox,
+    TeachingBox,
+    FreePlay
+};
 
 InputState inputState(const GameLayer& layer) {
-    if (layer.getChildByName("ExitBox")) return layer.mExitFromGameOver == 0 ? InputState::ExitBox : InputState::RestartBox;
-    if (layer.getChildByName("GameOverBox")) return layer.mIsWin ? InputState::VictoryBox : InputState::DefeatBox;
+    if (layer.getChildByName("ExitBox"))
+        return layer.mExitFromGameOver == 0 ? InputState::ExitBox : InputState::RestartBox;
+    if (layer.getChildByName("GameOverBox"))
+        return layer.mIsWin ? InputState::VictoryBox : InputState::DefeatBox;
     if (layer.getChildByName("CreateTankBox"))
         return layer.getChildByName("UnLockBox") ? InputState::UnlockBox : InputState::BuildPanel;
     if (layer.getChildByName("UseSkillBox")) return InputState::TeachingBox;
@@ -50,10 +61,14 @@ void GameLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) {
 // Right walk the items in index order without wrapping.
 int GameLayer::indexAfter(int index, Direction d) {
     switch (d) {
-    case Direction::Up: return index >= kFirstSkillItem ? 4 : (index >= 2 ? index - 2 : index);
-    case Direction::Down: return index <= 3 ? index + 2 : (index <= 5 ? kFirstSkillItem : index);
-    case Direction::Left: return index > 0 ? index - 1 : index;
-    case Direction::Right: return index < 11 ? index + 1 : index;
+    case Direction::Up:
+        return index >= kFirstSkillItem ? 4 : (index >= 2 ? index - 2 : index);
+    case Direction::Down:
+        return index <= 3 ? index + 2 : (index <= 5 ? kFirstSkillItem : index);
+    case Direction::Left:
+        return index > 0 ? index - 1 : index;
+    case Direction::Right:
+        return index < 11 ? index + 1 : index;
     }
     return index;
 }
@@ -88,14 +103,23 @@ void GameLayer::directionClick(Direction d) {
         flipBoxFocus();
         box->setGameOverBoxBtnState(getChildByName("GameOverBox"));
         break;
-    case InputState::BuildPanel: break; // the build panel comes with the tanks
+    case InputState::BuildPanel:
+        break; // the build panel comes with the tanks
     }
 }
 
-void GameLayer::clickUp() { directionClick(Direction::Up); }
-void GameLayer::clickDown() { directionClick(Direction::Down); }
-void GameLayer::clickLeft() { directionClick(Direction::Left); }
-void GameLayer::clickRight() { directionClick(Direction::Right); }
+void GameLayer::clickUp() {
+    directionClick(Direction::Up);
+}
+void GameLayer::clickDown() {
+    directionClick(Direction::Down);
+}
+void GameLayer::clickLeft() {
+    directionClick(Direction::Left);
+}
+void GameLayer::clickRight() {
+    directionClick(Direction::Right);
+}
 
 void GameLayer::clickEnter() {
     MyBox* box = MyBox::getInstance();
@@ -132,7 +156,8 @@ void GameLayer::clickEnter() {
             removeChildByName("UseSkillBox");
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -148,12 +173,15 @@ void GameLayer::clickBack() {
         removeChildByName("ExitBox");
         break;
     case InputState::RestartBox:
-    case InputState::VictoryBox: leaveToMenus(); break;
+    case InputState::VictoryBox:
+        leaveToMenus();
+        break;
     case InputState::TeachingBox:
         resumeGame();
         removeChildByName("UseSkillBox");
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -176,7 +204,8 @@ void GameLayer::paySuccess() {
 void GameLayer::setSelectCase() {
     auto* marker = getChildByName<mf::Sprite>("SelectCase");
     if (!marker) return;
-    marker->setTexture(mSelectIndex < kFirstSkillItem ? "gamelayer/selectcase-0.png" : "gamelayer/selectcase-1.png");
+    marker->setTexture(mSelectIndex < kFirstSkillItem ? "gamelayer/selectcase-0.png"
+                                                      : "gamelayer/selectcase-1.png");
     marker->setPosition(mCasePositions[static_cast<size_t>(mSelectIndex)]);
     unschedule("setSelectCaseScale");
     schedule("setSelectCaseScale", kMarkerPulseSeconds, [this](float dt) { setSelectCaseScale(dt); });
@@ -196,7 +225,9 @@ void GameLayer::setSelectCase() {
     }
 }
 
-void GameLayer::setSelectCaseScale(float) { pulseMarker(getChildByName("SelectCase"), kMarkerHighScale); }
+void GameLayer::setSelectCaseScale(float) {
+    pulseMarker(getChildByName("SelectCase"), kMarkerHighScale);
+}
 
 void GameLayer::selectCaseAction() {
     auto* marker = getChildByName("SelectCase");

@@ -13,4 +13,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
 cmake -S "$here" -B "$build" -G Ninja ${CMAKE_ARGS:-}
-ninja -C "$build"
+ninja -C "$build" ${JOBS:+-j "$JOBS"}

@@ -39,7 +39,9 @@ void ScaleTo::startWithTarget(Node* target) {
     mStart = target->getScale();
 }
 
-void ScaleTo::progress(float t) { mTarget->setScale(t >= 1.0f ? mEnd : mStart + (mEnd - mStart) * t); }
+void ScaleTo::progress(float t) {
+    mTarget->setScale(t >= 1.0f ? mEnd : mStart + (mEnd - mStart) * t);
+}
 
 void CallFunc::progress(float) {
     if (mFn) mFn(mTarget);
@@ -49,9 +51,11 @@ Ref<Sequence> Sequence::create(std::vector<Ref<FiniteTimeAction>> actions) {
     return Ref<Sequence>(new Sequence(std::move(actions)));
 }
 
-Sequence::Sequence(std::vector<Ref<FiniteTimeAction>> actions) : FiniteTimeAction(0), mActions(std::move(actions)) {
+Sequence::Sequence(std::vector<Ref<FiniteTimeAction>> actions)
+    : FiniteTimeAction(0), mActions(std::move(actions)) {
     int total = 0;
-    for (auto& a : mActions) total += a->durationFrames();
+    for (auto& a : mActions)
+        total += a->durationFrames();
     mFrames = total;
 }
 

@@ -11,7 +11,7 @@ namespace mf {
 class Node;
 
 class Action : public RefCounted {
-public:
+  public:
     // Called when the action is first stepped on its node.
     virtual void startWithTarget(Node* target) { mTarget = target; }
     // One frame of the action.
@@ -22,14 +22,14 @@ public:
     void setTag(int tag) { mTag = tag; }
     int getTag() const { return mTag; }
 
-protected:
+  protected:
     Node* mTarget = nullptr;
     int mTag = -1;
 };
 
 // An action of a fixed number of frames; zero frames means it happens in the step it is reached.
 class FiniteTimeAction : public Action {
-public:
+  public:
     explicit FiniteTimeAction(float seconds) : mFrames(secondsToFrames(seconds)) {}
     void startWithTarget(Node* target) override;
     void step() override;
@@ -37,7 +37,7 @@ public:
     int durationFrames() const { return mFrames; }
     bool isInstant() const { return mFrames == 0; }
 
-protected:
+  protected:
     // t runs from 0 (start) to 1 (end) over the action's frames.
     virtual void progress(float t) = 0;
     int mFrames;
@@ -45,61 +45,65 @@ protected:
 };
 
 class MoveBy : public FiniteTimeAction {
-public:
+  public:
     static Ref<MoveBy> create(float seconds, Vec2 delta) { return Ref<MoveBy>(new MoveBy(seconds, delta)); }
     MoveBy(float seconds, Vec2 delta) : FiniteTimeAction(seconds), mDelta(delta) {}
     void startWithTarget(Node* target) override;
 
-protected:
+  protected:
     void progress(float t) override;
     Vec2 mDelta;
     Vec2 mStart;
 };
 
 class MoveTo : public MoveBy {
-public:
+  public:
     static Ref<MoveTo> create(float seconds, Vec2 end) { return Ref<MoveTo>(new MoveTo(seconds, end)); }
     MoveTo(float seconds, Vec2 end) : MoveBy(seconds, {}), mEnd(end) {}
     void startWithTarget(Node* target) override;
 
-private:
+  private:
     Vec2 mEnd;
 };
 
 class ScaleTo : public FiniteTimeAction {
-public:
-    static Ref<ScaleTo> create(float seconds, float scale) { return Ref<ScaleTo>(new ScaleTo(seconds, scale)); }
+  public:
+    static Ref<ScaleTo> create(float seconds, float scale) {
+        return Ref<ScaleTo>(new ScaleTo(seconds, scale));
+    }
     ScaleTo(float seconds, float scale) : FiniteTimeAction(seconds), mEnd(scale) {}
     void startWithTarget(Node* target) override;
 
-protected:
+  protected:
     void progress(float t) override;
     float mStart = 1, mEnd;
 };
 
 class DelayTime : public FiniteTimeAction {
-public:
+  public:
     static Ref<DelayTime> create(float seconds) { return Ref<DelayTime>(new DelayTime(seconds)); }
     explicit DelayTime(float seconds) : FiniteTimeAction(seconds) {}
 
-protected:
+  protected:
     void progress(float) override {}
 };
 
 // A call-back with the acting node.
 class CallFunc : public FiniteTimeAction {
-public:
-    static Ref<CallFunc> create(std::function<void(Node*)> fn) { return Ref<CallFunc>(new CallFunc(std::move(fn))); }
+  public:
+    static Ref<CallFunc> create(std::function<void(Node*)> fn) {
+        return Ref<CallFunc>(new CallFunc(std::move(fn)));
+    }
     explicit CallFunc(std::function<void(Node*)> fn) : FiniteTimeAction(0), mFn(std::move(fn)) {}
 
-protected:
+  protected:
     void progress(float t) override;
     std::function<void(Node*)> mFn;
 };
 
 // Runs its actions one after another; an instant action runs in the frame its predecessor ended.
 class Sequence : public FiniteTimeAction {
-public:
+  public:
     static Ref<Sequence> create(std::vector<Ref<FiniteTimeAction>> actions);
     explicit Sequence(std::vector<Ref<FiniteTimeAction>> actions);
     void startWithTarget(Node* target) override;
@@ -107,10 +111,10 @@ public:
     bool isDone() const override { return mIndex >= mActions.size(); }
     void stop() override;
 
-protected:
+  protected:
     void progress(float) override {}
 
-private:
+  private:
     void advance();
     std::vector<Ref<FiniteTimeAction>> mActions;
     size_t mIndex = 0;

@@ -17,7 +17,9 @@ std::vector<std::function<void()>>& frameEndHooks() {
 }
 } // namespace
 
-void Director::addFrameEndHook(std::function<void()> fn) { frameEndHooks().push_back(std::move(fn)); }
+void Director::addFrameEndHook(std::function<void()> fn) {
+    frameEndHooks().push_back(std::move(fn));
+}
 
 void View::setDesignResolutionSize(float w, float h, ResolutionPolicy policy) {
     mDesign = {w, h};
@@ -29,9 +31,15 @@ View::Viewport View::viewport() const {
     if (mDesign.width <= 0 || mDesign.height <= 0) return v;
     float sx = mFrameSize.width / mDesign.width, sy = mFrameSize.height / mDesign.height;
     switch (mPolicy) {
-    case ResolutionPolicy::ShowAll: v.scale = std::min(sx, sy); break;
-    case ResolutionPolicy::NoBorder: v.scale = std::max(sx, sy); break;
-    case ResolutionPolicy::ExactFit: v.scale = std::min(sx, sy); break;
+    case ResolutionPolicy::ShowAll:
+        v.scale = std::min(sx, sy);
+        break;
+    case ResolutionPolicy::NoBorder:
+        v.scale = std::max(sx, sy);
+        break;
+    case ResolutionPolicy::ExactFit:
+        v.scale = std::min(sx, sy);
+        break;
     }
     v.width = mDesign.width * v.scale;
     v.height = mDesign.height * v.scale;
@@ -59,7 +67,9 @@ void Director::resetInstance() {
     slot.reset();
 }
 
-Size Director::getVisibleSize() const { return mView ? mView->getDesignResolutionSize() : Size{1280, 720}; }
+Size Director::getVisibleSize() const {
+    return mView ? mView->getDesignResolutionSize() : Size{1280, 720};
+}
 
 void Director::runWithScene(Ref<Scene> scene) {
     if (mRunning) {
@@ -70,7 +80,9 @@ void Director::runWithScene(Ref<Scene> scene) {
     if (mRunning) mRunning->onEnter();
 }
 
-void Director::replaceScene(Ref<Scene> scene) { mPending = std::move(scene); }
+void Director::replaceScene(Ref<Scene> scene) {
+    mPending = std::move(scene);
+}
 
 void Director::applyPendingScene() {
     if (!mPending) return;
@@ -90,7 +102,8 @@ void Director::registerKeyboard(Layer* layer) {
 }
 
 void Director::unregisterKeyboard(Layer* layer) {
-    mKeyboardLayers.erase(std::remove(mKeyboardLayers.begin(), mKeyboardLayers.end(), layer), mKeyboardLayers.end());
+    mKeyboardLayers.erase(std::remove(mKeyboardLayers.begin(), mKeyboardLayers.end(), layer),
+                          mKeyboardLayers.end());
 }
 
 void Director::deliverKeys() {
@@ -118,7 +131,8 @@ void Director::mainLoopStep() {
     mScheduler.stepActions();
     mScheduler.runUpdates();
     mScheduler.runTimers();
-    for (size_t i = 0; i < frameEndHooks().size(); ++i) frameEndHooks()[i]();
+    for (size_t i = 0; i < frameEndHooks().size(); ++i)
+        frameEndHooks()[i]();
 }
 
 void Director::drawScene(DrawContext& ctx) {

@@ -30,7 +30,7 @@ enum class ResolutionPolicy { ShowAll, ExactFit, NoBorder };
 
 // The drawing view: a named surface of a frame size showing the design area.
 class View : public RefCounted {
-public:
+  public:
     static Ref<View> create(std::string name) { return Ref<View>(new View(std::move(name))); }
     explicit View(std::string name) : mName(std::move(name)) {}
     const std::string& getName() const { return mName; }
@@ -45,7 +45,7 @@ public:
     };
     Viewport viewport() const;
 
-private:
+  private:
     std::string mName;
     Size mFrameSize{1280, 720};
     Size mDesign{1280, 720};
@@ -53,7 +53,7 @@ private:
 };
 
 class Director {
-public:
+  public:
     static Director& getInstance();
     // Drops the running scene, schedules and queued input; for tests and for a clean exit.
     static void resetInstance();
@@ -101,7 +101,7 @@ public:
     // every frame. Registered once per process; they survive resetInstance.
     static void addFrameEndHook(std::function<void()> fn);
 
-private:
+  private:
     Director() = default;
     void applyPendingScene();
     void deliverKeys();

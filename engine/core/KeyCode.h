@@ -23,6 +23,8 @@ enum class KeyCode : int {
     Play = 165,
 };
 
-inline int keyCodeValue(KeyCode k) { return static_cast<int>(k); }
+inline int keyCodeValue(KeyCode k) {
+    return static_cast<int>(k);
+}
 
 } // namespace mf

@@ -7,7 +7,9 @@
 
 namespace mf {
 
-Ref<Layer> Layer::create() { return createWithInit<Layer>(); }
+Ref<Layer> Layer::create() {
+    return createWithInit<Layer>();
+}
 
 Layer::~Layer() {
     if (mKeyboardEnabled) Director::getInstance().unregisterKeyboard(this);
@@ -31,9 +33,13 @@ void Layer::setKeyboardEnabled(bool enabled) {
 void Layer::onKeyPressed(KeyCode, KeyEvent*) {}
 void Layer::onKeyReleased(KeyCode, KeyEvent*) {}
 
-void Layer::dumpProperties(nlohmann::json& out) const { out["keyboard"] = mKeyboardEnabled; }
+void Layer::dumpProperties(nlohmann::json& out) const {
+    out["keyboard"] = mKeyboardEnabled;
+}
 
-Ref<Scene> Scene::create() { return createWithInit<Scene>(); }
+Ref<Scene> Scene::create() {
+    return createWithInit<Scene>();
+}
 
 bool Scene::init() {
     setContentSize(Director::getInstance().getVisibleSize());

@@ -11,7 +11,7 @@ struct KeyEvent {
 };
 
 class Layer : public Node {
-public:
+  public:
     static Ref<Layer> create();
     ~Layer() override;
     bool init() override;
@@ -25,12 +25,12 @@ public:
 
     void dumpProperties(nlohmann::json& out) const override;
 
-private:
+  private:
     bool mKeyboardEnabled = false;
 };
 
 class Scene : public Node {
-public:
+  public:
     static Ref<Scene> create();
     bool init() override;
     const char* className() const override { return "Scene"; }

@@ -12,21 +12,28 @@ namespace mf {
 
 namespace {
 unsigned long long gArrivalCounter = 0;
-Scheduler& scheduler() { return Director::getInstance().getScheduler(); }
+Scheduler& scheduler() {
+    return Director::getInstance().getScheduler();
+}
 } // namespace
 
-Ref<Node> Node::create() { return createWithInit<Node>(); }
+Ref<Node> Node::create() {
+    return createWithInit<Node>();
+}
 
 Node::Node() = default;
 
 Node::~Node() {
     // Children outlive nothing: detach them so their parent pointer never dangles.
-    for (auto& c : mChildren) c->mParent = nullptr;
+    for (auto& c : mChildren)
+        c->mParent = nullptr;
     scheduler().unscheduleAll(this);
     scheduler().removeAllActions(this);
 }
 
-void Node::addChild(Ref<Node> child) { addChild(std::move(child), child ? child->mZOrder : 0); }
+void Node::addChild(Ref<Node> child) {
+    addChild(std::move(child), child ? child->mZOrder : 0);
+}
 
 void Node::addChild(Ref<Node> child, int localZOrder) {
     if (!child || child->mParent) return;
@@ -78,23 +85,28 @@ Node* Node::getChildByName(std::string_view name) const {
 
 void Node::removeChild(Node* child, bool doCleanup) {
     if (!child || child->mParent != this) return;
-    auto it = std::find_if(mChildren.begin(), mChildren.end(), [&](const Ref<Node>& c) { return c.get() == child; });
+    auto it = std::find_if(mChildren.begin(), mChildren.end(),
+                           [&](const Ref<Node>& c) { return c.get() == child; });
     if (it == mChildren.end()) return;
     Ref<Node> keep = *it; // alive until the exit work is done
     if (mRunning) child->onExit();
     if (doCleanup) child->cleanup();
     child->mParent = nullptr;
-    mChildren.erase(std::find_if(mChildren.begin(), mChildren.end(), [&](const Ref<Node>& c) { return c.get() == child; }));
+    mChildren.erase(std::find_if(mChildren.begin(), mChildren.end(),
+                                 [&](const Ref<Node>& c) { return c.get() == child; }));
 }
 
-void Node::removeChildByName(std::string_view name, bool doCleanup) { removeChild(getChildByName(name), doCleanup); }
+void Node::removeChildByName(std::string_view name, bool doCleanup) {
+    removeChild(getChildByName(name), doCleanup);
+}
 
 void Node::removeFromParent(bool doCleanup) {
     if (mParent) mParent->removeChild(this, doCleanup);
 }
 
 void Node::removeAllChildren(bool doCleanup) {
-    while (!mChildren.empty()) removeChild(mChildren.back().get(), doCleanup);
+    while (!mChildren.empty())
+        removeChild(mChildren.back().get(), doCleanup);
 }
 
 Transform Node::localTransform() const {
@@ -108,7 +120,8 @@ Transform Node::localTransform() const {
 
 Transform Node::worldTransform() const {
     Transform t = localTransform();
-    for (Node* p = mParent; p; p = p->mParent) t = p->localTransform().then(t);
+    for (Node* p = mParent; p; p = p->mParent)
+        t = p->localTransform().then(t);
     return t;
 }
 
@@ -131,11 +144,16 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     auto snapshot = mChildren;
-    for (auto& c : snapshot) c->cleanup();
+    for (auto& c : snapshot)
+        c->cleanup();
 }
 
-void Node::scheduleUpdate() { scheduler().scheduleUpdate(this); }
-void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
+void Node::scheduleUpdate() {
+    scheduler().scheduleUpdate(this);
+}
+void Node::unscheduleUpdate() {
+    scheduler().unscheduleUpdate(this);
+}
 void Node::update(float) {}
 
 void Node::schedule(const std::string& key, float interval, std::function<void(float)> fn) {
@@ -148,8 +166,12 @@ void Node::scheduleOnce(const std::string& key, float delay, std::function<void(
     scheduler().schedule(this, key, frames, delay, true, std::move(fn));
 }
 
-void Node::unschedule(const std::string& key) { scheduler().unschedule(this, key); }
-bool Node::isScheduled(const std::string& key) const { return scheduler().isScheduled(this, key); }
+void Node::unschedule(const std::string& key) {
+    scheduler().unschedule(this, key);
+}
+bool Node::isScheduled(const std::string& key) const {
+    return scheduler().isScheduled(this, key);
+}
 void Node::unscheduleAllCallbacks() {
     scheduler().unscheduleAll(this);
     scheduler().unscheduleUpdate(this);
@@ -160,18 +182,26 @@ Action* Node::runAction(Ref<Action> action) {
     if (raw) scheduler().addAction(this, std::move(action));
     return raw;
 }
-void Node::stopAllActions() { scheduler().removeAllActions(this); }
-void Node::stopAction(Action* action) { scheduler().removeAction(this, action); }
-size_t Node::getNumberOfRunningActions() const { return scheduler().actionCount(this); }
+void Node::stopAllActions() {
+    scheduler().removeAllActions(this);
+}
+void Node::stopAction(Action* action) {
+    scheduler().removeAction(this, action);
+}
+size_t Node::getNumberOfRunningActions() const {
+    return scheduler().actionCount(this);
+}
 
 void Node::visit(DrawContext& ctx, const Transform& parent) {
     if (!mVisible) return;
     Transform world = parent.then(localTransform());
     sortChildren();
     size_t i = 0;
-    for (; i < mChildren.size() && mChildren[i]->mZOrder < 0; ++i) mChildren[i]->visit(ctx, world);
+    for (; i < mChildren.size() && mChildren[i]->mZOrder < 0; ++i)
+        mChildren[i]->visit(ctx, world);
     draw(ctx, world);
-    for (; i < mChildren.size(); ++i) mChildren[i]->visit(ctx, world);
+    for (; i < mChildren.size(); ++i)
+        mChildren[i]->visit(ctx, world);
 }
 
 void Node::draw(DrawContext&, const Transform&) {}
@@ -191,7 +221,8 @@ nlohmann::json Node::dump() const {
     dumpFields(fields);
     if (!fields.empty()) j["fields"] = std::move(fields);
     nlohmann::json children = nlohmann::json::array();
-    for (auto& c : getChildren()) children.push_back(c->dump());
+    for (auto& c : getChildren())
+        children.push_back(c->dump());
     j["children"] = std::move(children);
     return j;
 }

@@ -25,7 +25,7 @@ struct Transform {
 };
 
 class Node : public RefCounted {
-public:
+  public:
     static Ref<Node> create();
     Node();
     ~Node() override;
@@ -127,10 +127,10 @@ public:
     // The game class's own fields by their names.
     virtual void dumpFields(nlohmann::json& fields) const;
 
-protected:
+  protected:
     bool mRunning = false;
 
-private:
+  private:
     void insertChild(Ref<Node> child, int z);
     void sortChildren() const;
 

@@ -6,7 +6,7 @@
 namespace mf {
 
 class RefCounted {
-public:
+  public:
     RefCounted() = default;
     RefCounted(const RefCounted&) = delete;
     RefCounted& operator=(const RefCounted&) = delete;
@@ -18,13 +18,13 @@ public:
     }
     int referenceCount() const { return mRefCount; }
 
-private:
+  private:
     mutable int mRefCount = 0;
 };
 
 // A strong handle. Holding one keeps the object alive; dropping the last one frees it.
 template <class T> class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : mPtr(p) {
@@ -56,11 +56,13 @@ public:
         return p;
     }
 
-private:
+  private:
     T* mPtr = nullptr;
 };
 
-template <class T, class... A> Ref<T> makeRef(A&&... args) { return Ref<T>(new T(std::forward<A>(args)...)); }
+template <class T, class... A> Ref<T> makeRef(A&&... args) {
+    return Ref<T>(new T(std::forward<A>(args)...));
+}
 
 // The engine's creation convention: allocate, run init, hand over the handle; nothing if init fails.
 template <class T, class... A> Ref<T> createWithInit(A&&... args) {

@@ -52,7 +52,8 @@ void Scheduler::unscheduleUpdate(Node* target) {
 }
 
 bool Scheduler::isUpdateScheduled(const Node* target) const {
-    return std::any_of(mUpdates.begin(), mUpdates.end(), [&](auto& u) { return u->target == target && !u->dead; });
+    return std::any_of(mUpdates.begin(), mUpdates.end(),
+                       [&](auto& u) { return u->target == target && !u->dead; });
 }
 
 void Scheduler::schedule(Node* target, const std::string& key, int intervalFrames, float dtArg, bool once,
@@ -110,7 +111,8 @@ void Scheduler::removeAction(Node* target, Action* action) {
 }
 
 size_t Scheduler::actionCount(const Node* target) const {
-    return std::count_if(mActions.begin(), mActions.end(), [&](auto& a) { return !a->dead && a->target == target; });
+    return std::count_if(mActions.begin(), mActions.end(),
+                         [&](auto& a) { return !a->dead && a->target == target; });
 }
 
 void Scheduler::stepActions() {
@@ -161,7 +163,6 @@ void Scheduler::runTimers() {
         if (t->once) t->dead = mTimersDirty = true;
         Ref<Node> keep(t->target);
         t->fn(t->dtArg); // entries are freed only after the loop, so t stays valid
-
     }
     if (mTimersDirty) {
         compact(mTimers);

@@ -14,7 +14,7 @@ class Node;
 class Action;
 
 class Scheduler {
-public:
+  public:
     Scheduler();
     ~Scheduler();
 
@@ -47,7 +47,7 @@ public:
 
     size_t timerCount() const;
 
-private:
+  private:
     struct Timer;
     struct Update;
     struct ActionEntry;

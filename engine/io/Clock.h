@@ -10,7 +10,7 @@ struct LocalTime {
 };
 
 class Clock {
-public:
+  public:
     // The current local calendar time, or the fixed one.
     static LocalTime now();
     static void fix(const LocalTime& t);

@@ -7,7 +7,7 @@
 namespace mf {
 
 class FileUtils {
-public:
+  public:
     static FileUtils& getInstance();
     static void resetInstance();
 
@@ -23,7 +23,7 @@ public:
     // Whole file contents, or nothing when missing or unreadable.
     std::optional<std::string> getContents(const std::string& name) const;
 
-private:
+  private:
     FileUtils();
     std::string mRoot;
     std::vector<std::string> mSearchPaths;

@@ -20,7 +20,7 @@ struct StoreValue {
 };
 
 class KeyValueStore {
-public:
+  public:
     // The process-wide store; opened on first use at the configured path.
     static KeyValueStore& getInstance();
     // Chooses the file for the next getInstance() (closes an open store). For --store and tests.
@@ -41,7 +41,7 @@ public:
 
     ~KeyValueStore();
 
-private:
+  private:
     KeyValueStore();
     struct Impl;
     std::unique_ptr<Impl> mImpl;

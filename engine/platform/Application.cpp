@@ -94,15 +94,25 @@ bool writeDump(uint64_t frame, const std::string& file, std::string& error) {
 
 } // namespace
 
-Application::Application() { gApp = this; }
+Application::Application() {
+    gApp = this;
+}
 Application::~Application() {
     if (gApp == this) gApp = nullptr;
 }
-Application* Application::getInstance() { return gApp; }
-void Application::setGLContextAttrs(const GLContextAttrs& attrs) { gAttrs = attrs; }
-GLContextAttrs Application::getGLContextAttrs() { return gAttrs; }
+Application* Application::getInstance() {
+    return gApp;
+}
+void Application::setGLContextAttrs(const GLContextAttrs& attrs) {
+    gAttrs = attrs;
+}
+GLContextAttrs Application::getGLContextAttrs() {
+    return gAttrs;
+}
 
-int Application::run(const RunOptions& o) { return run(o, o.headless ? createHeadlessBackend() : createSdlBackend()); }
+int Application::run(const RunOptions& o) {
+    return run(o, o.headless ? createHeadlessBackend() : createSdlBackend());
+}
 
 int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
     if (!o.assets.empty()) FileUtils::getInstance().setAssetsRoot(o.assets);
@@ -130,9 +140,12 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
     uint64_t lastFrame = o.frames.value_or(0);
     if (!o.frames && o.headless) {
         lastFrame = 1;
-        for (auto& k : o.keys) lastFrame = std::max(lastFrame, k.frame);
-        for (auto& d : o.dumps) lastFrame = std::max(lastFrame, d.first);
-        for (auto& s : o.screenshots) lastFrame = std::max(lastFrame, s.first);
+        for (auto& k : o.keys)
+            lastFrame = std::max(lastFrame, k.frame);
+        for (auto& d : o.dumps)
+            lastFrame = std::max(lastFrame, d.first);
+        for (auto& s : o.screenshots)
+            lastFrame = std::max(lastFrame, s.first);
     }
 
     int status = 0;
@@ -146,10 +159,18 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
         backend->pollEvents(events);
         for (auto& e : events) {
             switch (e.kind) {
-            case PlatformEvent::Kind::Key: director.queueKey(e.code, e.pressed); break;
-            case PlatformEvent::Kind::Quit: quit = true; break;
-            case PlatformEvent::Kind::Background: applicationDidEnterBackground(); break;
-            case PlatformEvent::Kind::Foreground: applicationWillEnterForeground(); break;
+            case PlatformEvent::Kind::Key:
+                director.queueKey(e.code, e.pressed);
+                break;
+            case PlatformEvent::Kind::Quit:
+                quit = true;
+                break;
+            case PlatformEvent::Kind::Background:
+                applicationDidEnterBackground();
+                break;
+            case PlatformEvent::Kind::Foreground:
+                applicationWillEnterForeground();
+                break;
             case PlatformEvent::Kind::Resized:
                 if (director.getView()) director.getView()->setFrameSize(float(e.width), float(e.height));
                 break;
@@ -173,8 +194,10 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
             }
         }
         if (!director.isAnimating()) {
-            if (backend->realtime()) backend->idle(0.05);
-            else break; // nothing would ever wake a stopped headless loop
+            if (backend->realtime())
+                backend->idle(0.05);
+            else
+                break; // nothing would ever wake a stopped headless loop
             continue;
         }
         for (int s = 0; s < steps && !director.isEnded() && (lastFrame == 0 || tick < lastFrame); ++s) {

@@ -16,7 +16,7 @@ struct GLContextAttrs {
 };
 
 class Application {
-public:
+  public:
     // Creating an application replaces (and forgets) any earlier instance.
     Application();
     virtual ~Application();
@@ -39,7 +39,7 @@ public:
     // The same with a given backend (tests drive the loop with a backend of their own).
     int run(const RunOptions& options, std::unique_ptr<class Backend> backend);
 
-private:
+  private:
     StoreSchema mSchema;
 };
 

@@ -21,7 +21,7 @@ struct PlatformEvent {
 // The drawing services a backend owns while it is open: installed into RenderServices, and taken
 // out again when the backend goes.
 class OwnedRenderServices {
-public:
+  public:
     OwnedRenderServices() = default;
     OwnedRenderServices(const OwnedRenderServices&) = delete;
     OwnedRenderServices& operator=(const OwnedRenderServices&) = delete;
@@ -34,14 +34,14 @@ public:
     // Takes everything out and frees it (a window's renderer must go before its window).
     void release();
 
-private:
+  private:
     std::unique_ptr<ImageDecoder> mDecoder;
     std::unique_ptr<TextRasterizer> mText;
     std::unique_ptr<Renderer> mRenderer;
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // Opens the window (or nothing) for the view's title; false with `error` when it cannot.
     virtual bool open(const std::string& title, int width, int height, std::string& error) = 0;

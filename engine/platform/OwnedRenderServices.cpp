@@ -4,7 +4,9 @@
 
 namespace mf {
 
-OwnedRenderServices::~OwnedRenderServices() { release(); }
+OwnedRenderServices::~OwnedRenderServices() {
+    release();
+}
 
 void OwnedRenderServices::release() {
     auto& rs = RenderServices::get();

@@ -9,7 +9,7 @@ namespace mf {
 
 // Background music: one track at a time, looping; silent and harmless without a sound device.
 class MusicPlayer {
-public:
+  public:
     virtual ~MusicPlayer() = default;
     virtual void playBackgroundMusic(const std::string& file, bool loop) = 0;
     virtual void stopBackgroundMusic() = 0;

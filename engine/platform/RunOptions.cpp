@@ -34,8 +34,10 @@ bool parseFrameFile(const std::string& arg, std::pair<uint64_t, std::string>& ou
 
 std::string trim(const std::string& s) {
     size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
+        ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
+        --b;
     return s.substr(a, b - a);
 }
 
@@ -43,11 +45,20 @@ std::string trim(const std::string& s) {
 
 std::optional<KeyCode> parseKeyName(const std::string& name) {
     static const std::map<std::string, KeyCode> names = {
-        {"back", KeyCode::Back},           {"return", KeyCode::Return},         {"left", KeyCode::LeftArrow},
-        {"right", KeyCode::RightArrow},    {"up", KeyCode::UpArrow},            {"down", KeyCode::DownArrow},
-        {"dpad-left", KeyCode::DpadLeft},  {"dpad-right", KeyCode::DpadRight}, {"dpad-up", KeyCode::DpadUp},
-        {"dpad-down", KeyCode::DpadDown},  {"dpad-center", KeyCode::DpadCenter}, {"enter", KeyCode::Enter},
-        {"menu", KeyCode::Menu},           {"play", KeyCode::Play},
+        {"back", KeyCode::Back},
+        {"return", KeyCode::Return},
+        {"left", KeyCode::LeftArrow},
+        {"right", KeyCode::RightArrow},
+        {"up", KeyCode::UpArrow},
+        {"down", KeyCode::DownArrow},
+        {"dpad-left", KeyCode::DpadLeft},
+        {"dpad-right", KeyCode::DpadRight},
+        {"dpad-up", KeyCode::DpadUp},
+        {"dpad-down", KeyCode::DpadDown},
+        {"dpad-center", KeyCode::DpadCenter},
+        {"enter", KeyCode::Enter},
+        {"menu", KeyCode::Menu},
+        {"play", KeyCode::Play},
     };
     if (auto it = names.find(name); it != names.end()) return it->second;
     if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
@@ -72,7 +83,8 @@ bool parseKeyScript(const std::string& text, const std::string& fileName, std::v
         if (line.empty()) continue;
         std::istringstream words(line);
         std::vector<std::string> w;
-        for (std::string s; words >> s;) w.push_back(s);
+        for (std::string s; words >> s;)
+            w.push_back(s);
         auto where = fileName + ":" + std::to_string(lineNo) + ": ";
         auto frame = parseWhole(w[0]);
         if (!frame || *frame == 0) {
@@ -88,7 +100,8 @@ bool parseKeyScript(const std::string& text, const std::string& fileName, std::v
             k.kind = w[1] == "press" ? ScriptedKey::Kind::Press : ScriptedKey::Kind::Release;
             keyName = w[2];
         } else {
-            error = where + "expected 'FRAME KEY', 'FRAME press KEY' or 'FRAME release KEY', got \"" + line + "\"";
+            error = where + "expected 'FRAME KEY', 'FRAME press KEY' or 'FRAME release KEY', got \"" + line +
+                    "\"";
             return false;
         }
         auto code = parseKeyName(keyName);
@@ -151,7 +164,8 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
             if (!parseKeyScript(ss.str(), v, o.keys, error)) return std::nullopt;
         } else if (a == "--key") {
             auto colon = v.find(':');
-            std::string line = colon == std::string::npos ? v : v.substr(0, colon) + " " + v.substr(colon + 1);
+            std::string line =
+                colon == std::string::npos ? v : v.substr(0, colon) + " " + v.substr(colon + 1);
             if (colon == std::string::npos || !parseKeyScript(line, "--key " + v, o.keys, error)) {
                 if (error.empty()) error = "option --key: expected FRAME:KEY, got '" + v + "'";
                 return std::nullopt;

@@ -21,11 +21,11 @@ struct ScriptedKey {
 struct RunOptions {
     bool headless = false;
     std::optional<uint64_t> frames;
-    std::vector<ScriptedKey> keys;                          // from --keys files and --key, in order given
+    std::vector<ScriptedKey> keys;                             // from --keys files and --key, in order given
     std::vector<std::pair<uint64_t, std::string>> dumps;       // --dump FRAME:FILE
     std::vector<std::pair<uint64_t, std::string>> screenshots; // --screenshot FRAME:FILE
-    std::string store;                                      // --store FILE
-    std::vector<std::pair<std::string, std::string>> sets;  // --set KEY=VALUE
+    std::string store;                                         // --store FILE
+    std::vector<std::pair<std::string, std::string>> sets;     // --set KEY=VALUE
     std::optional<uint64_t> seed;
     std::optional<LocalTime> now;
     std::string assets;

@@ -17,7 +17,7 @@ struct BMFontData {
     int lineHeight = 0;
     int base = 0;
     int scaleW = 0, scaleH = 0;
-    std::vector<std::string> pages;    // page picture file names, relative to the .fnt file's folder
+    std::vector<std::string> pages;     // page picture file names, relative to the .fnt file's folder
     std::map<unsigned, BMGlyph> glyphs; // by Unicode code point
     std::map<std::pair<unsigned, unsigned>, int> kernings;
 };

@@ -18,7 +18,7 @@ struct Outcome {
 };
 
 class Automation : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // A folder of its own, so that concurrent runs of the suite never share files.
         std::string tmpl = (fs::temp_directory_path() / "moatfall-auto-XXXXXX").string();
@@ -29,8 +29,8 @@ protected:
 
     Outcome run(const std::string& args) {
         std::string log = (dir / "output.txt").string();
-        std::string cmd = std::string(MOATFALL_BINARY) + " --headless --assets " + MOATFALL_TEST_ASSETS + " " + args +
-                          " > " + log + " 2>&1";
+        std::string cmd = std::string(MOATFALL_BINARY) + " --headless --assets " + MOATFALL_TEST_ASSETS +
+                          " " + args + " > " + log + " 2>&1";
         Outcome r;
         int raw = std::system(cmd.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -57,7 +57,7 @@ const nlohmann::json* findChild(const nlohmann::json& node, const std::string& n
 
 TEST_F(Automation, FirstFrameOnAnEmptyStoreDumpsTreeAndStore) {
     Outcome r = run("--frames 1 --dump 1:" + path("out.json") + " --store " + path("new.db") +
-                " --now \"2026-12-23 10:00\"");
+                    " --now \"2026-12-23 10:00\"");
     ASSERT_EQ(r.status, 0) << r.output;
     auto doc = json("out.json");
     EXPECT_EQ(doc["frame"], 1);
@@ -72,7 +72,8 @@ TEST_F(Automation, SameOptionsGiveByteIdenticalDumps) {
     std::string common = " --frames 400 --seed 3 --now \"2026-12-23 10:00\" --key 5:enter --key 250:right ";
     for (const char* name : {"a", "b"}) {
         fs::remove(path(std::string(name) + ".db"));
-        Outcome r = run(common + "--store " + path(std::string(name) + ".db") + " --dump 400:" + path(std::string(name) + ".json"));
+        Outcome r = run(common + "--store " + path(std::string(name) + ".db") +
+                        " --dump 400:" + path(std::string(name) + ".json"));
         ASSERT_EQ(r.status, 0) << r.output;
     }
     std::string a = read(dir / "a.json"), b = read(dir / "b.json");
@@ -102,8 +103,10 @@ TEST_F(Automation, BadOptionsAndStoreValuesAreRefusedWithStatusTwo) {
 }
 
 TEST_F(Automation, SetWritesTheStoreBeforeTheGameStarts) {
-    Outcome r = run("--frames 1 --store " + path("s.db") + " --set PassLevel=16 --set DiamondAmount=5000 --set "
-                "TankState-3=true --now \"2026-12-23 10:00\" --dump 1:" + path("out.json"));
+    Outcome r = run("--frames 1 --store " + path("s.db") +
+                    " --set PassLevel=16 --set DiamondAmount=5000 --set "
+                    "TankState-3=true --now \"2026-12-23 10:00\" --dump 1:" +
+                    path("out.json"));
     ASSERT_EQ(r.status, 0) << r.output;
     auto store = json("out.json")["store"];
     EXPECT_EQ(store["PassLevel"], 16);
@@ -114,7 +117,8 @@ TEST_F(Automation, SetWritesTheStoreBeforeTheGameStarts) {
 TEST_F(Automation, CorruptStoreIsKeptAsideAndTheGameStartsOnDefaults) {
     std::string garbage(4096, '\x5a');
     std::ofstream(path("broken.db"), std::ios::binary) << garbage;
-    Outcome r = run("--frames 1 --store " + path("broken.db") + " --now \"2026-12-23 10:00\" --dump 1:" + path("out.json"));
+    Outcome r = run("--frames 1 --store " + path("broken.db") +
+                    " --now \"2026-12-23 10:00\" --dump 1:" + path("out.json"));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(json("out.json")["store"]["DiamondAmount"], 1150);
     int kept = 0;
@@ -128,7 +132,7 @@ TEST_F(Automation, MainMenuOkStartsABattleThatAppearsOnItsHundredAndSecondFrame)
     // Loading reports back at the end of frame 1; OK in frame 2 replaces the scene, which takes over in
     // frame 3 and so shows its battle layer from frame 3 + 101 = 104.
     Outcome r = run("--store " + path("s.db") + " --now \"2026-12-23 10:00\" --key 2:enter --dump 103:" +
-                path("a.json") + " --dump 104:" + path("b.json"));
+                    path("a.json") + " --dump 104:" + path("b.json"));
     ASSERT_EQ(r.status, 0) << r.output;
     auto a = json("a.json"), b = json("b.json");
     EXPECT_EQ(a["scene"]["class"], "GameScene");
@@ -150,8 +154,8 @@ TEST_F(Automation, AWindowUnderXvfbDrawsAndGivesTheSameDumpAsHeadless) {
     // The window process loads the X server's GL driver, whose process-long allocations a sanitizer build
     // would report as leaks; our own code's leaks are checked by the headless runs.
     std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " +
-                      std::string(MOATFALL_BINARY) + " --assets " +
-                      MOATFALL_TEST_ASSETS + common + " --store " + path("w.db") + " --dump 300:" + path("w.json") +
+                      std::string(MOATFALL_BINARY) + " --assets " + MOATFALL_TEST_ASSETS + common +
+                      " --store " + path("w.db") + " --dump 300:" + path("w.json") +
                       " --screenshot 300:" + path("w.png") + " > " + path("w.txt") + " 2>&1";
     int raw = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << read(dir / "w.txt");

@@ -9,7 +9,7 @@ namespace {
 
 // A window-less real-time backend whose clock only moves when the loop waits.
 class FakeClockBackend : public mf::Backend {
-public:
+  public:
     double clock = 0, backgroundAt = 2.0, foregroundAt = 10.0;
     bool sentBackground = false, sentForeground = false;
     double* clockAtEnd = nullptr; // the loop owns and frees the backend: report the clock on the way out
@@ -35,13 +35,13 @@ public:
 };
 
 class Counter : public mf::Node {
-public:
+  public:
     int frames = 0;
     void update(float) override { ++frames; }
 };
 
 class TestApp : public mf::Application {
-public:
+  public:
     mf::Ref<Counter> counter{new Counter()};
     int framesAtBackground = -1, framesAtForeground = -1;
     bool applicationDidFinishLaunching() override {

@@ -10,12 +10,13 @@ TEST(RemoteKeys, EveryScreenSharesOneKeyTable) {
         int code;
         Click click;
     } cases[] = {
-        {6, Click::Back},    {10, Click::Back},    {26, Click::Left},   {159, Click::Left},  {27, Click::Right},
-        {160, Click::Right}, {28, Click::Up},      {161, Click::Up},    {29, Click::Down},   {162, Click::Down},
-        {163, Click::Enter}, {164, Click::Enter},  {18, Click::None},   {165, Click::None},  {76, Click::None},
-        {85, Click::None},   {0, Click::None},     {158, Click::None},  {166, Click::None},
+        {6, Click::Back},    {10, Click::Back},   {26, Click::Left},  {159, Click::Left}, {27, Click::Right},
+        {160, Click::Right}, {28, Click::Up},     {161, Click::Up},   {29, Click::Down},  {162, Click::Down},
+        {163, Click::Enter}, {164, Click::Enter}, {18, Click::None},  {165, Click::None}, {76, Click::None},
+        {85, Click::None},   {0, Click::None},    {158, Click::None}, {166, Click::None},
     };
-    for (auto& c : cases) EXPECT_EQ(clickForKey(static_cast<mf::KeyCode>(c.code)), c.click) << c.code;
+    for (auto& c : cases)
+        EXPECT_EQ(clickForKey(static_cast<mf::KeyCode>(c.code)), c.click) << c.code;
 }
 
 TEST(RemoteKeys, MarkerPulseJumpsBetweenOneAndTheHighScale) {

@@ -12,16 +12,38 @@ namespace {
 
 std::optional<RunOptions> parse(std::vector<std::string> args, std::string& error) {
     std::vector<const char*> argv{"moatfall"};
-    for (auto& a : args) argv.push_back(a.c_str());
+    for (auto& a : args)
+        argv.push_back(a.c_str());
     return parseRunOptions(static_cast<int>(argv.size()), argv.data(), error);
 }
 
 TEST(RunOptions, AcceptsTheWholeCommandLine) {
     std::string error;
-    auto o = parse({"--headless", "--frames", "600", "--key", "10:dpad-left", "--key", "11:164", "--dump",
-                    "1:out.json", "--dump", "600:end.json", "--screenshot", "300:shot.png", "--store", "s.db",
-                    "--set", "PassLevel=16", "--set", "TeachSkill=false", "--seed", "7", "--now",
-                    "2026-12-23 10:30", "--assets", "/tmp/a"},
+    auto o = parse({"--headless",
+                    "--frames",
+                    "600",
+                    "--key",
+                    "10:dpad-left",
+                    "--key",
+                    "11:164",
+                    "--dump",
+                    "1:out.json",
+                    "--dump",
+                    "600:end.json",
+                    "--screenshot",
+                    "300:shot.png",
+                    "--store",
+                    "s.db",
+                    "--set",
+                    "PassLevel=16",
+                    "--set",
+                    "TeachSkill=false",
+                    "--seed",
+                    "7",
+                    "--now",
+                    "2026-12-23 10:30",
+                    "--assets",
+                    "/tmp/a"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -70,9 +92,10 @@ TEST(RunOptions, RefusesBadOptionsNamingThem) {
 TEST(KeyScript, ParsesTapsPressesReleasesAndComments) {
     std::vector<ScriptedKey> keys;
     std::string error;
-    ASSERT_TRUE(parseKeyScript("# opening\n10 right\n\n  20 press enter   # hold OK\n25 release enter\n30 7\n31 "
-                               "dpad-center\n40 165\n",
-                               "s.keys", keys, error))
+    ASSERT_TRUE(
+        parseKeyScript("# opening\n10 right\n\n  20 press enter   # hold OK\n25 release enter\n30 7\n31 "
+                       "dpad-center\n40 165\n",
+                       "s.keys", keys, error))
         << error;
     ASSERT_EQ(keys.size(), 6u);
     EXPECT_EQ(keys[0].kind, ScriptedKey::Kind::Tap);
@@ -86,8 +109,8 @@ TEST(KeyScript, ParsesTapsPressesReleasesAndComments) {
 }
 
 TEST(KeyScript, RefusesBadLinesWithFileAndLine) {
-    const char* bad[] = {"x right\n", "0 right\n", "10\n", "10 jump\n", "10 hold enter\n", "10 press\n",
-                         "10 right left\n"};
+    const char* bad[] = {"x right\n",       "0 right\n",  "10\n",           "10 jump\n",
+                         "10 hold enter\n", "10 press\n", "10 right left\n"};
     for (const char* text : bad) {
         std::vector<ScriptedKey> keys;
         std::string error;

@@ -15,16 +15,17 @@ TEST(StartUp, ContentScaleFactorIsOneForEveryScreen) {
     struct Case {
         float w, h;
     } screens[] = {{1920, 1080}, {1280, 720}, {1024, 768}, {3840, 2160}, {800, 480}};
-    for (auto& s : screens) EXPECT_EQ(contentScaleFactorFor(s.w, s.h), 1.0f) << s.w << "x" << s.h;
+    for (auto& s : screens)
+        EXPECT_EQ(contentScaleFactorFor(s.w, s.h), 1.0f) << s.w << "x" << s.h;
 }
 
 TEST(StartUp, ShowAllScalesUniformlyWithBordersOnTwoSides) {
     struct Case {
         float w, h, scale, x, y;
     } cases[] = {
-        {1920, 1080, 1.5f, 0, 0},    // same aspect: no border
-        {1024, 768, 0.8f, 0, 96},    // 4:3: borders above and below
-        {2560, 1080, 1.5f, 320, 0},  // wider: borders left and right
+        {1920, 1080, 1.5f, 0, 0},   // same aspect: no border
+        {1024, 768, 0.8f, 0, 96},   // 4:3: borders above and below
+        {2560, 1080, 1.5f, 320, 0}, // wider: borders left and right
     };
     for (auto& c : cases) {
         auto view = mf::View::create("Moatfall");

@@ -14,7 +14,7 @@ using namespace mf;
 namespace {
 
 class FrameLoop : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Director::resetInstance();
         scene = Scene::create();
@@ -22,7 +22,8 @@ protected:
     }
     void TearDown() override { Director::resetInstance(); }
     void run(int frames) {
-        for (int i = 0; i < frames; ++i) Director::getInstance().mainLoopStep();
+        for (int i = 0; i < frames; ++i)
+            Director::getInstance().mainLoopStep();
     }
     uint64_t frame() const { return Director::getInstance().frameCount(); }
     Ref<Scene> scene;
@@ -134,7 +135,7 @@ TEST_F(FrameLoop, NodesOutsideTheRunningSceneDoNotTick) {
 }
 
 class Recorder : public Layer {
-public:
+  public:
     std::vector<std::string>* log = nullptr;
     void update(float) override { log->push_back("update"); }
     void onKeyReleased(KeyCode, KeyEvent*) override { log->push_back("key"); }
@@ -149,7 +150,8 @@ TEST_F(FrameLoop, OrderInsideOneFrameIsKeysActionsUpdatesTimers) {
     layer->setKeyboardEnabled(true);
     layer->scheduleUpdate();
     layer->schedule("timer", 1.0f / 60.0f, [&](float) { log.push_back("timer"); });
-    layer->runAction(sequence(DelayTime::create(1.0f / 60.0f), CallFunc::create([&](Node*) { log.push_back("action"); })));
+    layer->runAction(
+        sequence(DelayTime::create(1.0f / 60.0f), CallFunc::create([&](Node*) { log.push_back("action"); })));
     Director::getInstance().queueKey(KeyCode::Enter, false);
     run(1);
     EXPECT_EQ(log, (std::vector<std::string>{"key", "action", "update", "timer"}));

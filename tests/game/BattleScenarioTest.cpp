@@ -17,7 +17,7 @@
 namespace {
 
 class Battle : public GameFixture {
-protected:
+  protected:
     // Starts a battle of `pass`; the scene's first frame is the next step.
     void start(int pass) {
         GameData::getInstance()->setNowSelectPass(pass);
@@ -37,7 +37,8 @@ protected:
     // Kills every monster on the field (the combat rules are what normally does this).
     void killAll() {
         auto monsters = layer()->monsters();
-        for (auto& m : monsters) layer()->killMonster(m.get());
+        for (auto& m : monsters)
+            layer()->killMonster(m.get());
     }
     // Kills each monster as it comes out (those on the field first), recording type and floor, frame
     // by frame until the victory box opens or `limit` frames pass.
@@ -158,11 +159,13 @@ TEST_F(Battle, PassOnePlaysFromBannerToVictoryInTableOrder) {
     runToBattleStart();
     auto spawned = playOut(60 * 200);
     std::vector<int> types;
-    for (auto& [type, floor] : spawned) types.push_back(type);
+    for (auto& [type, floor] : spawned)
+        types.push_back(type);
     // Wave 4's boss comes out first.
     EXPECT_EQ(types, (std::vector<int>{1, 2, 1, 2, 4, 2, 1, 2, 12, 2, 2, 2, 2, 2, 2, 2, 2}));
     // Waves of up to three monsters use floor 1 only.
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(spawned[i].second, 1) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(spawned[i].second, 1) << i;
     ASSERT_TRUE(layer()->getChildByName("GameOverBox"));
     EXPECT_TRUE(layer()->mIsWin);
     EXPECT_FALSE(layer()->mGameRunning);
@@ -220,9 +223,11 @@ TEST_F(Battle, BigWavesUseAllThreeFloorsAndBossesLeadTheirWave) {
     auto spawned = playOut(60 * 200);
     ASSERT_GE(spawned.size(), 6u);
     EXPECT_EQ(spawned[0].first, 12);
-    for (int i = 1; i < 6; ++i) EXPECT_EQ(spawned[i].first, 2);
+    for (int i = 1; i < 6; ++i)
+        EXPECT_EQ(spawned[i].first, 2);
     std::set<int> floors;
-    for (auto& [type, floor] : spawned) floors.insert(floor);
+    for (auto& [type, floor] : spawned)
+        floors.insert(floor);
     EXPECT_EQ(floors, (std::set<int>{1, 2, 3}));
     // Pass 16 wave 4 is a lone boss of type 10 and comes out on floor 1.
     EXPECT_EQ(spawned.back(), (std::pair<int, int>{10, 1}));
@@ -237,7 +242,8 @@ TEST_F(Battle, FallenMiddleDefenderKeepsBigWavesOffFloorTwo) {
     killAll();
     for (int i = 0; i < 60 * 400 && !layer()->getChildByName("GameOverBox"); ++i) {
         step();
-        for (auto& m : layer()->monsters()) ++perFloor[m->getMonsterFloor()];
+        for (auto& m : layer()->monsters())
+            ++perFloor[m->getMonsterFloor()];
         killAll();
     }
     EXPECT_EQ(perFloor[2], 0);
@@ -257,7 +263,8 @@ TEST_F(Battle, ProductionGoesOnWhilePausedButNobodyWalks) {
     ASSERT_EQ(layer()->monsters().size(), 1u);
     step(360);
     ASSERT_EQ(layer()->monsters().size(), 3u);
-    for (auto& m : layer()->monsters()) EXPECT_EQ(m->getPositionX(), 1020) << "nobody walks while paused";
+    for (auto& m : layer()->monsters())
+        EXPECT_EQ(m->getPositionX(), 1020) << "nobody walks while paused";
     layer()->clickBack(); // closes the box and resumes
     EXPECT_TRUE(layer()->mGameRunning);
     EXPECT_FALSE(layer()->getChildByName("ExitBox"));
@@ -314,17 +321,18 @@ TEST_F(Battle, FreePlayMarkerWalksTheItemsWithoutWrapping) {
     struct Move {
         void (GameLayer::*click)();
         int index;
-    } moves[] = {{&GameLayer::clickLeft, 0},  {&GameLayer::clickUp, 0},    {&GameLayer::clickDown, 2},
-                 {&GameLayer::clickDown, 4},  {&GameLayer::clickDown, 6},  {&GameLayer::clickDown, 6},
-                 {&GameLayer::clickRight, 7}, {&GameLayer::clickUp, 4},    {&GameLayer::clickRight, 5},
-                 {&GameLayer::clickDown, 6},  {&GameLayer::clickUp, 4},    {&GameLayer::clickUp, 2}};
+    } moves[] = {{&GameLayer::clickLeft, 0},  {&GameLayer::clickUp, 0},   {&GameLayer::clickDown, 2},
+                 {&GameLayer::clickDown, 4},  {&GameLayer::clickDown, 6}, {&GameLayer::clickDown, 6},
+                 {&GameLayer::clickRight, 7}, {&GameLayer::clickUp, 4},   {&GameLayer::clickRight, 5},
+                 {&GameLayer::clickDown, 6},  {&GameLayer::clickUp, 4},   {&GameLayer::clickUp, 2}};
     for (auto& m : moves) {
         (layer()->*m.click)();
         EXPECT_EQ(layer()->mSelectIndex, m.index);
         EXPECT_EQ(layer()->getChildByName("SelectCase")->getPosition(), layer()->mCasePositions[m.index]);
         EXPECT_EQ(layer()->getChildByName("OkBuild") != nullptr, m.index < 6) << m.index;
     }
-    for (int i = 0; i < 12; ++i) layer()->clickRight();
+    for (int i = 0; i < 12; ++i)
+        layer()->clickRight();
     EXPECT_EQ(layer()->mSelectIndex, 11);
     auto* marker = dynamic_cast<mf::Sprite*>(layer()->getChildByName("SelectCase"));
     EXPECT_EQ(marker->getPicture(), "gamelayer/selectcase-1.png");

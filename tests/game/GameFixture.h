@@ -1,18 +1,18 @@
 // Test fixture for in-process game scenarios: a fresh engine, store and singletons, the generated assets.
 #pragma once
-#include "tests/io/TempStore.h"
 #include "data/GameData.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Random.h"
 #include "panels/MyBox.h"
+#include "tests/io/TempStore.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 class GameFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         mf::Director::resetInstance();
         mf::FileUtils::resetInstance();
@@ -28,7 +28,8 @@ protected:
     }
     // Runs n fixed steps of the frame loop.
     void step(int n = 1) {
-        for (int i = 0; i < n; ++i) mf::Director::getInstance().mainLoopStep();
+        for (int i = 0; i < n; ++i)
+            mf::Director::getInstance().mainLoopStep();
     }
     uint64_t frame() const { return mf::Director::getInstance().frameCount(); }
 

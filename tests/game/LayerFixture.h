@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 class LayerFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         mf::Director::resetInstance();
         scene = mf::Scene::create();
@@ -21,7 +21,8 @@ protected:
         mf::Director::resetInstance();
     }
     void run(int frames) {
-        for (int i = 0; i < frames; ++i) mf::Director::getInstance().mainLoopStep();
+        for (int i = 0; i < frames; ++i)
+            mf::Director::getInstance().mainLoopStep();
     }
     mf::Ref<mf::Scene> scene;
     mf::Ref<mf::Layer> layer;

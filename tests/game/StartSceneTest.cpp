@@ -1,6 +1,6 @@
 // The start scene: preload order, the daily diamonds, which menu it opens, and the end of loading.
-#include "GameFixture.h"
 #include "app/StartScene.h"
+#include "GameFixture.h"
 #include "engine/io/Clock.h"
 
 #include <string>
@@ -9,7 +9,7 @@
 namespace {
 
 class Start : public GameFixture {
-protected:
+  protected:
     void TearDown() override {
         mf::Clock::unfix();
         GameFixture::TearDown();
@@ -24,13 +24,14 @@ protected:
 
 TEST_F(Start, PreloadsTheTwentySevenAtlasesInOrder) {
     auto names = startScenePreloadNames();
-    std::vector<std::string> expected = {"csb/boss1/1", "csb/boom1/1", "csb/boss2/2", "csb/boom2/2", "csb/boss3/3",
-                                         "csb/boom3/3"};
+    std::vector<std::string> expected = {"csb/boss1/1", "csb/boom1/1", "csb/boss2/2",
+                                         "csb/boom2/2", "csb/boss3/3", "csb/boom3/3"};
     for (int j = 1; j <= 6; ++j) {
         expected.push_back("csb/effect" + std::to_string(j) + "/" + std::to_string(j));
         expected.push_back("csb/tank" + std::to_string(j) + "/" + std::to_string(j));
     }
-    for (int k = 1; k <= 9; ++k) expected.push_back("csb/enemy" + std::to_string(k) + "/" + std::to_string(k));
+    for (int k = 1; k <= 9; ++k)
+        expected.push_back("csb/enemy" + std::to_string(k) + "/" + std::to_string(k));
     EXPECT_EQ(names, expected);
 }
 

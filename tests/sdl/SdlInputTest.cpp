@@ -10,7 +10,7 @@
 namespace {
 
 class SdlInput : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // The dummy video driver gives a real SDL window with no display.
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -38,9 +38,9 @@ TEST_F(SdlInput, KeysAndButtonsMapToEngineCodes) {
     struct KeyCase {
         SDL_Keycode sym;
         int code;
-    } keys[] = {{SDLK_LEFT, 26},      {SDLK_RIGHT, 27},      {SDLK_UP, 28},     {SDLK_DOWN, 29},
-                {SDLK_RETURN, 164},   {SDLK_KP_ENTER, 164},  {SDLK_SELECT, 163}, {SDLK_ESCAPE, 6},
-                {SDLK_BACKSPACE, 6},  {SDLK_AC_BACK, 6},     {SDLK_0, 76},      {SDLK_9, 85}};
+    } keys[] = {{SDLK_LEFT, 26},     {SDLK_RIGHT, 27},     {SDLK_UP, 28},      {SDLK_DOWN, 29},
+                {SDLK_RETURN, 164},  {SDLK_KP_ENTER, 164}, {SDLK_SELECT, 163}, {SDLK_ESCAPE, 6},
+                {SDLK_BACKSPACE, 6}, {SDLK_AC_BACK, 6},    {SDLK_0, 76},       {SDLK_9, 85}};
     for (auto& k : keys) {
         for (bool down : {true, false}) {
             SDL_Event e{};

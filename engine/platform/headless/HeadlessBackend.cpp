@@ -10,7 +10,7 @@ namespace mf {
 namespace {
 
 class HeadlessBackend : public Backend {
-public:
+  public:
     bool open(const std::string&, int width, int height, std::string&) override {
         mWidth = width;
         mHeight = height;
@@ -39,13 +39,15 @@ public:
     }
     void idle(double) override {}
 
-private:
+  private:
     int mWidth = 1280, mHeight = 720;
     OwnedRenderServices mServices;
 };
 
 } // namespace
 
-std::unique_ptr<Backend> createHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<Backend> createHeadlessBackend() {
+    return std::make_unique<HeadlessBackend>();
+}
 
 } // namespace mf

@@ -17,33 +17,53 @@ namespace {
 // The one table from SDL's keys and buttons to the engine's key codes.
 const std::map<SDL_Keycode, KeyCode>& keyTable() {
     static const std::map<SDL_Keycode, KeyCode> table = {
-        {SDLK_LEFT, KeyCode::LeftArrow},   {SDLK_RIGHT, KeyCode::RightArrow}, {SDLK_UP, KeyCode::UpArrow},
-        {SDLK_DOWN, KeyCode::DownArrow},   {SDLK_RETURN, KeyCode::Enter},     {SDLK_KP_ENTER, KeyCode::Enter},
-        {SDLK_SELECT, KeyCode::DpadCenter}, {SDLK_ESCAPE, KeyCode::Back},     {SDLK_BACKSPACE, KeyCode::Back},
-        {SDLK_AC_BACK, KeyCode::Back},     {SDLK_MENU, KeyCode::Menu},        {SDLK_APPLICATION, KeyCode::Menu},
-        {SDLK_AUDIOPLAY, KeyCode::Play},   {SDLK_0, KeyCode(76)},             {SDLK_1, KeyCode(77)},
-        {SDLK_2, KeyCode(78)},             {SDLK_3, KeyCode(79)},             {SDLK_4, KeyCode(80)},
-        {SDLK_5, KeyCode(81)},             {SDLK_6, KeyCode(82)},             {SDLK_7, KeyCode(83)},
-        {SDLK_8, KeyCode(84)},             {SDLK_9, KeyCode(85)},
+        {SDLK_LEFT, KeyCode::LeftArrow},
+        {SDLK_RIGHT, KeyCode::RightArrow},
+        {SDLK_UP, KeyCode::UpArrow},
+        {SDLK_DOWN, KeyCode::DownArrow},
+        {SDLK_RETURN, KeyCode::Enter},
+        {SDLK_KP_ENTER, KeyCode::Enter},
+        {SDLK_SELECT, KeyCode::DpadCenter},
+        {SDLK_ESCAPE, KeyCode::Back},
+        {SDLK_BACKSPACE, KeyCode::Back},
+        {SDLK_AC_BACK, KeyCode::Back},
+        {SDLK_MENU, KeyCode::Menu},
+        {SDLK_APPLICATION, KeyCode::Menu},
+        {SDLK_AUDIOPLAY, KeyCode::Play},
+        {SDLK_0, KeyCode(76)},
+        {SDLK_1, KeyCode(77)},
+        {SDLK_2, KeyCode(78)},
+        {SDLK_3, KeyCode(79)},
+        {SDLK_4, KeyCode(80)},
+        {SDLK_5, KeyCode(81)},
+        {SDLK_6, KeyCode(82)},
+        {SDLK_7, KeyCode(83)},
+        {SDLK_8, KeyCode(84)},
+        {SDLK_9, KeyCode(85)},
     };
     return table;
 }
 
 const std::map<int, KeyCode>& buttonTable() {
     static const std::map<int, KeyCode> table = {
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::DpadLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::DpadRight},
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::DpadUp},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyCode::DpadDown},
-        {SDL_CONTROLLER_BUTTON_A, KeyCode::DpadCenter},       {SDL_CONTROLLER_BUTTON_B, KeyCode::Back},
-        {SDL_CONTROLLER_BUTTON_BACK, KeyCode::Back},          {SDL_CONTROLLER_BUTTON_START, KeyCode::Menu},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::DpadLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::DpadRight},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::DpadUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyCode::DpadDown},
+        {SDL_CONTROLLER_BUTTON_A, KeyCode::DpadCenter},
+        {SDL_CONTROLLER_BUTTON_B, KeyCode::Back},
+        {SDL_CONTROLLER_BUTTON_BACK, KeyCode::Back},
+        {SDL_CONTROLLER_BUTTON_START, KeyCode::Menu},
     };
     return table;
 }
 
 class SdlBackend : public Backend {
-public:
+  public:
     ~SdlBackend() override {
         mServices.release();
-        for (auto& [id, pad] : mPads) SDL_GameControllerClose(pad);
+        for (auto& [id, pad] : mPads)
+            SDL_GameControllerClose(pad);
         if (mWindow) SDL_DestroyWindow(mWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
     }
@@ -54,8 +74,8 @@ public:
             error = SDL_GetError();
             return false;
         }
-        mWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        mWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!mWindow) {
             error = SDL_GetError();
             return false;
@@ -66,7 +86,8 @@ public:
             return false;
         }
         mServices.installCodecs();
-        for (int i = 0; i < SDL_NumJoysticks(); ++i) openPad(i);
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            openPad(i);
         return true;
     }
 
@@ -74,7 +95,9 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-            case SDL_QUIT: out.push_back({PlatformEvent::Kind::Quit}); break;
+            case SDL_QUIT:
+                out.push_back({PlatformEvent::Kind::Quit});
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 if (e.key.repeat) break; // a held key acts once, on release
@@ -90,15 +113,21 @@ public:
                     out.push_back({PlatformEvent::Kind::Key, it->second, e.type == SDL_CONTROLLERBUTTONDOWN});
                 break;
             }
-            case SDL_CONTROLLERDEVICEADDED: openPad(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEADDED:
+                openPad(e.cdevice.which);
+                break;
             case SDL_CONTROLLERDEVICEREMOVED:
                 if (auto it = mPads.find(e.cdevice.which); it != mPads.end()) {
                     SDL_GameControllerClose(it->second);
                     mPads.erase(it);
                 }
                 break;
-            case SDL_APP_WILLENTERBACKGROUND: out.push_back({PlatformEvent::Kind::Background}); break;
-            case SDL_APP_WILLENTERFOREGROUND: out.push_back({PlatformEvent::Kind::Foreground}); break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                out.push_back({PlatformEvent::Kind::Background});
+                break;
+            case SDL_APP_WILLENTERFOREGROUND:
+                out.push_back({PlatformEvent::Kind::Foreground});
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     out.push_back({PlatformEvent::Kind::Background});
@@ -110,7 +139,8 @@ public:
                     out.push_back(r);
                 }
                 break;
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -137,15 +167,13 @@ public:
         if (s > 0.0005) SDL_Delay(static_cast<Uint32>(s * 1000));
     }
 
-private:
+  private:
     void openPad(int index) {
         if (!SDL_IsGameController(index)) return;
         if (SDL_GameController* pad = SDL_GameControllerOpen(index))
             mPads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
     }
-    void outputSize(int& w, int& h) const {
-        SDL_GetWindowSizeInPixels(mWindow, &w, &h);
-    }
+    void outputSize(int& w, int& h) const { SDL_GetWindowSizeInPixels(mWindow, &w, &h); }
 
     SDL_Window* mWindow = nullptr;
     OwnedRenderServices mServices;
@@ -154,6 +182,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Backend> createSdlBackend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<Backend> createSdlBackend() {
+    return std::make_unique<SdlBackend>();
+}
 
 } // namespace mf
