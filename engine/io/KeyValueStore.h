@@ -4,6 +4,7 @@
 // logged, and the store starts empty.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,6 +39,11 @@ class KeyValueStore {
     std::map<std::string, StoreValue> all();
     // True when the store fell back to memory because no file could be opened at all.
     bool isVolatile() const;
+
+    // Hears every write once it has been made, in order (tools that audit the game's bookkeeping).
+    // One observer per process; it outlives resetInstance. An empty function stops it.
+    using WriteObserver = std::function<void(const std::string& key, const StoreValue& value)>;
+    static void setWriteObserver(WriteObserver observer);
 
     ~KeyValueStore();
 
