@@ -5,13 +5,12 @@
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
 
-
 namespace whole {
 
 namespace {
 
-const char* const kBoxNames[] = {"ExitBox",   "GameOverBox", "UnLockBox",  "CreateTankBox", "UseSkillBox",
-                                 "BuyBox",    "UpLevelBox",  "HelpBg",     "BuyDiamondBox"};
+const char* const kBoxNames[] = {"ExitBox", "GameOverBox", "UnLockBox", "CreateTankBox", "UseSkillBox",
+                                 "BuyBox",  "UpLevelBox",  "HelpBg",    "BuyDiamondBox"};
 
 } // namespace
 
@@ -59,7 +58,8 @@ Screen currentScreen() {
     if (!scene) return Screen::None;
     std::string cls = scene->className();
     bool loading = scene->getChildByName("LoadLayer") != nullptr;
-    if (cls == "GameScene") return scene->getChildByName("GameLayer") ? Screen::Battle : Screen::BattleLoading;
+    if (cls == "GameScene")
+        return scene->getChildByName("GameLayer") ? Screen::Battle : Screen::BattleLoading;
     if (loading) return Screen::StartLoading;
     mf::Layer* layer = screenLayer();
     if (!layer) return Screen::None;

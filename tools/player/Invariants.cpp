@@ -60,7 +60,8 @@ InvariantChecker::~InvariantChecker() {
 
 int InvariantChecker::storeInt(const std::string& key, int def) const {
     auto it = mMirror.find(key);
-    return it == mMirror.end() || it->second.type != mf::StoreType::Int ? def : static_cast<int>(it->second.value);
+    return it == mMirror.end() || it->second.type != mf::StoreType::Int ? def
+                                                                        : static_cast<int>(it->second.value);
 }
 
 bool InvariantChecker::storeBool(const std::string& key, bool def) const {
@@ -158,7 +159,8 @@ void InvariantChecker::battleCauses(GameLayer* layer, int propUses, std::vector<
         int spawned = wave == mPrevWave ? produced - mPrevProduced : produced;
         int fresh = 0;
         for (auto& m : now)
-            if (std::none_of(mPrevMonsters.begin(), mPrevMonsters.end(), [&](auto& p) { return p.id == m.id; }))
+            if (std::none_of(mPrevMonsters.begin(), mPrevMonsters.end(),
+                             [&](auto& p) { return p.id == m.id; }))
                 ++fresh;
         bool topFallen = !layer->getChildByName("Person-2");
         for (auto& p : mPrevMonsters) {
@@ -189,7 +191,8 @@ void InvariantChecker::afterFrame(uint64_t frame) {
     std::vector<Cause> causes;
     int propUses = 0, reviveProps2 = 0, reviveProps5 = 0;
     for (const Write& w : mWrites) {
-        if (w.key == "NowDay" && valueOr(w.before, 0) != w.after.value) causes.push_back({"daily gift", game::kDailyGift});
+        if (w.key == "NowDay" && valueOr(w.before, 0) != w.after.value)
+            causes.push_back({"daily gift", game::kDailyGift});
         if (w.key == "ReceivedDiamondState" && valueOr(w.before, 0) == 0 && w.after.value != 0)
             causes.push_back({"victory gift", game::kVictoryGift});
         if (int t = indexOf(w.key, "TankState"); t > 0 && valueOr(w.before, 0) == 0 && w.after.value != 0)
@@ -277,7 +280,8 @@ void InvariantChecker::checkScreens() {
             auto text = labelText(layer, numbered("PropLabel", k));
             std::string props = std::to_string(storeInt(numbered("PropAmount", k), 0));
             if (text && *text != props)
-                fault(name + " shows " + *text + " props of skill " + std::to_string(k) + ", the store holds " + props);
+                fault(name + " shows " + *text + " props of skill " + std::to_string(k) +
+                      ", the store holds " + props);
         }
         if (name == "FactoryLayer") {
             for (int t = 0; t < game::kTankTypes; ++t) {
@@ -287,7 +291,8 @@ void InvariantChecker::checkScreens() {
                 bool lock = layer->getChildByName(numbered("LockSprite", t)) != nullptr;
                 if (unlocked && (lock || (text && *text != level)))
                     fault("the factory shows tank " + std::to_string(t) + " locked or at another level");
-                if (!unlocked && (text || !lock)) fault("the factory shows locked tank " + std::to_string(t) + " open");
+                if (!unlocked && (text || !lock))
+                    fault("the factory shows locked tank " + std::to_string(t) + " open");
             }
         }
         if (name == "PassLayer") {

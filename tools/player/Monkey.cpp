@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -44,7 +47,34 @@ class MonkeyController : public Controller {
         }
         generate(frame, keys);
         mReport.keyEvents += keys.size();
+        for (const RemoteKey& k : keys)
+            mLog.emplace_back(frame, k);
         return true;
+    }
+
+    // The session's keys as a key script for the game binary.
+    std::string keyScript() const {
+        std::ostringstream out;
+        for (size_t i = 0; i < mLog.size(); ++i) {
+            auto [frame, k] = mLog[i];
+            int code = static_cast<int>(k.code);
+            if (code < 1 || code >= 100000) {
+                out << "# " << frame << (k.pressed ? " press " : " release ") << code
+                    << " (no key script name)\n";
+                continue;
+            }
+            // One or two digits would read as a digit key's name; a leading zero keeps it a code.
+            std::string name = (code < 10 ? "0" : "") + std::to_string(code);
+            bool tapped = k.pressed && i + 1 < mLog.size() && mLog[i + 1].first == frame &&
+                          mLog[i + 1].second.code == k.code && !mLog[i + 1].second.pressed;
+            if (tapped) {
+                out << frame << " " << name << "\n";
+                ++i;
+            } else {
+                out << frame << (k.pressed ? " press " : " release ") << name << "\n";
+            }
+        }
+        return out.str();
     }
 
   private:
@@ -53,8 +83,9 @@ class MonkeyController : public Controller {
             mDeaf = 0;
             mOpened = true;
         } else if (++mDeaf == mOptions.softLockFrames) {
-            mChecker.fault((mOpened ? "soft-lock: no keys taken for " : "the game did not open: no keys taken for ") +
-                           std::to_string(mDeaf) + " frames on " + state);
+            mChecker.fault(
+                (mOpened ? "soft-lock: no keys taken for " : "the game did not open: no keys taken for ") +
+                std::to_string(mDeaf) + " frames on " + state);
         }
         if (mProbeUntil) {
             if (state != mProbeState) {
@@ -66,7 +97,9 @@ class MonkeyController : public Controller {
         }
     }
 
-    int pick(const int* codes, size_t n) { return codes[std::uniform_int_distribution<size_t>(0, n - 1)(mRng)]; }
+    int pick(const int* codes, size_t n) {
+        return codes[std::uniform_int_distribution<size_t>(0, n - 1)(mRng)];
+    }
 
     KeyCode randomCode() {
         int r = std::uniform_int_distribution<int>(0, 99)(mRng);
@@ -159,7 +192,43 @@ class MonkeyController : public Controller {
     uint64_t mDeaf = 0, mNextProbe = 600, mProbeUntil = 0;
     std::string mProbeState;
     bool mOpened = false;
+    std::vector<std::pair<uint64_t, RemoteKey>> mLog;
 };
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The store as it is on disk: the file and its write-ahead log, which may hold the latest writes.
+struct StoreBytes {
+    std::string db, wal;
+};
+
+StoreBytes readStore(const std::string& path) {
+    return {readFile(path), readFile(path + "-wal")};
+}
+
+void keepFinding(const MonkeyOptions& o, uint64_t session, const SessionOptions& s,
+                 const StoreBytes& startStore, const std::string& keys, uint64_t frames) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(o.findings) / ("session-" + std::to_string(session));
+    fs::create_directories(dir);
+    std::ofstream(dir / "start.db", std::ios::binary) << startStore.db;
+    if (!startStore.wal.empty()) std::ofstream(dir / "start.db-wal", std::ios::binary) << startStore.wal;
+    std::ofstream(dir / "keys.txt", std::ios::binary) << keys;
+    char now[32];
+    std::snprintf(now, sizeof now, "%04d-%02d-%02d %02d:%02d", s.now.year, s.now.month, s.now.day, s.now.hour,
+                  s.now.minute);
+    std::ofstream sh(dir / "replay.sh");
+    sh << "#!/bin/sh\n# Replays the session with the game binary (first argument) on a copy of its store.\n"
+       << "cd \"$(dirname \"$0\")\" && cp start.db replay.db && rm -f replay.db-wal replay.db-shm\n"
+       << "if [ -f start.db-wal ]; then cp start.db-wal replay.db-wal; fi\n"
+       << "exec \"${1:-moatfall}\" --headless --store replay.db --seed " << s.seed << " --now \"" << now
+       << "\" --keys keys.txt --frames " << std::max<uint64_t>(frames, 1) << "\n";
+    fs::permissions(dir / "replay.sh", fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add);
+}
 
 } // namespace
 
@@ -177,11 +246,20 @@ MonkeyReport runMonkey(const MonkeyOptions& options) {
         // A new day now and then brings the daily diamonds.
         s.now.day = 1 + static_cast<int>((report.sessions / 3) % 28);
         uint64_t before = report.frames;
+        size_t faultsBefore = 0;
+        for (auto& [w, f] : checker.faults())
+            faultsBefore += static_cast<size_t>(f.count);
+        StoreBytes startStore = options.findings.empty() ? StoreBytes() : readStore(options.store);
         SessionResult r = runSession(s, controller);
         checker.sessionEnded();
+        if (r.status != 0) checker.fault("the game exited with status " + std::to_string(r.status));
+        size_t faultsAfter = 0;
+        for (auto& [w, f] : checker.faults())
+            faultsAfter += static_cast<size_t>(f.count);
+        if (!options.findings.empty() && (faultsAfter > faultsBefore || options.keepEverySession))
+            keepFinding(options, report.sessions + 1, s, startStore, controller.keyScript(), r.frames);
         ++report.sessions;
         if (r.endedByGame) ++report.endedByGame;
-        if (r.status != 0) checker.fault("the game exited with status " + std::to_string(r.status));
         if (report.frames == before) break; // a session that runs no frame would loop for ever
     }
     mf::setLogSink({});
@@ -193,8 +271,8 @@ MonkeyReport runMonkey(const MonkeyOptions& options) {
 std::string formatReport(const MonkeyReport& r) {
     std::ostringstream out;
     out << "frames " << r.frames << ", sessions " << r.sessions << " (" << r.endedByGame
-        << " ended by the exit box), key events " << r.keyEvents << ", Back probes " << r.probes << ", log lines "
-        << r.logLines << "\n";
+        << " ended by the exit box), key events " << r.keyEvents << ", Back probes " << r.probes
+        << ", log lines " << r.logLines << "\n";
     out << "screens (frames per screen/open box):\n";
     for (auto& [s, n] : r.screens)
         out << "  " << s << " " << n << "\n";
@@ -203,8 +281,8 @@ std::string formatReport(const MonkeyReport& r) {
         out << "  " << c << " " << n << "\n";
     out << "faults: " << r.faults.size() << "\n";
     for (auto& [w, f] : r.faults)
-        out << "  " << w << " (x" << f.count << ", first in session " << f.firstSession << " frame " << f.firstFrame
-            << ")\n";
+        out << "  " << w << " (x" << f.count << ", first in session " << f.firstSession << " frame "
+            << f.firstFrame << ")\n";
     return out.str();
 }
 

@@ -21,6 +21,10 @@ struct MonkeyOptions {
     uint64_t softLockFrames = 900;
     // Every this many frames, when keys are taken, Back is sent alone and must change the screen.
     uint64_t probeEvery = 4000;
+    // When set, each session that found a fault leaves here the store it started from, its keys as
+    // a key script and the command that replays it with the game binary.
+    std::string findings;
+    bool keepEverySession = false; // keep every session there, faults or not
 };
 
 struct MonkeyReport {

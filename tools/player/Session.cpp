@@ -51,6 +51,7 @@ class DrivenBackend : public mf::Backend {
     void present() override {}
     bool capture(mf::Image& out, std::string& error) override { return mInner->capture(out, error); }
     void idle(double) override {}
+
   private:
     Controller& mController;
     std::unique_ptr<mf::Backend> mInner;

@@ -1,5 +1,5 @@
 // moatfall-drive: plays the real game in this process through remote keys only.
-//   moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR]
+//   moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR] [--findings DIR]
 // A fresh store is made in a temporary folder unless --store names one. Exit status 1 when a fault
 // was found, 2 for a bad command line.
 #include "tools/player/Monkey.h"
@@ -15,7 +15,8 @@ namespace {
 int usage(const char* why) {
     std::fprintf(stderr,
                  "moatfall-drive: %s\n"
-                 "usage: moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR]\n",
+                 "usage: moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR]\n"
+                 "                     [--findings DIR]\n",
                  why);
     return 2;
 }
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
             o.store = v;
         } else if (a == "--assets") {
             o.assets = v;
+        } else if (a == "--findings") {
+            o.findings = v;
         } else {
             return usage(("unknown option " + a).c_str());
         }
