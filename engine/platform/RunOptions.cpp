@@ -119,7 +119,7 @@ std::string usage() {
     return "usage: moatfall [--headless] [--frames N] [--keys FILE] [--key FRAME:KEY ...]\n"
            "                [--dump FRAME:FILE ...] [--screenshot FRAME:FILE ...]\n"
            "                [--store FILE] [--set KEY=VALUE ...] [--seed N] [--now \"YYYY-MM-DD HH:MM\"]\n"
-           "                [--assets DIR] [--overscan PERCENT]";
+           "                [--assets DIR] [--overscan PERCENT] [--fullscreen] [--mute]";
 }
 
 namespace {
@@ -206,6 +206,10 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
             o.now = *t;
         } else if (a == "--assets") {
             o.assets = v;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--mute") {
+            o.mute = true;
         } else if (a == "--overscan") {
             auto n = parseWhole(v);
             if (!n || *n > 10) {
