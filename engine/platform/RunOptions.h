@@ -29,6 +29,7 @@ struct RunOptions {
     std::optional<uint64_t> seed;
     std::optional<LocalTime> now;
     std::string assets;
+    std::string frameTimes; // --frame-times FILE: one line per shown frame, written by the loop
 };
 
 // Parses the command line (argv[0] is skipped). On a bad option returns nothing and sets `error` to a
