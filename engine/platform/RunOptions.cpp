@@ -119,13 +119,14 @@ std::string usage() {
     return "usage: moatfall [--headless] [--frames N] [--keys FILE] [--key FRAME:KEY ...]\n"
            "                [--dump FRAME:FILE ...] [--screenshot FRAME:FILE ...]\n"
            "                [--store FILE] [--set KEY=VALUE ...] [--seed N] [--now \"YYYY-MM-DD HH:MM\"]\n"
-           "                [--assets DIR] [--frame-times FILE]";
+           "                [--assets DIR] [--overscan PERCENT] [--frame-times FILE]";
 }
 
 namespace {
 bool isValueOption(const std::string& a) {
-    static const char* const names[] = {"--frames", "--keys", "--key", "--dump",   "--screenshot", "--store",
-                                        "--set",    "--seed", "--now", "--assets", "--frame-times"};
+    static const char* const names[] = {"--frames",     "--keys",   "--key",      "--dump",
+                                        "--screenshot", "--store",  "--set",      "--seed",
+                                        "--now",        "--assets", "--overscan", "--frame-times"};
     for (const char* n : names)
         if (a == n) return true;
     return false;
@@ -212,6 +213,13 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
                 return std::nullopt;
             }
             o.frameTimes = v;
+        } else if (a == "--overscan") {
+            auto n = parseWhole(v);
+            if (!n || *n > 10) {
+                error = "option --overscan: '" + v + "' is not a whole percent from 0 to 10";
+                return std::nullopt;
+            }
+            o.overscan = static_cast<int>(*n);
         } else if (a == "--help" || a == "-h") {
             error = usage();
             return std::nullopt;

@@ -30,6 +30,7 @@ struct RunOptions {
     std::optional<LocalTime> now;
     std::string assets;
     std::string frameTimes; // --frame-times FILE: one line per shown frame, written by the loop
+    int overscan = 0;       // --overscan PERCENT: margin kept black on every side of the screen
 };
 
 // Parses the command line (argv[0] is skipped). On a bad option returns nothing and sets `error` to a
