@@ -29,6 +29,7 @@ struct RunOptions {
     std::optional<uint64_t> seed;
     std::optional<LocalTime> now;
     std::string assets;
+    std::string frameTimes;  // --frame-times FILE: one line per shown frame, written by the loop
     int overscan = 0;        // --overscan PERCENT: margin kept black on every side of the screen
     bool fullscreen = false; // --fullscreen: the display's desktop size, letterboxed
     bool mute = false;       // --mute: no sound device is opened
