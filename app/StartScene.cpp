@@ -4,6 +4,7 @@
 #include "app/LoadLayer.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
+#include "data/Numbered.h"
 #include "engine/io/Clock.h"
 #include "engine/io/Log.h"
 #include "engine/platform/PlatformServices.h"
@@ -14,15 +15,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-
 std::vector<std::string> startScenePreloadNames() {
     std::vector<std::string> names;
-    char buf[64];
-    auto add = [&](const char* fmt, int n) {
-        std::snprintf(buf, sizeof buf, fmt, n, n);
-        names.emplace_back(buf);
-    };
+    auto add = [&](const char* fmt, int n) { names.push_back(numbered(fmt, n, n)); };
     for (int i = 1; i <= 3; ++i) {
         add("csb/boss%d/%d", i);
         add("csb/boom%d/%d", i);
