@@ -9,6 +9,7 @@
 #include "battle/TankSkill.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
+#include "data/Numbered.h"
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
@@ -79,7 +80,7 @@ void freePlayEnter(GameLayer& layer) {
     int type = index - kFirstSkillItem;
     // A skill in progress swallows the request silently, before anything else is looked at.
     if (TankSkill::getInstance()->getSkillState()) return;
-    if (!layer.getChildByName("Tank-" + std::to_string(type))) {
+    if (!layer.getChildByName(numbered("Tank-%d", type))) {
         MyBox::getInstance()->getTip(&layer, 6, type, -1, -1);
         return;
     }

@@ -5,6 +5,7 @@
 #include "battle/PersonTable.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
+#include "data/Numbered.h"
 #include "engine/render/Label.h"
 #include "panels/MyBox.h"
 
@@ -111,13 +112,13 @@ void GameLayer::clickRevive() {
     GameData* data = GameData::getInstance();
     for (int prop : kReviveProps) {
         data->setPropAmount(prop, data->getPropAmount(prop) + 1);
-        setLabel(this, "PropLabel-" + std::to_string(prop), data->getPropAmount(prop));
+        setLabel(this, numbered("PropLabel-%d", prop), data->getPropAmount(prop));
     }
     const PersonInfo& info = kPersons[kRevivedPerson];
     auto person = Person::createPerson(kRevivedPerson);
     if (person) {
         person->setPosition(info.x, info.y);
-        addChild(person, 0, "Person-" + std::to_string(kRevivedPerson));
+        addChild(person, 0, numbered("Person-%d", kRevivedPerson));
         if (!mPersons.empty())
             mPersons.back() = person;
         else

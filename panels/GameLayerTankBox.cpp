@@ -5,10 +5,10 @@
 #include "data/BoxTexts.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
+#include "data/Numbered.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 
-#include <cstdio>
 #include <string>
 
 using namespace game;
@@ -36,12 +36,6 @@ const mf::Vec2 kPricePosition{790, 355};
 const mf::Vec2 kUnitPosition{875, 360};
 constexpr float kDetailFontSize = 20;
 constexpr float kNameFontSize = 30;
-
-std::string numbered(const char* pattern, int n) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
 
 void addSprite(mf::Node* parent, const std::string& file, mf::Vec2 pos, const std::string& name) {
     auto sprite = mf::Sprite::create(file);

@@ -3,6 +3,7 @@
 #include "BattleFixture.h"
 #include "app/StartScene.h"
 #include "battle/Person.h"
+#include "data/Numbered.h"
 #include "engine/render/Sprite.h"
 
 #include <string>
@@ -27,7 +28,7 @@ class BattleInput : public Battle {
     // battle paused, the defeat box open.
     void defeat() {
         for (int k = 0; k < 3; ++k)
-            layer()->removeChildByName("Person-" + std::to_string(k));
+            layer()->removeChildByName(numbered("Person-%d", k));
         layer()->pauseGame();
         layer()->mGameOverFocus = 1;
         layer()->mIsWin = false;
@@ -512,20 +513,20 @@ TEST_F(BattleInput, BuildPanelShowsTheSlotsSideWithLocksAndPrices) {
         EXPECT_EQ(panel()->getLocalZOrder(), 1);
         for (int i = 0; i < 3; ++i) {
             int t = c.firstType + i;
-            auto* picture = panel()->getChildByName<mf::Sprite>("CreateTankBox-Tank-" + std::to_string(t));
+            auto* picture = panel()->getChildByName<mf::Sprite>(numbered("CreateTankBox-Tank-%d", t));
             ASSERT_TRUE(picture);
             EXPECT_EQ(picture->getPicture(), "gamelayer/tankbox/tank-" + std::to_string(t) + ".png");
             EXPECT_EQ(picture->getPosition(), mf::Vec2(440 + 210 * i, 235));
-            auto* icon = panel()->getChildByName<mf::Sprite>("CreateTankBox-TankSkill-" + std::to_string(t));
+            auto* icon = panel()->getChildByName<mf::Sprite>(numbered("CreateTankBox-TankSkill-%d", t));
             ASSERT_TRUE(icon);
             EXPECT_EQ(icon->getPosition(), mf::Vec2(440 + 210 * i, 310));
             bool unlocked = t == 0 || t == 4;
-            auto* lock = panel()->getChildByName("CreateTankBox-Lock-" + std::to_string(t));
+            auto* lock = panel()->getChildByName(numbered("CreateTankBox-Lock-%d", t));
             EXPECT_EQ(lock != nullptr, !unlocked);
             if (lock) {
                 EXPECT_EQ(lock->getPosition(), mf::Vec2(440 + 210 * i, 300));
             }
-            EXPECT_FALSE(panel()->getChildByName("CreateTankBox-Builded-" + std::to_string(t)));
+            EXPECT_FALSE(panel()->getChildByName(numbered("CreateTankBox-Builded-%d", t)));
         }
         // Each case's details, price by its lock.
         for (int i = 0; i < 3; ++i) {
@@ -571,7 +572,7 @@ TEST_F(BattleInput, BuiltBadgesAndTheFirstCaseNotYetBuilt) {
         EXPECT_EQ(panel()->getChildByName("CreateTankBox-Case")->getPosition(),
                   layer()->mTankBoxPositions[static_cast<size_t>(c.index)]);
         for (int i = 0; i < 3; ++i) {
-            auto* badge = panel()->getChildByName("CreateTankBox-Builded-" + std::to_string(i));
+            auto* badge = panel()->getChildByName(numbered("CreateTankBox-Builded-%d", i));
             bool built = layer()->mTankTypeBuilt[i];
             EXPECT_EQ(badge != nullptr, built) << i;
             // The badge row steps 200 while the cases step 210.
