@@ -68,7 +68,6 @@ class GameLayer : public mf::Layer {
     void okTipMove();
     void okTipMoveFinish();
     void leaveToMenus();
-    void restartPass();
 
     // --- tank build panel ---
     void createTankBox();

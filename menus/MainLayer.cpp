@@ -1,8 +1,8 @@
 // The main menu and its overlays (help picture, exit box).
 #include "menus/MainLayer.h"
 
-#include "app/GameScene.h"
 #include "app/RemoteKeys.h"
+#include "app/SceneFlow.h"
 #include "data/GameData.h"
 #include "data/Numbered.h"
 #include "engine/core/Director.h"
@@ -108,7 +108,7 @@ void MainLayer::clickEnter() {
     if (getChildByName("HelpBg")) return;
     if (getChildByName("ExitBox")) {
         if (MyBox::getInstance()->mBtnIndex == 0)
-            mf::Director::getInstance().end();
+            SceneFlow::quitGame(*this);
         else
             removeChildByName("ExitBox");
         return;
@@ -145,7 +145,7 @@ void MainLayer::openExitBox() {
 void MainLayer::goToNextScreen() {
     // Until the tank factory, pass selection and recommend screens exist, start leads straight into
     // the battle of the selected pass.
-    mf::Director::getInstance().replaceScene(GameScene::create());
+    SceneFlow::enterBattle(*this);
 }
 
 void MainLayer::dumpFields(nlohmann::json& fields) const {

@@ -1,8 +1,7 @@
-// Battle input: key guards, the dispatcher over the open box, marker placement and pulse, the
-// opening banner and the skill-teaching move, and the effects of confirmed boxes.
-#include "app/GameScene.h"
+// Battle input: key guards, the dispatcher over the open box or panel, free-play OK and skill use,
+// marker placement and pulse, the opening banner and the skill-teaching move.
 #include "app/RemoteKeys.h"
-#include "app/StartScene.h"
+#include "app/SceneFlow.h"
 #include "battle/BattleLayout.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
@@ -188,7 +187,7 @@ void GameLayer::clickEnter() {
         break;
     case InputState::RestartBox:
         if (confirm)
-            restartPass();
+            SceneFlow::restartBattle(*this);
         else
             leaveToMenus();
         break;
@@ -252,12 +251,7 @@ void GameLayer::clickBack() {
 }
 
 void GameLayer::leaveToMenus() {
-    GameData::getInstance()->setEnterStartSceneState(1);
-    mf::Director::getInstance().replaceScene(StartScene::createScene());
-}
-
-void GameLayer::restartPass() {
-    mf::Director::getInstance().replaceScene(GameScene::create());
+    SceneFlow::leaveBattle(*this);
 }
 
 void GameLayer::setSelectCase() {

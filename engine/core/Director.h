@@ -84,8 +84,11 @@ class Director {
 
     void runWithScene(Ref<Scene> scene);
     // Replaces the running scene at once (no transition): it takes over at the start of the next frame.
+    // A second replacement before then wins; the first scene is released without ever running.
     void replaceScene(Ref<Scene> scene);
     Scene* getRunningScene() const { return mRunning.get(); }
+    // The scene that takes over at the start of the next frame, if any.
+    Scene* getPendingScene() const { return mPending.get(); }
     void end() { mEnded = true; }
     bool isEnded() const { return mEnded; }
 

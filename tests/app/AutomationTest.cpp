@@ -1,5 +1,6 @@
 // The real binary driven headless through its command line: dumps, the store, refusals, reproducibility.
 #include "engine/platform/PlatformServices.h"
+#include "tests/app/BinaryRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,48 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
+using mf::test::findChild;
+using mf::test::Outcome;
 
-class Automation : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        // A folder of its own, so that concurrent runs of the suite never share files.
-        std::string tmpl = (fs::temp_directory_path() / "moatfall-auto-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(tmpl.data()));
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    Outcome run(const std::string& args) {
-        std::string log = (dir / "output.txt").string();
-        std::string cmd = std::string(MOATFALL_BINARY) + " --headless --assets " + MOATFALL_TEST_ASSETS +
-                          " " + args + " > " + log + " 2>&1";
-        Outcome r;
-        int raw = std::system(cmd.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.output = read(log);
-        return r;
-    }
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    nlohmann::json json(const std::string& name) { return nlohmann::json::parse(read(dir / name)); }
-    std::string path(const std::string& name) { return (dir / name).string(); }
-
-    fs::path dir;
-};
-
-const nlohmann::json* findChild(const nlohmann::json& node, const std::string& name) {
-    for (auto& c : node["children"])
-        if (c["name"] == name) return &c;
-    return nullptr;
-}
+class Automation : public mf::test::BinaryRun {};
 
 TEST_F(Automation, FirstFrameOnAnEmptyStoreDumpsTreeAndStore) {
     Outcome r = run("--frames 1 --dump 1:" + path("out.json") + " --store " + path("new.db") +
