@@ -55,6 +55,9 @@ bool GameLayer::init() {
     mNowSelectPass = data->getNowSelectPass();
     mSelectIndex = 0;
     mTankBoxIndex = 0;
+    // A battle left without passing onExit (the game killed on the victory box) must not refuse this
+    // battle's gift.
+    data->setReceivedDiamondState(false);
     createMapSprite();
     for (int t = 0; t < kTankTypes; ++t)
         mTankSpeedList[t] = data->getTankSpeed(t);

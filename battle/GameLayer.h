@@ -67,8 +67,26 @@ class GameLayer : public mf::Layer {
     void selectCaseActionFinish(mf::Node* sprite);
     void okTipMove();
     void okTipMoveFinish();
-    void paySuccess();
     void leaveToMenus();
+
+    // --- tank build panel ---
+    void createTankBox();
+    void updateTankBox();
+    void setCreateTankBoxCase();
+    int getReadyBuildTankType() const;
+    bool isTankBuilded(int type) const;
+    void setCreateTankBoxCaseIndex(int base);
+    void setAfterCreateTankCaseIndex();
+
+    // --- offers: gift, unlock, revive ---
+    // Charges the price and shows the new amount, or shows tip 5 and charges nothing.
+    bool payDiamonds(int price);
+    void takeDiamondGift();
+    void unlockReadyTank();
+    void buyRevive();
+    void giveUp();
+    void paySuccess();
+    void clickRevive();
 
     void dumpFields(nlohmann::json& fields) const override;
 
