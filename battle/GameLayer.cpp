@@ -2,9 +2,12 @@
 #include "battle/GameLayer.h"
 
 #include "battle/BattleLayout.h"
+#include "battle/Bullet.h"
 #include "battle/Monster.h"
 #include "battle/Person.h"
 #include "battle/PersonTable.h"
+#include "battle/Tank.h"
+#include "battle/TankSkill.h"
 #include "battle/WaveTable.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
@@ -47,6 +50,9 @@ GameLayer::~GameLayer() {
     mBullets.clear();
     mPersons.clear();
     mMonsters.clear();
+    for (auto& tank : mTankNodes)
+        tank.reset();
+    mHeroBloodNode.reset();
 }
 
 bool GameLayer::init() {
@@ -61,6 +67,8 @@ bool GameLayer::init() {
     mNowSelectPass = data->getNowSelectPass();
     mSelectIndex = 0;
     mTankBoxIndex = 0;
+    // The skill singleton outlives a battle: one left during a skill's effect must not block this one.
+    TankSkill::getInstance()->setSkillState(false);
     createMapSprite();
     for (int t = 0; t < kTankTypes; ++t)
         mTankSpeedList[t] = data->getTankSpeed(t);
@@ -94,12 +102,14 @@ void GameLayer::createMapSprite() {
     blood->setPosition(kBloodBarPosition);
     blood->setPercentage(100);
     addChild(blood, 1, "HeroBlood");
+    mHeroBloodNode = blood;
 
     for (int j = 0; j < 3; ++j) {
         if (j < 2)
-            addChild(spriteAt("gamelayer/hole/converhole-0.png", kConverHoles[j]), 0,
-                     format("ConverHole-%d", j));
-        addChild(spriteAt("gamelayer/hole/createhole-0.png", kCreateHoles[j]), 0, format("CreateHole-%d", j));
+            addChild(spriteAt(kConverHolePictures[0], kConverHoles[static_cast<size_t>(j)]), 0,
+                     kConverHoleNames[static_cast<size_t>(j)]);
+        addChild(spriteAt(kCreateHolePictures[0], kCreateHoles[static_cast<size_t>(j)]), 0,
+                 kCreateHoleNames[static_cast<size_t>(j)]);
     }
     schedule("holeAction", kHoleSeconds, [this](float dt) { holeAction(dt); });
 
@@ -126,14 +136,14 @@ void GameLayer::createMapSprite() {
         auto person = Person::createPerson(k);
         if (!person) continue;
         person->setPosition(info.x, info.y);
-        addChild(person, 0, format("Person-%d", k));
+        addChild(person, 0, kPersonNodeNames[static_cast<size_t>(k)]);
         mPersons.push_back(person);
         mf::Vec2 bubble{info.x + kWordOffsetX, info.y};
-        addChild(spriteAt("gamelayer/wordbg.png", bubble), 0, format("WordBg-%d", k));
+        addChild(spriteAt("gamelayer/wordbg.png", bubble), 0, kWordBgNames[static_cast<size_t>(k)]);
         auto line = mf::Label::createWithSystemFont(info.line, "Arial", 12);
         line->setTextColor(mf::Color3B::black());
         line->setPosition(bubble);
-        addChild(line, 0, format("WordLabel-%d", k));
+        addChild(line, 0, kWordLabelNames[static_cast<size_t>(k)]);
     }
 
     addChild(spriteAt("gamelayer/oktip.png", kOkTipStart), 0, "OkTip");
@@ -143,14 +153,14 @@ void GameLayer::createMapSprite() {
 void GameLayer::holeAction(float) {
     for (int i = 0; i < 3; ++i) {
         if (i < 2) {
-            if (auto* hole = getChildByName<mf::Sprite>(format("ConverHole-%d", i))) {
+            if (auto* hole = getChildByName<mf::Sprite>(kConverHoleNames[static_cast<size_t>(i)])) {
                 mConverHoleFrame[i] = (mConverHoleFrame[i] + 1) % kHoleFrames;
-                hole->setTexture(format("gamelayer/hole/converhole-%d.png", mConverHoleFrame[i]));
+                hole->setTexture(kConverHolePictures[static_cast<size_t>(mConverHoleFrame[i])]);
             }
         }
-        if (auto* hole = getChildByName<mf::Sprite>(format("CreateHole-%d", i))) {
+        if (auto* hole = getChildByName<mf::Sprite>(kCreateHoleNames[static_cast<size_t>(i)])) {
             mCreateHoleFrame[i] = (mCreateHoleFrame[i] + 1) % kHoleFrames;
-            hole->setTexture(format("gamelayer/hole/createhole-%d.png", mCreateHoleFrame[i]));
+            hole->setTexture(kCreateHolePictures[static_cast<size_t>(mCreateHoleFrame[i])]);
         }
     }
 }

@@ -1,7 +1,8 @@
 // The skill effect singleton.
 #include "battle/TankSkill.h"
 
-#include <cstdio>
+#include "battle/TankTable.h"
+
 #include <memory>
 
 namespace {
@@ -21,9 +22,9 @@ void TankSkill::resetInstance() {
 }
 
 void TankSkill::createTankSkill(mf::Node* layer, int skill) {
-    if (!layer || skill < 0 || skill > 5) return;
-    char file[48];
-    std::snprintf(file, sizeof file, "csb/effect%d/%d.csb", skill + 1, skill + 1);
+    const game::TankInfo* info = game::tankInfo(skill);
+    if (!layer || !info) return;
+    const char* file = info->skillEffect;
     auto node = mf::AnimatedNodeLoader::createNode(file);
     node->setPosition(640, 360);
     layer->addChild(node, 0, "SkillNode");

@@ -1,6 +1,6 @@
 // Whole battles driven in-process through the real scenes: loading, banner, count-down, waves,
 // floors, pause, victory.
-#include "GameFixture.h"
+#include "BattleFixture.h"
 #include "app/GameScene.h"
 #include "app/StartScene.h"
 #include "battle/GameLayer.h"
@@ -16,25 +16,9 @@
 
 namespace {
 
-class Battle : public GameFixture {
+class Battle : public BattleFixture {
   protected:
-    // Starts a battle of `pass`; the scene's first frame is the next step.
-    void start(int pass) {
-        GameData::getInstance()->setNowSelectPass(pass);
-        scene = GameScene::create();
-        mf::Director::getInstance().runWithScene(scene);
-    }
-    GameLayer* layer() const { return scene->getChildByName<GameLayer>("GameLayer"); }
-    std::string labelText(const char* name) const {
-        auto* l = layer()->getChildByName<mf::Label>(name);
-        return l ? l->getString() : "<none>";
-    }
-    // Steps until the battle layer exists and its count-down has started the battle.
-    void runToBattleStart() {
-        step(kBattleStartFrame);
-        ASSERT_TRUE(layer()->mGameRunning);
-    }
-    // Kills every monster on the field (the combat rules are what normally does this).
+    // Kills every monster on the field (as if the tanks had done it).
     void killAll() {
         auto monsters = layer()->monsters();
         for (auto& m : monsters)
@@ -58,12 +42,6 @@ class Battle : public GameFixture {
         }
         return spawned;
     }
-
-    // Layer built on scene frame 102; the banner crosses in 4 s; the count-down ticks four times.
-    static constexpr int kLayerFrame = 102;
-    static constexpr int kBannerGoneFrame = kLayerFrame + 240;
-    static constexpr int kBattleStartFrame = kBannerGoneFrame + 240;
-    mf::Ref<GameScene> scene;
 };
 
 TEST_F(Battle, LoadingScreenStaysForHundredAndOneFramesThenTheBattleLayerHasTheKeyboard) {
