@@ -33,10 +33,7 @@ inline constexpr float kPropCounterShift = 5;
 inline const std::array<mf::Vec2, 2> kConverHoles = {{{270, 140}, {270, 335}}};
 inline const std::array<mf::Vec2, 3> kCreateHoles = {{{1020, 240}, {1020, 440}, {1020, 640}}};
 inline constexpr int kHoleFrames = 3;
-// Node names and the three looping pictures of the holes, by hole and by frame.
-inline constexpr std::array<const char*, 2> kConverHoleNames = {"ConverHole-0", "ConverHole-1"};
-inline constexpr std::array<const char*, 3> kCreateHoleNames = {"CreateHole-0", "CreateHole-1",
-                                                                "CreateHole-2"};
+// The three looping pictures of the holes, by frame.
 inline constexpr std::array<const char*, kHoleFrames> kConverHolePictures = {
     "gamelayer/hole/converhole-0.png", "gamelayer/hole/converhole-1.png", "gamelayer/hole/converhole-2.png"};
 inline constexpr std::array<const char*, kHoleFrames> kCreateHolePictures = {

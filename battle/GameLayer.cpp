@@ -11,6 +11,7 @@
 #include "battle/WaveTable.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
+#include "data/Numbered.h"
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
 #include "engine/render/ProgressTimer.h"
@@ -19,18 +20,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <string>
 
 using namespace game;
 
 namespace {
-
-std::string format(const char* fmt, int n) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, fmt, n);
-    return buf;
-}
 
 mf::Ref<mf::Sprite> spriteAt(const std::string& file, mf::Vec2 p) {
     auto s = mf::Sprite::create(file);
@@ -52,7 +46,6 @@ GameLayer::~GameLayer() {
     mMonsters.clear();
     for (auto& tank : mTankNodes)
         tank.reset();
-    mHeroBloodNode.reset();
 }
 
 bool GameLayer::init() {
@@ -80,7 +73,7 @@ bool GameLayer::init() {
 
 void GameLayer::createMapSprite() {
     GameData* data = GameData::getInstance();
-    addChild(spriteAt(format("gamelayer/map/map-%d.jpg", mNowSelectPass % 3), kMapPosition));
+    addChild(spriteAt(numbered("gamelayer/map/map-%d.jpg", mNowSelectPass % 3), kMapPosition));
 
     for (int i = 0; i < kTankTypes; ++i) {
         float x = kSkillBarX + kSkillBarStep * i;
@@ -90,7 +83,7 @@ void GameLayer::createMapSprite() {
         addChild(price);
         auto props = mf::Label::createWithBMFont("propnum.fnt", std::to_string(data->getPropAmount(i)));
         props->setPosition(i < 3 ? x + kPropCounterShift : x, kPropCounterY);
-        addChild(props, 0, format("PropLabel-%d", i));
+        addChild(props, 0, numbered("PropLabel-%d", i));
     }
 
     addChild(spriteAt("gamelayer/heart.png", kHeartPosition), 1);
@@ -106,10 +99,10 @@ void GameLayer::createMapSprite() {
 
     for (int j = 0; j < 3; ++j) {
         if (j < 2)
-            addChild(spriteAt(kConverHolePictures[0], kConverHoles[static_cast<size_t>(j)]), 0,
-                     kConverHoleNames[static_cast<size_t>(j)]);
-        addChild(spriteAt(kCreateHolePictures[0], kCreateHoles[static_cast<size_t>(j)]), 0,
-                 kCreateHoleNames[static_cast<size_t>(j)]);
+            addChild(mConverHoleNodes[j] = spriteAt(kConverHolePictures[0], kConverHoles[j]), 0,
+                     numbered("ConverHole-%d", j));
+        addChild(mCreateHoleNodes[j] = spriteAt(kCreateHolePictures[0], kCreateHoles[j]), 0,
+                 numbered("CreateHole-%d", j));
     }
     schedule("holeAction", kHoleSeconds, [this](float dt) { holeAction(dt); });
 
@@ -136,14 +129,14 @@ void GameLayer::createMapSprite() {
         auto person = Person::createPerson(k);
         if (!person) continue;
         person->setPosition(info.x, info.y);
-        addChild(person, 0, kPersonNodeNames[static_cast<size_t>(k)]);
+        addChild(person, 0, numbered("Person-%d", k));
         mPersons.push_back(person);
         mf::Vec2 bubble{info.x + kWordOffsetX, info.y};
-        addChild(spriteAt("gamelayer/wordbg.png", bubble), 0, kWordBgNames[static_cast<size_t>(k)]);
+        addChild(spriteAt("gamelayer/wordbg.png", bubble), 0, numbered("WordBg-%d", k));
         auto line = mf::Label::createWithSystemFont(info.line, "Arial", 12);
         line->setTextColor(mf::Color3B::black());
         line->setPosition(bubble);
-        addChild(line, 0, kWordLabelNames[static_cast<size_t>(k)]);
+        addChild(line, 0, numbered("WordLabel-%d", k));
     }
 
     addChild(spriteAt("gamelayer/oktip.png", kOkTipStart), 0, "OkTip");
@@ -153,12 +146,12 @@ void GameLayer::createMapSprite() {
 void GameLayer::holeAction(float) {
     for (int i = 0; i < 3; ++i) {
         if (i < 2) {
-            if (auto* hole = getChildByName<mf::Sprite>(kConverHoleNames[static_cast<size_t>(i)])) {
+            if (auto* hole = visibleChild(mConverHoleNodes[i])) {
                 mConverHoleFrame[i] = (mConverHoleFrame[i] + 1) % kHoleFrames;
                 hole->setTexture(kConverHolePictures[static_cast<size_t>(mConverHoleFrame[i])]);
             }
         }
-        if (auto* hole = getChildByName<mf::Sprite>(kCreateHoleNames[static_cast<size_t>(i)])) {
+        if (auto* hole = visibleChild(mCreateHoleNodes[i])) {
             mCreateHoleFrame[i] = (mCreateHoleFrame[i] + 1) % kHoleFrames;
             hole->setTexture(kCreateHolePictures[static_cast<size_t>(mCreateHoleFrame[i])]);
         }

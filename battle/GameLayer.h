@@ -9,6 +9,10 @@
 
 class Bullet;
 class Monster;
+namespace mf {
+class ProgressTimer;
+class Sprite;
+} // namespace mf
 class Person;
 class Tank;
 
@@ -155,8 +159,14 @@ class GameLayer : public mf::Layer {
     // Plays the explosion file's "D1" once at `at`, above the monsters, and takes it away at its end.
     void playExplosion(const char* file, mf::Vec2 at);
 
-    // Nodes the per-frame steps use, kept so that no frame searches children by name; each counts
-    // only while it is still a child of the layer.
+    // The node if it is still a child of this layer: "the child of that name exists" without a search.
+    template <class T> T* visibleChild(const mf::Ref<T>& node) const {
+        return node && node->getParent() == this ? node.get() : nullptr;
+    }
+
+    // Nodes the per-frame steps and the hole animation use, kept so that they search no children by name.
     mf::Ref<Tank> mTankNodes[6];
-    mf::Ref<mf::Node> mHeroBloodNode;
+    mf::Ref<mf::ProgressTimer> mHeroBloodNode;
+    mf::Ref<mf::Sprite> mConverHoleNodes[2];
+    mf::Ref<mf::Sprite> mCreateHoleNodes[3];
 };

@@ -6,6 +6,7 @@
 #include "battle/MonsterTable.h"
 #include "battle/Person.h"
 #include "battle/PersonTable.h"
+#include "data/Numbered.h"
 #include "engine/render/Label.h"
 #include "engine/render/ProgressTimer.h"
 #include "engine/render/Sprite.h"
@@ -16,8 +17,8 @@
 using namespace game;
 
 void GameLayer::updateHeroBlood() {
-    auto* bar = dynamic_cast<mf::ProgressTimer*>(mHeroBloodNode.get());
-    if (!bar || bar->getParent() != this) return;
+    auto* bar = visibleChild(mHeroBloodNode);
+    if (!bar) return;
     int sum = 0;
     for (auto& p : mPersons)
         sum += p->getPersonHp() < 1 ? 0 : p->getPersonHp();
@@ -136,16 +137,16 @@ void GameLayer::updatePersonWord() {
         if (mPersons[static_cast<size_t>(i)]->getState()) continue;
         const PersonInfo& info = kPersons[static_cast<size_t>(i)];
         const mf::Vec2 bubble{info.x + kWordOffsetX, info.y};
-        if (!getChildByName(kWordBgNames[static_cast<size_t>(i)])) {
+        if (!getChildByName(numbered("WordBg-%d", i))) {
             auto bg = mf::Sprite::create("gamelayer/wordbg.png");
             bg->setPosition(bubble);
-            addChild(bg, 0, kWordBgNames[static_cast<size_t>(i)]);
+            addChild(bg, 0, numbered("WordBg-%d", i));
         }
-        if (!getChildByName(kWordLabelNames[static_cast<size_t>(i)])) {
+        if (!getChildByName(numbered("WordLabel-%d", i))) {
             auto line = mf::Label::createWithSystemFont(info.line, "Arial", 12);
             line->setTextColor(mf::Color3B::black());
             line->setPosition(bubble);
-            addChild(line, 0, kWordLabelNames[static_cast<size_t>(i)]);
+            addChild(line, 0, numbered("WordLabel-%d", i));
         }
     }
     scheduleOnce("clearPersonWord", kPersonWordSeconds, [this](float dt) { clearPersonWord(dt); });
@@ -153,7 +154,7 @@ void GameLayer::updatePersonWord() {
 
 void GameLayer::clearPersonWord(float) {
     for (int i = 0; i < kPersonCount; ++i) {
-        removeChildByName(kWordBgNames[static_cast<size_t>(i)]);
-        removeChildByName(kWordLabelNames[static_cast<size_t>(i)]);
+        removeChildByName(numbered("WordBg-%d", i));
+        removeChildByName(numbered("WordLabel-%d", i));
     }
 }

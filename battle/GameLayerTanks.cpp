@@ -9,6 +9,7 @@
 #include "battle/TankTable.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
+#include "data/Numbered.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "panels/MyBox.h"
@@ -47,7 +48,7 @@ void GameLayer::createTank() {
     if (!tank) return;
     const mf::Vec2 at = mCasePositions[static_cast<size_t>(slot)];
     tank->setPosition(at);
-    addChild(tank, 0, kTankNodeNames[static_cast<size_t>(type)]);
+    addChild(tank, 0, numbered("Tank-%d", type));
     mTankNodes[type] = tank;
 
     auto icon = mf::Sprite::create(info.skillIcon);
@@ -75,8 +76,8 @@ void GameLayer::setAfterCreateTankCaseIndex() {
 
 void GameLayer::createTankBullet(int type) {
     if (type < 0 || type >= kTankTypes || !mTankTypeBuilt[type]) return;
-    Tank* tank = mTankNodes[type].get();
-    if (!tank || tank->getParent() != this) return;
+    Tank* tank = visibleChild(mTankNodes[type]);
+    if (!tank) return;
     const int counter = tank->getTankSpeed() + 1;
     tank->setTankSpeed(counter);
     const int interval = kFramesPerSpeedPoint * mTankSpeedList[type];
@@ -98,8 +99,7 @@ void GameLayer::continuityShot(float) {
         return;
     }
     ++mBurstCount;
-    Tank* tank = mTankNodes[kBurstType].get();
-    if (tank && tank->getParent() == this) addBullet(kBurstType, tank->getPosition());
+    if (Tank* tank = visibleChild(mTankNodes[kBurstType])) addBullet(kBurstType, tank->getPosition());
 }
 
 void GameLayer::addBullet(int type, mf::Vec2 tankPosition) {
@@ -132,8 +132,8 @@ Monster* GameLayer::getTempAttackedMonster() {
 }
 
 bool GameLayer::defenderStands(int index) const {
-    return index >= 0 && index < static_cast<int>(mPersons.size()) && mPersons[static_cast<size_t>(index)] &&
-           mPersons[static_cast<size_t>(index)]->getParent() == this;
+    return index >= 0 && index < static_cast<int>(mPersons.size()) &&
+           visibleChild(mPersons[static_cast<size_t>(index)]) != nullptr;
 }
 
 bool GameLayer::spendDiamonds(int price) {

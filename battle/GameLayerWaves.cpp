@@ -75,10 +75,8 @@ void GameLayer::sortMonster() {
 int GameLayer::getMonsterFloor() {
     if (!mRandomProduct) return 1;
     int standing = 0;
-    char name[24];
     for (int f = 1; f <= 3; ++f) {
-        std::snprintf(name, sizeof name, "Person-%d", f - 1);
-        if (getChildByName(name)) standing |= 1 << (f - 1);
+        if (defenderStands(f - 1)) standing |= 1 << (f - 1);
     }
     const FloorRule& rule = kFloorRules[standing];
     if (rule.low == rule.high) return rule.low;

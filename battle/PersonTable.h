@@ -34,12 +34,6 @@ inline constexpr const PersonInfo* personInfo(int index) {
     return index >= 0 && index < kPersonCount ? &kPersons[index] : nullptr;
 }
 
-// Node names on the battle layer, by defender index: the defender and its speech bubble.
-inline constexpr std::array<const char*, kPersonCount> kPersonNodeNames = {"Person-0", "Person-1",
-                                                                           "Person-2"};
-inline constexpr std::array<const char*, kPersonCount> kWordBgNames = {"WordBg-0", "WordBg-1", "WordBg-2"};
-inline constexpr std::array<const char*, kPersonCount> kWordLabelNames = {"WordLabel-0", "WordLabel-1",
-                                                                          "WordLabel-2"};
 // How long the lines a fall sets off stay on screen.
 inline constexpr float kPersonWordSeconds = 2.5f;
 

@@ -38,10 +38,6 @@ inline constexpr const TankInfo* tankInfo(int type) {
     return type >= 0 && type < kTankTypes ? &kTanks[static_cast<size_t>(type)] : nullptr;
 }
 
-// Node names of the tanks on the battle layer, "Tank-%d" with the type.
-inline constexpr std::array<const char*, kTankTypes> kTankNodeNames = {"Tank-0", "Tank-1", "Tank-2",
-                                                                       "Tank-3", "Tank-4", "Tank-5"};
-
 // The skill icon beside a built tank, from its slot: left of a left-column tank, right of a right one.
 inline constexpr float kTankIconLeftX = -85, kTankIconRightX = 90, kTankIconY = 40;
 

@@ -1,9 +1,10 @@
 // The main menu and its overlays (help picture, exit box).
 #include "menus/MainLayer.h"
 
-#include "app/GameScene.h"
 #include "app/RemoteKeys.h"
+#include "app/SceneFlow.h"
 #include "data/GameData.h"
+#include "data/Numbered.h"
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
@@ -11,15 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <string>
 
 namespace {
-std::string format(const char* fmt, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, n);
-    return buf;
-}
 mf::Ref<mf::Sprite> spriteAt(const std::string& file, float x, float y) {
     auto s = mf::Sprite::create(file);
     s->setPosition(x, y);
@@ -35,7 +30,7 @@ bool MainLayer::init() {
     if (!Layer::init()) return false;
     mVisibleSize = mf::Director::getInstance().getVisibleSize();
     float w = mVisibleSize.width, h = mVisibleSize.height;
-    addChild(spriteAt(format("mainlayer/bg_%d.jpg", 0), 640, 360));
+    addChild(spriteAt(numbered("mainlayer/bg_%d.jpg", 0), 640, 360));
     addChild(spriteAt("diamondicon.png", 1050, 680));
     auto diamonds = mf::Label::createWithBMFont("gamelayer/wellen-number.fnt",
                                                 std::to_string(GameData::getInstance()->getDiamondAmount()),
@@ -58,7 +53,7 @@ bool MainLayer::init() {
 
 void MainLayer::setBtnText() {
     if (auto* text = getChildByName<mf::Sprite>("Text"))
-        text->setTexture(format("mainlayer/text-%d.png", mSelectBtnIndex));
+        text->setTexture(numbered("mainlayer/text-%d.png", mSelectBtnIndex));
 }
 
 void MainLayer::removeZQ(float) {
@@ -76,7 +71,7 @@ void MainLayer::setArrowScale(float) {
 }
 
 void MainLayer::createHelpBg() {
-    addChild(spriteAt(format("mainlayer/helpbg_%d.png", 0), 640, 360), 100, "HelpBg");
+    addChild(spriteAt(numbered("mainlayer/helpbg_%d.png", 0), 640, 360), 100, "HelpBg");
 }
 
 void MainLayer::onKeyPressed(mf::KeyCode, mf::KeyEvent*) {}
@@ -113,7 +108,7 @@ void MainLayer::clickEnter() {
     if (getChildByName("HelpBg")) return;
     if (getChildByName("ExitBox")) {
         if (MyBox::getInstance()->mBtnIndex == 0)
-            mf::Director::getInstance().end();
+            SceneFlow::quitGame(*this);
         else
             removeChildByName("ExitBox");
         return;
@@ -150,7 +145,7 @@ void MainLayer::openExitBox() {
 void MainLayer::goToNextScreen() {
     // Until the tank factory, pass selection and recommend screens exist, start leads straight into
     // the battle of the selected pass.
-    mf::Director::getInstance().replaceScene(GameScene::create());
+    SceneFlow::enterBattle(*this);
 }
 
 void MainLayer::dumpFields(nlohmann::json& fields) const {

@@ -1,13 +1,11 @@
 // Stand-in pass selection: the battle of the stored pass on OK, the main menu on Back.
 #include "menus/PassLayer.h"
 
-#include "app/GameScene.h"
 #include "app/RemoteKeys.h"
+#include "app/SceneFlow.h"
 #include "data/GameData.h"
-#include "engine/core/Director.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
-#include "menus/MainLayer.h"
 
 #include <string>
 
@@ -29,13 +27,9 @@ void PassLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) {
 }
 
 void PassLayer::clickEnter() {
-    mf::Director::getInstance().replaceScene(GameScene::create());
+    SceneFlow::enterBattle(*this);
 }
 
 void PassLayer::clickBack() {
-    auto menu = MainLayer::create();
-    Node* parent = getParent();
-    if (!menu || !parent) return;
-    parent->addChild(menu, 0, "MainLayer");
-    removeFromParent();
+    SceneFlow::toMainMenu(*this);
 }
