@@ -8,6 +8,7 @@
 #include "engine/io/Log.h"
 #include "engine/io/Random.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/FrameTimeLog.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
@@ -125,6 +126,12 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
         return 2;
     }
 
+    FrameTimeLog frameTimes;
+    if (!o.frameTimes.empty() && !frameTimes.open(o.frameTimes, error)) {
+        std::fprintf(stderr, "moatfall: %s\n", error.c_str());
+        return 2;
+    }
+
     initGLContextAttrs();
     if (!backend || !backend->open("Moatfall", 1280, 720, error)) {
         std::fprintf(stderr, "moatfall: cannot open the window: %s (try --headless)\n", error.c_str());
@@ -201,6 +208,7 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
                 break; // nothing would ever wake a stopped headless loop
             continue;
         }
+        const double workStart = frameTimes.isOpen() ? FrameTimeLog::now() : 0;
         for (int s = 0; s < steps && !director.isEnded() && (lastFrame == 0 || tick < lastFrame); ++s) {
             ++tick;
             for (auto& k : o.keys) {
@@ -224,6 +232,8 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
             }
         }
         backend->present();
+        if (frameTimes.isOpen())
+            frameTimes.record(tick, workStart, FrameTimeLog::now(), director.takesKeys());
     }
     Director::resetInstance();
     // Pending decodes finish before the backend (and its decoder) goes away.

@@ -55,6 +55,7 @@ TEST_F(Automation, BadOptionsAndStoreValuesAreRefusedWithStatusTwo) {
         {"--set DiamondAmount=lots", "DiamondAmount"},
         {"--set TeachSkill=3", "TeachSkill"},
         {"--key 3:warp", "warp"},
+        {"--frame-times /nonexistent/dir/times.txt", "/nonexistent/dir/times.txt"},
         {"--overscan 11", "--overscan"},
     };
     for (auto& c : cases) {
@@ -109,6 +110,33 @@ TEST_F(Automation, MainMenuOkStartsABattleThatAppearsOnItsHundredAndSecondFrame)
     ASSERT_TRUE(layer);
     EXPECT_EQ((*layer)["keyboard"], true);
     EXPECT_EQ((*layer)["fields"]["mGameRunning"], false);
+}
+
+TEST_F(Automation, FrameTimesGiveOneLinePerFrameAndWhetherAScreenTakesKeys) {
+    Outcome r = run("--store " + path("s.db") + " --now \"2026-12-23 10:00\" --key 2:enter --frames 105" +
+                    " --frame-times " + path("t.txt"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::istringstream in(read(dir / "t.txt"));
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line.rfind("#", 0), 0u) << line;
+    uint64_t expected = 1;
+    double lastStart = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        uint64_t frame = 0;
+        double start = 0, ms = -1;
+        int keys = -1;
+        ASSERT_TRUE(words >> frame >> start >> ms >> keys) << line;
+        EXPECT_EQ(frame, expected++);
+        EXPECT_GE(start, lastStart);
+        EXPECT_GE(ms, 0);
+        lastStart = start;
+        // The main menu takes keys once loading has reported back, until OK in frame 2 hands over; the
+        // battle's loading screen takes none until its layer comes on frame 104.
+        EXPECT_EQ(keys, frame == 1 || frame >= 104 ? 1 : 0) << line;
+    }
+    EXPECT_EQ(expected, 106u);
 }
 
 TEST_F(Automation, OverscanDrawsTheGameInsideABlackMargin) {

@@ -63,6 +63,8 @@ TEST(RunOptions, RefusesBadOptionsNamingThem) {
         {{"--seed", "-1"}, "-1"},
         {{"--now", "2026-02-30 10:00"}, "2026-02-30"},
         {{"--keys", "/nonexistent/script.keys"}, "/nonexistent/script.keys"},
+        {{"--frame-times"}, "--frame-times"},
+        {{"--frame-times", ""}, "--frame-times"},
         {{"--overscan", "11"}, "11"},
         {{"--overscan", "-1"}, "-1"},
         {{"--overscan", "5%"}, "5%"},
