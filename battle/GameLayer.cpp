@@ -62,6 +62,9 @@ bool GameLayer::init() {
     mTankBoxIndex = 0;
     // The skill singleton outlives a battle: one left during a skill's effect must not block this one.
     TankSkill::getInstance()->setSkillState(false);
+    // A battle left without passing onExit (the game killed on the victory box) must not refuse this
+    // battle's gift.
+    data->setReceivedDiamondState(false);
     createMapSprite();
     for (int t = 0; t < kTankTypes; ++t)
         mTankSpeedList[t] = data->getTankSpeed(t);

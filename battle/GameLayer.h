@@ -47,8 +47,6 @@ class GameLayer : public mf::Layer {
     // Builds the tank of the selected build-panel case on the selected slot, closes the panel and
     // resumes the battle; with too few diamonds shows tip 5 and changes nothing.
     void createTank();
-    // After a build: the marker goes to the first empty slot, or to the first skill button.
-    void setAfterCreateTankCaseIndex();
     // One frame of the firing cadence of the tank of that type.
     void createTankBullet(int type);
     // One tick of the type-5 burst.
@@ -99,8 +97,26 @@ class GameLayer : public mf::Layer {
     void selectCaseActionFinish(mf::Node* sprite);
     void okTipMove();
     void okTipMoveFinish();
-    void paySuccess();
     void leaveToMenus();
+
+    // --- tank build panel ---
+    void createTankBox();
+    void updateTankBox();
+    void setCreateTankBoxCase();
+    int getReadyBuildTankType() const;
+    bool isTankBuilded(int type) const;
+    void setCreateTankBoxCaseIndex(int base);
+    void setAfterCreateTankCaseIndex();
+
+    // --- offers: gift, unlock, revive ---
+    // Charges the price and shows the new amount, or shows tip 5 and charges nothing.
+    bool payDiamonds(int price);
+    void takeDiamondGift();
+    void unlockReadyTank();
+    void buyRevive();
+    void giveUp();
+    void paySuccess();
+    void clickRevive();
 
     void dumpFields(nlohmann::json& fields) const override;
 

@@ -63,17 +63,6 @@ void GameLayer::createTank() {
     resumeGame();
 }
 
-void GameLayer::setAfterCreateTankCaseIndex() {
-    mSelectIndex = kFirstSkillItem;
-    for (int i = 0; i < kTankTypes; ++i) {
-        if (!mSlotBuilt[i]) {
-            mSelectIndex = i;
-            break;
-        }
-    }
-    setSelectCase();
-}
-
 void GameLayer::createTankBullet(int type) {
     if (type < 0 || type >= kTankTypes || !mTankTypeBuilt[type]) return;
     Tank* tank = visibleChild(mTankNodes[type]);

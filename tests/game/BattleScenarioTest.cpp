@@ -17,34 +17,6 @@
 
 namespace {
 
-class Battle : public BattleFixture {
-  protected:
-    // Kills every monster on the field (as if the tanks had done it).
-    void killAll() {
-        auto monsters = layer()->monsters();
-        for (auto& m : monsters)
-            layer()->killMonster(m.get());
-    }
-    // Kills each monster as it comes out (those on the field first), recording type and floor, frame
-    // by frame until the victory box opens or `limit` frames pass.
-    std::vector<std::pair<int, int>> playOut(int limit) {
-        std::vector<std::pair<int, int>> spawned;
-        auto harvest = [&] {
-            auto monsters = layer()->monsters();
-            for (auto& m : monsters) {
-                spawned.emplace_back(m->getMonsterType() + 1, m->getMonsterFloor());
-                layer()->killMonster(m.get());
-            }
-        };
-        harvest();
-        for (int i = 0; i < limit && !layer()->getChildByName("GameOverBox"); ++i) {
-            step();
-            harvest();
-        }
-        return spawned;
-    }
-};
-
 TEST_F(Battle, LoadingScreenStaysForHundredAndOneFramesThenTheBattleLayerHasTheKeyboard) {
     start(1);
     step(101);

@@ -12,7 +12,7 @@
 
 #include <string>
 
-class CombatFixture : public BattleFixture {
+class CombatFixture : public Battle {
   protected:
     // A battle of `pass` that runs at once: the banner is taken away before it can start the
     // count-down, so no wave comes out unless the test asks for it.
