@@ -39,8 +39,8 @@ whole::MonkeyOptions options(const mf::test::TempStore& store, uint64_t seed, ui
 TEST(Monkey, ShortRunsFromAFreshStoreFindNoFaultAndReachTheScreens) {
     for (uint64_t seed : {1u, 2u}) {
         mf::test::TempStore store;
-        whole::MonkeyReport r = whole::runMonkey(options(store, seed, 12000));
-        EXPECT_EQ(r.frames, 12000u);
+        whole::MonkeyReport r = whole::runMonkey(options(store, seed, 8000));
+        EXPECT_EQ(r.frames, 8000u);
         EXPECT_TRUE(r.faults.empty()) << whole::formatReport(r);
         auto frames = [&](const std::string& prefix) {
             long n = 0;

@@ -125,6 +125,10 @@ void InvariantChecker::onWrite(const std::string& key, const mf::StoreValue& val
     if (auto it = mMirror.find(key); it != mMirror.end()) before = it->second;
     mMirror[key] = value;
     mWrites.push_back({key, before, value});
+    if (mTrace)
+        std::fprintf(mTrace, "session %llu frame %llu: %s = %lld\n",
+                     static_cast<unsigned long long>(mSession), static_cast<unsigned long long>(mFrame + 1),
+                     key.c_str(), static_cast<long long>(value.value));
     if (key == "DiamondAmount" && value.value < 0)
         fault("diamonds below 0 (" + std::to_string(value.value) + ")");
     if (indexOf(key, "PropAmount") >= 0 && value.value < 0) fault(key + " below 0");

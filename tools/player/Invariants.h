@@ -6,6 +6,7 @@
 #include "engine/io/KeyValueStore.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,6 +37,8 @@ class InvariantChecker {
     // The run has ended; writes made while it wound down are checked without a screen.
     void sessionEnded();
 
+    // Writes every store write, with its session and frame, to `out` (nothing: stop).
+    void traceWrites(std::FILE* out) { mTrace = out; }
     // Notes a fault found by the caller (a soft-lock, a restart that did not open).
     void fault(const std::string& what);
     const std::map<std::string, Fault>& faults() const { return mFaults; }
@@ -73,6 +76,7 @@ class InvariantChecker {
     std::map<std::string, mf::StoreValue> readDisk();
 
     std::string mFile;
+    std::FILE* mTrace = nullptr;
     sqlite3* mDisk = nullptr;
     std::map<std::string, mf::StoreValue> mMirror;
     std::vector<Write> mWrites;

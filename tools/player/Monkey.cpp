@@ -43,9 +43,9 @@ class MonkeyController : public Controller {
             mProbeUntil = frame + 3;
             ++mReport.probes;
             tap(KeyCode::Back, keys);
-            return true;
+        } else {
+            generate(frame, keys);
         }
-        generate(frame, keys);
         mReport.keyEvents += keys.size();
         for (const RemoteKey& k : keys)
             mLog.emplace_back(frame, k);
@@ -235,6 +235,7 @@ void keepFinding(const MonkeyOptions& o, uint64_t session, const SessionOptions&
 MonkeyReport runMonkey(const MonkeyOptions& options) {
     MonkeyReport report;
     InvariantChecker checker(options.store);
+    if (options.trace) checker.traceWrites(stderr);
     mf::setLogSink([&report](const std::string&) { ++report.logLines; });
     while (report.frames < options.frames) {
         checker.sessionStarting();

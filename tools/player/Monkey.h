@@ -25,6 +25,7 @@ struct MonkeyOptions {
     // a key script and the command that replays it with the game binary.
     std::string findings;
     bool keepEverySession = false; // keep every session there, faults or not
+    bool trace = false;            // every store write to stderr, with its session and frame
 };
 
 struct MonkeyReport {

@@ -1,5 +1,6 @@
 // moatfall-drive: plays the real game in this process through remote keys only.
-//   moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR] [--findings DIR]
+//   moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR] [--findings DIR [--keep-all]]
+//                         [--trace]
 // A fresh store is made in a temporary folder unless --store names one. Exit status 1 when a fault
 // was found, 2 for a bad command line.
 #include "tools/player/Monkey.h"
@@ -16,7 +17,7 @@ int usage(const char* why) {
     std::fprintf(stderr,
                  "moatfall-drive: %s\n"
                  "usage: moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR]\n"
-                 "                     [--findings DIR]\n",
+                 "                     [--findings DIR [--keep-all]] [--trace]\n",
                  why);
     return 2;
 }
@@ -42,6 +43,10 @@ int main(int argc, char** argv) {
     o.assets = MOATFALL_DEFAULT_ASSETS;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--keep-all" || a == "--trace") {
+            (a == "--trace" ? o.trace : o.keepEverySession) = true;
+            continue;
+        }
         if (i + 1 >= argc) return usage(("option " + a + " needs a value").c_str());
         const char* v = argv[++i];
         if (a == "--frames") {
