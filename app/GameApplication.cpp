@@ -1,7 +1,7 @@
 // Start-up: view, search path, frame interval, design resolution, scale factor, first scene.
 #include "app/GameApplication.h"
 
-#include "app/StartScene.h"
+#include "app/SceneFlow.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Log.h"
@@ -38,7 +38,7 @@ bool GameApplication::applicationDidFinishLaunching() {
                                                 mf::ResolutionPolicy::ShowAll);
     mf::Size frame = director.getView()->getFrameSize();
     director.setContentScaleFactor(contentScaleFactorFor(frame.width, frame.height));
-    director.runWithScene(StartScene::createScene());
+    SceneFlow::runFirstScene();
     return true;
 }
 

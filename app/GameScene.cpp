@@ -2,7 +2,7 @@
 #include "app/GameScene.h"
 
 #include "app/LoadLayer.h"
-#include "battle/GameLayer.h"
+#include "app/SceneFlow.h"
 #include "engine/platform/PlatformServices.h"
 
 #include <nlohmann/json.hpp>
@@ -30,12 +30,8 @@ void GameScene::update(float) {
         ++mFrameCounter;
         return;
     }
-    mf::Ref<GameLayer> layer(new GameLayer());
-    if (!layer->init()) return;
-    addChild(layer, 0, "GameLayer");
-    layer->setKeyboardEnabled(true);
-    removeChildByName("LoadLayer");
-    unscheduleUpdate();
+    SceneFlow::showBattleLayer(*this);
+    if (!getChildByName("LoadLayer")) unscheduleUpdate();
 }
 
 void GameScene::dumpFields(nlohmann::json& fields) const {

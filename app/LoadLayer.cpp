@@ -1,10 +1,9 @@
 // The loading screen shared by the start scene and the battle scene.
 #include "app/LoadLayer.h"
 
+#include "data/Numbered.h"
 #include "engine/core/Director.h"
 #include "engine/render/Sprite.h"
-
-#include <cstdio>
 
 mf::Ref<LoadLayer> LoadLayer::create() {
     return mf::createWithInit<LoadLayer>();
@@ -14,9 +13,7 @@ bool LoadLayer::init() {
     if (!Layer::init()) return false;
     mVisibleSize = mf::Director::getInstance().getVisibleSize();
     mVisibleOrigin = mf::Director::getInstance().getVisibleOrigin();
-    char name[32];
-    std::snprintf(name, sizeof name, "loadbg_%d.jpg", 0);
-    auto bg = mf::Sprite::create(name);
+    auto bg = mf::Sprite::create(numbered("loadbg_%d.jpg", 0));
     bg->setPosition(mVisibleSize.width / 2, mVisibleSize.height / 2);
     addChild(bg);
     auto tip = mf::Sprite::create("loadtip.png");

@@ -5,25 +5,25 @@
 #include <utility>
 
 namespace {
-constexpr std::array<std::pair<int, Click>, 12> kKeyTable = {{
-    {6, Click::Back},
-    {10, Click::Back},
-    {26, Click::Left},
-    {159, Click::Left},
-    {27, Click::Right},
-    {160, Click::Right},
-    {28, Click::Up},
-    {161, Click::Up},
-    {29, Click::Down},
-    {162, Click::Down},
-    {163, Click::Enter},
-    {164, Click::Enter},
+constexpr std::array<std::pair<mf::KeyCode, Click>, 12> kKeyTable = {{
+    {mf::KeyCode::Back, Click::Back},
+    {mf::KeyCode::Return, Click::Back},
+    {mf::KeyCode::LeftArrow, Click::Left},
+    {mf::KeyCode::DpadLeft, Click::Left},
+    {mf::KeyCode::RightArrow, Click::Right},
+    {mf::KeyCode::DpadRight, Click::Right},
+    {mf::KeyCode::UpArrow, Click::Up},
+    {mf::KeyCode::DpadUp, Click::Up},
+    {mf::KeyCode::DownArrow, Click::Down},
+    {mf::KeyCode::DpadDown, Click::Down},
+    {mf::KeyCode::DpadCenter, Click::Enter},
+    {mf::KeyCode::Enter, Click::Enter},
 }};
 } // namespace
 
 Click clickForKey(mf::KeyCode code) {
     for (auto& [k, click] : kKeyTable)
-        if (k == mf::keyCodeValue(code)) return click;
+        if (k == code) return click;
     return Click::None;
 }
 

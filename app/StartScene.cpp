@@ -2,27 +2,21 @@
 #include "app/StartScene.h"
 
 #include "app/LoadLayer.h"
+#include "app/SceneFlow.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
+#include "data/Numbered.h"
 #include "engine/io/Clock.h"
 #include "engine/io/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
-#include "menus/MainLayer.h"
-#include "menus/PassLayer.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-
 std::vector<std::string> startScenePreloadNames() {
     std::vector<std::string> names;
-    char buf[64];
-    auto add = [&](const char* fmt, int n) {
-        std::snprintf(buf, sizeof buf, fmt, n, n);
-        names.emplace_back(buf);
-    };
+    auto add = [&](const char* fmt, int n) { names.push_back(numbered(fmt, n, n)); };
     for (int i = 1; i <= 3; ++i) {
         add("csb/boss%d/%d", i);
         add("csb/boom%d/%d", i);
@@ -45,12 +39,7 @@ bool StartScene::init() {
     mf::music().playBackgroundMusic("music/enter.mp3", true);
     mLoadedCount = 0;
     getLocalTime();
-    if (GameData::getInstance()->getEnterStartSceneState() != 0) {
-        mf::Ref<PassLayer> pass(new PassLayer());
-        if (pass->init()) addChild(pass, 0, "PassLayer");
-    } else if (auto menu = MainLayer::create()) {
-        addChild(menu, 0, "MainLayer");
-    }
+    SceneFlow::openFirstMenu(*this);
     addChild(LoadLayer::create(), 100, "LoadLayer");
     mPreloadNames = startScenePreloadNames();
     for (auto& n : mPreloadNames) {
@@ -76,13 +65,17 @@ void StartScene::getLocalTime() {
 
 void StartScene::loadFinish(mf::Texture2D*) {
     ++mLoadedCount;
-    if (mLoadedCount != static_cast<int>(mPreloadNames.size())) return;
-    if (!getChildByName("LoadLayer")) return;
-    removeChildByName("LoadLayer");
-    GameData* data = GameData::getInstance();
-    const char* menu = data->getEnterStartSceneState() != 0 ? "PassLayer" : "MainLayer";
-    if (auto* layer = getChildByName<mf::Layer>(menu)) layer->setKeyboardEnabled(true);
-    data->setEnterStartSceneState(0);
+    if (loadingDone()) SceneFlow::finishLoading(*this);
+}
+
+void StartScene::onEnter() {
+    Scene::onEnter();
+    // Loads that reported back before the scene took over finish it now.
+    if (loadingDone()) SceneFlow::finishLoading(*this);
+}
+
+bool StartScene::loadingDone() const {
+    return mLoadedCount == static_cast<int>(mPreloadNames.size());
 }
 
 void StartScene::dumpFields(nlohmann::json& fields) const {

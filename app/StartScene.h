@@ -14,9 +14,11 @@ class StartScene : public mf::Scene {
     const char* className() const override { return "StartScene"; }
     void getLocalTime();
     void loadFinish(mf::Texture2D* texture);
+    void onEnter() override;
     void dumpFields(nlohmann::json& fields) const override;
 
   private:
+    bool loadingDone() const;
     int mLoadedCount = 0;
     std::vector<std::string> mPreloadNames;
 };

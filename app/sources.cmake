@@ -3,5 +3,6 @@ target_sources(game PRIVATE
   app/GameScene.cpp
   app/LoadLayer.cpp
   app/RemoteKeys.cpp
+  app/SceneFlow.cpp
   app/StartScene.cpp
 )

@@ -8,6 +8,7 @@
 #include "battle/WaveTable.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
+#include "data/Numbered.h"
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
 #include "engine/render/ProgressTimer.h"
@@ -16,18 +17,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <string>
 
 using namespace game;
 
 namespace {
-
-std::string format(const char* fmt, int n) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, fmt, n);
-    return buf;
-}
 
 mf::Ref<mf::Sprite> spriteAt(const std::string& file, mf::Vec2 p) {
     auto s = mf::Sprite::create(file);
@@ -72,7 +66,7 @@ bool GameLayer::init() {
 
 void GameLayer::createMapSprite() {
     GameData* data = GameData::getInstance();
-    addChild(spriteAt(format("gamelayer/map/map-%d.jpg", mNowSelectPass % 3), kMapPosition));
+    addChild(spriteAt(numbered("gamelayer/map/map-%d.jpg", mNowSelectPass % 3), kMapPosition));
 
     for (int i = 0; i < kTankTypes; ++i) {
         float x = kSkillBarX + kSkillBarStep * i;
@@ -82,7 +76,7 @@ void GameLayer::createMapSprite() {
         addChild(price);
         auto props = mf::Label::createWithBMFont("propnum.fnt", std::to_string(data->getPropAmount(i)));
         props->setPosition(i < 3 ? x + kPropCounterShift : x, kPropCounterY);
-        addChild(props, 0, format("PropLabel-%d", i));
+        addChild(props, 0, numbered("PropLabel-%d", i));
     }
 
     addChild(spriteAt("gamelayer/heart.png", kHeartPosition), 1);
@@ -98,8 +92,9 @@ void GameLayer::createMapSprite() {
     for (int j = 0; j < 3; ++j) {
         if (j < 2)
             addChild(spriteAt("gamelayer/hole/converhole-0.png", kConverHoles[j]), 0,
-                     format("ConverHole-%d", j));
-        addChild(spriteAt("gamelayer/hole/createhole-0.png", kCreateHoles[j]), 0, format("CreateHole-%d", j));
+                     numbered("ConverHole-%d", j));
+        addChild(spriteAt("gamelayer/hole/createhole-0.png", kCreateHoles[j]), 0,
+                 numbered("CreateHole-%d", j));
     }
     schedule("holeAction", kHoleSeconds, [this](float dt) { holeAction(dt); });
 
@@ -126,14 +121,14 @@ void GameLayer::createMapSprite() {
         auto person = Person::createPerson(k);
         if (!person) continue;
         person->setPosition(info.x, info.y);
-        addChild(person, 0, format("Person-%d", k));
+        addChild(person, 0, numbered("Person-%d", k));
         mPersons.push_back(person);
         mf::Vec2 bubble{info.x + kWordOffsetX, info.y};
-        addChild(spriteAt("gamelayer/wordbg.png", bubble), 0, format("WordBg-%d", k));
+        addChild(spriteAt("gamelayer/wordbg.png", bubble), 0, numbered("WordBg-%d", k));
         auto line = mf::Label::createWithSystemFont(info.line, "Arial", 12);
         line->setTextColor(mf::Color3B::black());
         line->setPosition(bubble);
-        addChild(line, 0, format("WordLabel-%d", k));
+        addChild(line, 0, numbered("WordLabel-%d", k));
     }
 
     addChild(spriteAt("gamelayer/oktip.png", kOkTipStart), 0, "OkTip");
@@ -143,14 +138,14 @@ void GameLayer::createMapSprite() {
 void GameLayer::holeAction(float) {
     for (int i = 0; i < 3; ++i) {
         if (i < 2) {
-            if (auto* hole = getChildByName<mf::Sprite>(format("ConverHole-%d", i))) {
+            if (auto* hole = getChildByName<mf::Sprite>(numbered("ConverHole-%d", i))) {
                 mConverHoleFrame[i] = (mConverHoleFrame[i] + 1) % kHoleFrames;
-                hole->setTexture(format("gamelayer/hole/converhole-%d.png", mConverHoleFrame[i]));
+                hole->setTexture(numbered("gamelayer/hole/converhole-%d.png", mConverHoleFrame[i]));
             }
         }
-        if (auto* hole = getChildByName<mf::Sprite>(format("CreateHole-%d", i))) {
+        if (auto* hole = getChildByName<mf::Sprite>(numbered("CreateHole-%d", i))) {
             mCreateHoleFrame[i] = (mCreateHoleFrame[i] + 1) % kHoleFrames;
-            hole->setTexture(format("gamelayer/hole/createhole-%d.png", mCreateHoleFrame[i]));
+            hole->setTexture(numbered("gamelayer/hole/createhole-%d.png", mCreateHoleFrame[i]));
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "battle/Person.h"
 #include "battle/PersonTable.h"
 #include "data/GameData.h"
+#include "data/Numbered.h"
 #include "engine/anim/AnimatedNode.h"
 #include "engine/render/Label.h"
 #include "engine/render/ProgressTimer.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 using namespace game;
@@ -129,11 +129,9 @@ void GameLayer::monsterAttackedCheck() {
 Monster* GameLayer::getTempAttackedMonster() {
     Monster* best = nullptr;
     float bestDistance = 0;
-    char name[24];
     for (size_t i = 0; i < mMonsters.size(); ++i) {
         Monster* m = mMonsters[i].get();
-        std::snprintf(name, sizeof name, "Person-%d", m->getMonsterFloor() - 1);
-        mf::Node* defender = getChildByName(name);
+        mf::Node* defender = getChildByName(numbered("Person-%d", m->getMonsterFloor() - 1));
         if (!defender) {
             if (i == 0) return m; // the first monster's floor has lost its defender
             continue;
@@ -193,11 +191,8 @@ void GameLayer::removeMonster(Monster* monster) {
 }
 
 void GameLayer::clearPersonWord(float) {
-    char name[32];
     for (int i = 0; i < 3; ++i) {
-        std::snprintf(name, sizeof name, "WordBg-%d", i);
-        removeChildByName(name);
-        std::snprintf(name, sizeof name, "WordLabel-%d", i);
-        removeChildByName(name);
+        removeChildByName(numbered("WordBg-%d", i));
+        removeChildByName(numbered("WordLabel-%d", i));
     }
 }

@@ -5,6 +5,7 @@
 #include "battle/MonsterTable.h"
 #include "battle/WaveTable.h"
 #include "data/GameData.h"
+#include "data/Numbered.h"
 #include "engine/io/Log.h"
 #include "engine/io/Random.h"
 #include "engine/render/Label.h"
@@ -75,10 +76,8 @@ void GameLayer::sortMonster() {
 int GameLayer::getMonsterFloor() {
     if (!mRandomProduct) return 1;
     int standing = 0;
-    char name[24];
     for (int f = 1; f <= 3; ++f) {
-        std::snprintf(name, sizeof name, "Person-%d", f - 1);
-        if (getChildByName(name)) standing |= 1 << (f - 1);
+        if (getChildByName(numbered("Person-%d", f - 1))) standing |= 1 << (f - 1);
     }
     const FloorRule& rule = kFloorRules[standing];
     if (rule.low == rule.high) return rule.low;

@@ -10,6 +10,7 @@ class Monster : public mf::Node {
   public:
     // type 1..12, floor 1..3; nullptr when either is out of range.
     static mf::Ref<Monster> createMonster(int type, int floor);
+    using mf::Node::init; // the set-up with a type and floor adds to the plain one, it hides nothing
     bool init(int type, int floor);
     const char* className() const override { return "Monster"; }
 

@@ -1,7 +1,8 @@
 // The skill effect singleton.
 #include "battle/TankSkill.h"
 
-#include <cstdio>
+#include "data/Numbered.h"
+
 #include <memory>
 
 namespace {
@@ -22,8 +23,7 @@ void TankSkill::resetInstance() {
 
 void TankSkill::createTankSkill(mf::Node* layer, int skill) {
     if (!layer || skill < 0 || skill > 5) return;
-    char file[48];
-    std::snprintf(file, sizeof file, "csb/effect%d/%d.csb", skill + 1, skill + 1);
+    std::string file = numbered("csb/effect%d/%d.csb", skill + 1, skill + 1);
     auto node = mf::AnimatedNodeLoader::createNode(file);
     node->setPosition(640, 360);
     layer->addChild(node, 0, "SkillNode");

@@ -2,6 +2,7 @@
 #include "data/GameData.h"
 
 #include "data/GameTables.h"
+#include "data/Numbered.h"
 
 #include <memory>
 
@@ -16,10 +17,6 @@ constexpr int kSpeedPerLevel = 3;
 std::unique_ptr<GameData>& instanceSlot() {
     static std::unique_ptr<GameData> instance;
     return instance;
-}
-
-std::string numbered(const char* family, int n) {
-    return std::string(family) + "-" + std::to_string(n);
 }
 
 KeyValueStore& store() {
@@ -44,7 +41,7 @@ int baseOf(const std::array<int, game::kTankTypes>& table, int type) {
 } // namespace
 
 GameData::GameData() {
-    store().setBool(numbered("TankState", 0), true);
+    store().setBool(numbered("TankState-%d", 0), true);
 }
 
 GameData* GameData::getInstance() {
@@ -69,34 +66,34 @@ std::optional<StoreType> GameData::keyType(const std::string& key) {
 }
 
 bool GameData::getTankState(int type) {
-    return store().getBool(numbered("TankState", type), false);
+    return store().getBool(numbered("TankState-%d", type), false);
 }
 void GameData::setTankState(int type, bool unlocked) {
-    store().setBool(numbered("TankState", type), unlocked);
+    store().setBool(numbered("TankState-%d", type), unlocked);
 }
 
 int GameData::getTankLevel(int type) {
-    return store().getInt(numbered("TankLevel", type), 1);
+    return store().getInt(numbered("TankLevel-%d", type), 1);
 }
 void GameData::setTankLevel(int type, int level) {
-    store().setInt(numbered("TankLevel", type), level);
+    store().setInt(numbered("TankLevel-%d", type), level);
 }
 
 int GameData::getTankHurt(int type) {
     int def = baseOf(game::kTankBaseHurt, type) + kHurtPerLevel * getTankLevel(type);
-    return store().getInt(numbered("TankHurt", type), def);
+    return store().getInt(numbered("TankHurt-%d", type), def);
 }
 
 int GameData::getTankSpeed(int type) {
     int def = baseOf(game::kTankBaseSpeed, type) - kSpeedPerLevel * getTankLevel(type);
-    return store().getInt(numbered("TankSpeed", type), def);
+    return store().getInt(numbered("TankSpeed-%d", type), def);
 }
 
 int GameData::getPropAmount(int index) {
-    return store().getInt(numbered("PropAmount", index), 0);
+    return store().getInt(numbered("PropAmount-%d", index), 0);
 }
 void GameData::setPropAmount(int index, int amount) {
-    store().setInt(numbered("PropAmount", index), amount);
+    store().setInt(numbered("PropAmount-%d", index), amount);
 }
 
 int GameData::getPassLevel() {

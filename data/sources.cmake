@@ -1,5 +1,6 @@
 # Sources of data (listed explicitly).
 target_sources(game PRIVATE
   data/GameData.cpp
+  data/Numbered.cpp
   data/GameTables.cpp
 )

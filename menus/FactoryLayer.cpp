@@ -2,23 +2,22 @@
 #include "menus/FactoryLayer.h"
 
 #include "app/RemoteKeys.h"
+#include "app/SceneFlow.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
+#include "data/Numbered.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/io/Log.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
-#include "menus/MainLayer.h"
 #include "menus/MenuNodes.h"
-#include "menus/PassLayer.h"
 #include "panels/MyBox.h"
 
 #include <nlohmann/json.hpp>
 
 using menus::addSprite;
 using menus::addTextLabel;
-using menus::numbered;
 
 namespace {
 
@@ -218,7 +217,7 @@ void FactoryLayer::clickEnter() {
         return;
     }
     if (mSelectIndex == kStartItem)
-        goToPassLayer();
+        SceneFlow::toPassSelection(*this);
     else if (GameData::getInstance()->getTankState(mSelectIndex))
         createUpLevelBox();
     else
@@ -232,7 +231,7 @@ void FactoryLayer::clickBack() {
     } else if (getChildByName(kUpLevelBox)) {
         removeChildByName(kUpLevelBox);
     } else {
-        goToMainLayer();
+        SceneFlow::toMainMenu(*this);
     }
 }
 
@@ -323,16 +322,6 @@ void FactoryLayer::createMaxLevelTip() {
         return;
     }
     MyBox::getInstance()->getTip(this, 0, -1, -1, -1);
-}
-
-void FactoryLayer::goToMainLayer() {
-    menus::swapLayer(this, MainLayer::create(), "MainLayer", false);
-}
-
-void FactoryLayer::goToPassLayer() {
-    mf::Ref<PassLayer> pass(new PassLayer());
-    if (!pass->init()) return;
-    menus::swapLayer(this, pass, "PassLayer", true);
 }
 
 void FactoryLayer::dumpFields(nlohmann::json& fields) const {

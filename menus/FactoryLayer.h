@@ -41,8 +41,6 @@ class FactoryLayer : public mf::Layer {
     void flipBoxButton(mf::Node* box);
     void unlock();
     void upgrade();
-    void goToMainLayer();
-    void goToPassLayer();
 
     mf::Size mVisibleSize;
     mf::Vec2 mVisibleOrigin;

@@ -2,11 +2,12 @@
 #include "menus/MainLayer.h"
 
 #include "app/RemoteKeys.h"
+#include "app/SceneFlow.h"
 #include "data/GameData.h"
+#include "data/Numbered.h"
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
-#include "menus/FactoryLayer.h"
 #include "menus/MenuNodes.h"
 #include "panels/MyBox.h"
 
@@ -15,7 +16,6 @@
 #include <string>
 
 using menus::addSprite;
-using menus::numbered;
 
 mf::Ref<MainLayer> MainLayer::create() {
     return mf::createWithInit<MainLayer>();
@@ -96,14 +96,14 @@ void MainLayer::clickEnter() {
     if (getChildByName("HelpBg")) return;
     if (getChildByName("ExitBox")) {
         if (MyBox::getInstance()->mBtnIndex == 0)
-            mf::Director::getInstance().end();
+            SceneFlow::quitGame(*this);
         else
             removeChildByName("ExitBox");
         return;
     }
     switch (mSelectBtnIndex) {
     case 0:
-        goToNextScreen();
+        SceneFlow::toFactory(*this);
         break;
     case 1:
         createHelpBg();
@@ -128,12 +128,6 @@ void MainLayer::clickBack() {
 
 void MainLayer::openExitBox() {
     MyBox::getInstance()->getBox(this, 0, -1, 0);
-}
-
-void MainLayer::goToNextScreen() {
-    mf::Ref<FactoryLayer> factory(new FactoryLayer());
-    if (!factory->init()) return;
-    menus::swapLayer(this, factory, "FactoryLayer", true);
 }
 
 void MainLayer::dumpFields(nlohmann::json& fields) const {

@@ -5,21 +5,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 
-#include <cstdio>
-
 namespace menus {
-
-std::string numbered(const char* pattern, int n) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
-
-std::string numbered(const char* pattern, int a, int b) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, pattern, a, b);
-    return buf;
-}
 
 mf::Sprite* addSprite(mf::Node* parent, const std::string& file, mf::Vec2 pos, const std::string& name,
                       int z) {
@@ -60,16 +46,4 @@ void addDiamondCounter(mf::Node* parent) {
                    {1170, 670}, "DiamondLabel");
 }
 
-} // namespace menus
-
-#include "engine/core/Layer.h"
-
-namespace menus {
-void swapLayer(mf::Layer* from, mf::Ref<mf::Layer> to, const std::string& name, bool keyboard) {
-    mf::Node* parent = from->getParent();
-    if (!to || !parent) return;
-    parent->addChild(to, 0, name);
-    if (keyboard) to->setKeyboardEnabled(true);
-    from->removeFromParent();
-}
 } // namespace menus

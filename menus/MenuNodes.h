@@ -1,4 +1,4 @@
-// Small builders the menu screens share: numbered names, sprites and labels added at a position.
+// Small builders the menu screens share: sprites and labels added at a position, the diamond counter.
 #pragma once
 #include "engine/core/Node.h"
 #include "engine/core/Types.h"
@@ -11,10 +11,6 @@ class Sprite;
 } // namespace mf
 
 namespace menus {
-
-// A picture or node name of a numbered family: numbered("LockSprite-%d", 3) is "LockSprite-3".
-std::string numbered(const char* pattern, int n);
-std::string numbered(const char* pattern, int a, int b);
 
 mf::Sprite* addSprite(mf::Node* parent, const std::string& file, mf::Vec2 pos, const std::string& name = {},
                       int z = 0);
@@ -29,13 +25,4 @@ void setNumberText(mf::Node* parent, const std::string& name, int value);
 // The diamond icon and the "DiamondLabel" counter in the top right corner.
 void addDiamondCounter(mf::Node* parent);
 
-} // namespace menus
-
-namespace mf {
-class Layer;
-}
-namespace menus {
-// Swaps one menu screen for the next inside their scene: name the new layer, add it beside the old one,
-// switch its keys on when asked, then remove the old one.
-void swapLayer(mf::Layer* from, mf::Ref<mf::Layer> to, const std::string& name, bool keyboard);
 } // namespace menus

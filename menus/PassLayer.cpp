@@ -2,14 +2,14 @@
 #include "menus/PassLayer.h"
 
 #include "app/RemoteKeys.h"
+#include "app/SceneFlow.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
+#include "data/Numbered.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/render/Sprite.h"
-#include "menus/FactoryLayer.h"
 #include "menus/MenuNodes.h"
-#include "menus/RecommendLayer.h"
 #include "panels/MyBox.h"
 
 #include <nlohmann/json.hpp>
@@ -17,7 +17,6 @@
 #include <algorithm>
 
 using menus::addSprite;
-using menus::numbered;
 
 namespace {
 constexpr float kHighScale = 1.2f;
@@ -153,7 +152,7 @@ void PassLayer::clickEnter() {
 }
 
 void PassLayer::clickBack() {
-    goToFactoryLayer();
+    SceneFlow::toFactory(*this);
 }
 
 void PassLayer::createEnterFailedTip() {
@@ -172,14 +171,7 @@ void PassLayer::enterFailedTipAction() {
 }
 
 void PassLayer::enterRecommendLayer(int pass) {
-    GameData::getInstance()->setNowSelectPass(pass);
-    menus::swapLayer(this, RecommendLayer::create(), "RecommendLayer", true);
-}
-
-void PassLayer::goToFactoryLayer() {
-    mf::Ref<FactoryLayer> factory(new FactoryLayer());
-    if (!factory->init()) return;
-    menus::swapLayer(this, factory, "FactoryLayer", true);
+    SceneFlow::toRecommendScreen(*this, pass);
 }
 
 void PassLayer::dumpFields(nlohmann::json& fields) const {

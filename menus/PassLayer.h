@@ -34,7 +34,6 @@ class PassLayer : public mf::Layer {
   private:
     int selectedPass() const;
     int tilesOnPage() const;
-    void goToFactoryLayer();
 
     mf::Size mVisibleSize;
     int mPassPage = 0;

@@ -1,18 +1,16 @@
 // The recommend screen: moving between the two offers and the start button, the purchase box.
 #include "menus/RecommendLayer.h"
 
-#include "app/GameScene.h"
 #include "app/RemoteKeys.h"
+#include "app/SceneFlow.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
+#include "data/Numbered.h"
 #include "engine/core/Director.h"
 #include "menus/MenuNodes.h"
-#include "menus/PassLayer.h"
 #include "panels/MyBox.h"
 
 #include <nlohmann/json.hpp>
-
-using menus::numbered;
 
 namespace {
 const char* kBuyBox = "BuyBox";
@@ -108,7 +106,7 @@ void RecommendLayer::clickEnter() {
         return;
     }
     if (mRecommendIndex == kStartItem) {
-        startBattle();
+        SceneFlow::enterBattle(*this);
         return;
     }
     mBuyPropIndex = mRecommendIndex;
@@ -121,7 +119,7 @@ void RecommendLayer::clickBack() {
         MyBox::getInstance()->getTip(this, 3, -1, -1, -1);
         return;
     }
-    goToPassLayer();
+    SceneFlow::toPassSelection(*this);
 }
 
 void RecommendLayer::buy() {
@@ -143,16 +141,6 @@ void RecommendLayer::paySuccess() {
     menus::setNumberText(this, numbered("PropLabel-%d", k), data->getPropAmount(k));
     menus::setNumberText(this, "DiamondLabel", data->getDiamondAmount());
     MyBox::getInstance()->getTip(this, 2, -1, -1, -1);
-}
-
-void RecommendLayer::goToPassLayer() {
-    mf::Ref<PassLayer> pass(new PassLayer());
-    if (!pass->init()) return;
-    menus::swapLayer(this, pass, "PassLayer", true);
-}
-
-void RecommendLayer::startBattle() {
-    mf::Director::getInstance().replaceScene(GameScene::create());
 }
 
 void RecommendLayer::dumpFields(nlohmann::json& fields) const {

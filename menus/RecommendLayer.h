@@ -29,8 +29,6 @@ class RecommendLayer : public mf::Layer {
     void select(int item);
     void flipBoxButton();
     void buy();
-    void goToPassLayer();
-    void startBattle();
 
     mf::Size mVisibleSize;
     int mRecommendIndex = 0;

@@ -1,8 +1,7 @@
 // Battle input: key guards, the dispatcher over the open box, marker placement and pulse, the
 // opening banner and the skill-teaching move, and the effects of confirmed boxes.
-#include "app/GameScene.h"
 #include "app/RemoteKeys.h"
-#include "app/StartScene.h"
+#include "app/SceneFlow.h"
 #include "battle/BattleLayout.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
@@ -134,7 +133,7 @@ void GameLayer::clickEnter() {
         break;
     case InputState::RestartBox:
         if (box->mBtnIndex == 0)
-            mf::Director::getInstance().replaceScene(GameScene::create());
+            SceneFlow::restartBattle(*this);
         else
             leaveToMenus();
         break;
@@ -186,8 +185,7 @@ void GameLayer::clickBack() {
 }
 
 void GameLayer::leaveToMenus() {
-    GameData::getInstance()->setEnterStartSceneState(1);
-    mf::Director::getInstance().replaceScene(StartScene::createScene());
+    SceneFlow::leaveBattle(*this);
 }
 
 void GameLayer::paySuccess() {

@@ -3,11 +3,11 @@
 
 #include "data/BoxTexts.h"
 #include "data/GameTables.h"
+#include "data/Numbered.h"
 #include "engine/core/Action.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -45,18 +45,6 @@ constexpr const char* kLastWaveName = "LastWellenTip";
 std::unique_ptr<MyBox>& instanceSlot() {
     static std::unique_ptr<MyBox> instance;
     return instance;
-}
-
-// Format helper for the numbered picture and node families.
-std::string numbered(const char* pattern, int a) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, pattern, a);
-    return buf;
-}
-std::string numbered(const char* pattern, int a, int b) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, pattern, a, b);
-    return buf;
 }
 
 mf::Sprite* addSprite(mf::Node* parent, const std::string& file, mf::Vec2 pos, const std::string& name = {}) {

@@ -26,25 +26,18 @@ void View::setDesignResolutionSize(float w, float h, ResolutionPolicy policy) {
     mPolicy = policy;
 }
 
-View::Viewport View::viewport() const {
+// The one place that maps the design area onto a frame.
+View::Viewport View::viewportFor(float frameWidth, float frameHeight) const {
     Viewport v;
     if (mDesign.width <= 0 || mDesign.height <= 0) return v;
-    float sx = mFrameSize.width / mDesign.width, sy = mFrameSize.height / mDesign.height;
-    switch (mPolicy) {
-    case ResolutionPolicy::ShowAll:
-        v.scale = std::min(sx, sy);
-        break;
-    case ResolutionPolicy::NoBorder:
-        v.scale = std::max(sx, sy);
-        break;
-    case ResolutionPolicy::ExactFit:
-        v.scale = std::min(sx, sy);
-        break;
-    }
+    const float keep = 1 - 2 * mOverscan / 100;
+    const float innerW = frameWidth * keep, innerH = frameHeight * keep;
+    const float sx = innerW / mDesign.width, sy = innerH / mDesign.height;
+    v.scale = mPolicy == ResolutionPolicy::NoBorder ? std::max(sx, sy) : std::min(sx, sy);
     v.width = mDesign.width * v.scale;
     v.height = mDesign.height * v.scale;
-    v.x = (mFrameSize.width - v.width) / 2;
-    v.y = (mFrameSize.height - v.height) / 2;
+    v.x = (frameWidth - v.width) / 2;
+    v.y = (frameHeight - v.height) / 2;
     return v;
 }
 

@@ -39,17 +39,25 @@ class View : public RefCounted {
     void setDesignResolutionSize(float w, float h, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return mDesign; }
     ResolutionPolicy getResolutionPolicy() const { return mPolicy; }
-    // Where the design area lands on the frame: uniform scale and letterbox offset (show-all).
+    // A margin, in percent of the frame on every side, that the design area stays inside (televisions
+    // that cut off the picture's edges); black shows there.
+    void setOverscanPercent(float percent) { mOverscan = percent; }
+    float getOverscanPercent() const { return mOverscan; }
+    // Where the design area lands on the frame: uniform scale and letterbox offset (show-all), inside
+    // the overscan margin.
     struct Viewport {
         float scale = 1, x = 0, y = 0, width = 0, height = 0;
     };
-    Viewport viewport() const;
+    Viewport viewport() const { return viewportFor(mFrameSize.width, mFrameSize.height); }
+    // The same for a frame of another size (a screenshot, a window between resizes).
+    Viewport viewportFor(float frameWidth, float frameHeight) const;
 
   private:
     std::string mName;
     Size mFrameSize{1280, 720};
     Size mDesign{1280, 720};
     ResolutionPolicy mPolicy = ResolutionPolicy::ShowAll;
+    float mOverscan = 0;
 };
 
 class Director {
@@ -76,8 +84,11 @@ class Director {
 
     void runWithScene(Ref<Scene> scene);
     // Replaces the running scene at once (no transition): it takes over at the start of the next frame.
+    // A second replacement before then wins; the first scene is released without ever running.
     void replaceScene(Ref<Scene> scene);
     Scene* getRunningScene() const { return mRunning.get(); }
+    // The scene that takes over at the start of the next frame, if any.
+    Scene* getPendingScene() const { return mPending.get(); }
     void end() { mEnded = true; }
     bool isEnded() const { return mEnded; }
 

@@ -27,7 +27,9 @@ Node::~Node() {
     // Children outlive nothing: detach them so their parent pointer never dangles.
     for (auto& c : mChildren)
         c->mParent = nullptr;
+    // Nothing in the scheduler may point at a freed node: timers, per-frame update and actions all go.
     scheduler().unscheduleAll(this);
+    scheduler().unscheduleUpdate(this);
     scheduler().removeAllActions(this);
 }
 

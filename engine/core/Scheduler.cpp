@@ -90,6 +90,10 @@ size_t Scheduler::timerCount() const {
     return std::count_if(mTimers.begin(), mTimers.end(), [](auto& t) { return !t->dead; });
 }
 
+size_t Scheduler::updateCount() const {
+    return std::count_if(mUpdates.begin(), mUpdates.end(), [](auto& u) { return !u->dead; });
+}
+
 void Scheduler::addAction(Node* target, Ref<Action> action) {
     mActions.push_back(std::make_unique<ActionEntry>(ActionEntry{target, std::move(action), mFrame}));
 }

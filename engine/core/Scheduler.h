@@ -46,6 +46,7 @@ class Scheduler {
     void runTimers();
 
     size_t timerCount() const;
+    size_t updateCount() const;
 
   private:
     struct Timer;

@@ -135,6 +135,7 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
     Director& director = Director::getInstance();
     director.setPlatformFrameSize({1280, 720});
     if (!applicationDidFinishLaunching()) return 1;
+    if (director.getView()) director.getView()->setOverscanPercent(float(o.overscan));
 
     // Without --frames a headless run ends after the last frame the options name; a window runs until closed.
     uint64_t lastFrame = o.frames.value_or(0);

@@ -119,13 +119,13 @@ std::string usage() {
     return "usage: moatfall [--headless] [--frames N] [--keys FILE] [--key FRAME:KEY ...]\n"
            "                [--dump FRAME:FILE ...] [--screenshot FRAME:FILE ...]\n"
            "                [--store FILE] [--set KEY=VALUE ...] [--seed N] [--now \"YYYY-MM-DD HH:MM\"]\n"
-           "                [--assets DIR]";
+           "                [--assets DIR] [--overscan PERCENT]";
 }
 
 namespace {
 bool isValueOption(const std::string& a) {
-    static const char* const names[] = {"--frames", "--keys", "--key",  "--dump", "--screenshot",
-                                        "--store",  "--set",  "--seed", "--now",  "--assets"};
+    static const char* const names[] = {"--frames", "--keys", "--key", "--dump",   "--screenshot", "--store",
+                                        "--set",    "--seed", "--now", "--assets", "--overscan"};
     for (const char* n : names)
         if (a == n) return true;
     return false;
@@ -206,6 +206,13 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
             o.now = *t;
         } else if (a == "--assets") {
             o.assets = v;
+        } else if (a == "--overscan") {
+            auto n = parseWhole(v);
+            if (!n || *n > 10) {
+                error = "option --overscan: '" + v + "' is not a whole percent from 0 to 10";
+                return std::nullopt;
+            }
+            o.overscan = static_cast<int>(*n);
         } else if (a == "--help" || a == "-h") {
             error = usage();
             return std::nullopt;

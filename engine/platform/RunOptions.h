@@ -29,6 +29,7 @@ struct RunOptions {
     std::optional<uint64_t> seed;
     std::optional<LocalTime> now;
     std::string assets;
+    int overscan = 0; // --overscan PERCENT: margin kept black on every side of the screen
 };
 
 // Parses the command line (argv[0] is skipped). On a bad option returns nothing and sets `error` to a

@@ -5,6 +5,7 @@
 #include "engine/platform/PlatformServices.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mf {
 
@@ -107,21 +108,10 @@ void DrawContext::flush() {
 }
 
 View::Viewport viewportFor(int frameWidth, int frameHeight) {
-    Size design{1280, 720};
-    ResolutionPolicy policy = ResolutionPolicy::ShowAll;
-    if (View* view = Director::getInstance().getView()) {
-        design = view->getDesignResolutionSize();
-        policy = view->getResolutionPolicy();
-    }
-    View::Viewport v;
-    if (design.width <= 0 || design.height <= 0) return v;
-    const float sx = frameWidth / design.width, sy = frameHeight / design.height;
-    v.scale = policy == ResolutionPolicy::NoBorder ? std::max(sx, sy) : std::min(sx, sy);
-    v.width = design.width * v.scale;
-    v.height = design.height * v.scale;
-    v.x = (frameWidth - v.width) / 2;
-    v.y = (frameHeight - v.height) / 2;
-    return v;
+    if (View* view = Director::getInstance().getView())
+        return view->viewportFor(float(frameWidth), float(frameHeight));
+    View fallback("");
+    return fallback.viewportFor(float(frameWidth), float(frameHeight));
 }
 
 void drawFrame(Renderer& renderer, int frameWidth, int frameHeight) {
@@ -132,10 +122,12 @@ void drawFrame(Renderer& renderer, int frameWidth, int frameHeight) {
     Director::getInstance().drawScene(ctx);
     ctx.flush();
     // Borders last, so a node that reaches past the design area does not show in them.
-    const float right = v.x + v.width, bottom = v.y + v.height;
-    if (v.x > 0) renderer.fillRect(0, 0, v.x, float(frameHeight), black);
+    // Whole pixels: a border from a fractional edge would leave the frame's last row or column unfilled.
+    const float left = std::floor(v.x), top = std::floor(v.y);
+    const float right = std::ceil(v.x + v.width), bottom = std::ceil(v.y + v.height);
+    if (left > 0) renderer.fillRect(0, 0, left, float(frameHeight), black);
     if (right < frameWidth) renderer.fillRect(right, 0, frameWidth - right, float(frameHeight), black);
-    if (v.y > 0) renderer.fillRect(0, 0, float(frameWidth), v.y, black);
+    if (top > 0) renderer.fillRect(0, 0, float(frameWidth), top, black);
     if (bottom < frameHeight) renderer.fillRect(0, bottom, float(frameWidth), frameHeight - bottom, black);
 }
 

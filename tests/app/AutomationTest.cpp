@@ -1,4 +1,7 @@
 // The real binary driven headless through its command line: dumps, the store, refusals, reproducibility.
+#include "engine/platform/PlatformServices.h"
+#include "tests/app/BinaryRun.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -12,48 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
+using mf::test::findChild;
+using mf::test::Outcome;
 
-class Automation : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        // A folder of its own, so that concurrent runs of the suite never share files.
-        std::string tmpl = (fs::temp_directory_path() / "moatfall-auto-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(tmpl.data()));
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    Outcome run(const std::string& args) {
-        std::string log = (dir / "output.txt").string();
-        std::string cmd = std::string(MOATFALL_BINARY) + " --headless --assets " + MOATFALL_TEST_ASSETS +
-                          " " + args + " > " + log + " 2>&1";
-        Outcome r;
-        int raw = std::system(cmd.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.output = read(log);
-        return r;
-    }
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    nlohmann::json json(const std::string& name) { return nlohmann::json::parse(read(dir / name)); }
-    std::string path(const std::string& name) { return (dir / name).string(); }
-
-    fs::path dir;
-};
-
-const nlohmann::json* findChild(const nlohmann::json& node, const std::string& name) {
-    for (auto& c : node["children"])
-        if (c["name"] == name) return &c;
-    return nullptr;
-}
+class Automation : public mf::test::BinaryRun {};
 
 TEST_F(Automation, FirstFrameOnAnEmptyStoreDumpsTreeAndStore) {
     Outcome r = run("--frames 1 --dump 1:" + path("out.json") + " --store " + path("new.db") +
@@ -90,6 +55,7 @@ TEST_F(Automation, BadOptionsAndStoreValuesAreRefusedWithStatusTwo) {
         {"--set DiamondAmount=lots", "DiamondAmount"},
         {"--set TeachSkill=3", "TeachSkill"},
         {"--key 3:warp", "warp"},
+        {"--overscan 11", "--overscan"},
     };
     for (auto& c : cases) {
         Outcome r = run(c.args + " --store " + path("s.db"));
@@ -148,6 +114,36 @@ TEST_F(Automation, MenuChainLeadsIntoABattleThatAppearsOnItsHundredAndSecondFram
     ASSERT_TRUE(layer);
     EXPECT_EQ((*layer)["keyboard"], true);
     EXPECT_EQ((*layer)["fields"]["mGameRunning"], false);
+}
+
+TEST_F(Automation, OverscanDrawsTheGameInsideABlackMargin) {
+    Outcome r = run("--store " + path("s.db") + " --now \"2026-12-23 10:00\" --overscan 5 --screenshot 1:" +
+                    path("shot.png") + " --dump 1:" + path("shot.json"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    mf::Image shot;
+    std::string error;
+    ASSERT_TRUE(mf::createImageDecoder()->decode(path("shot.png"), shot, error)) << error;
+    ASSERT_EQ(shot.width, 1280);
+    ASSERT_EQ(shot.height, 720);
+    auto black = [&](int x, int y) {
+        const uint8_t* p = shot.pixel(x, y);
+        return p[0] == 0 && p[1] == 0 && p[2] == 0;
+    };
+    // 64 and 36 pixels of black margin, every pixel of it.
+    int lit = 0;
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x)
+            if (x < 64 || x >= 1216 || y < 36 || y >= 684) lit += !black(x, y);
+    EXPECT_EQ(lit, 0);
+    // The title picture fills the design area up to its corners, just inside the margin.
+    for (int x : {64, 1215})
+        for (int y : {36, 683})
+            EXPECT_FALSE(black(x, y)) << x << "," << y;
+    // The game's own coordinates do not move.
+    Outcome plain =
+        run("--store " + path("p.db") + " --now \"2026-12-23 10:00\" --dump 1:" + path("plain.json"));
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    EXPECT_EQ(read(dir / "shot.json"), read(dir / "plain.json"));
 }
 
 TEST_F(Automation, AWindowUnderXvfbDrawsAndGivesTheSameDumpAsHeadless) {

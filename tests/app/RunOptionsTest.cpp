@@ -19,32 +19,13 @@ std::optional<RunOptions> parse(std::vector<std::string> args, std::string& erro
 
 TEST(RunOptions, AcceptsTheWholeCommandLine) {
     std::string error;
-    auto o = parse({"--headless",
-                    "--frames",
-                    "600",
-                    "--key",
-                    "10:dpad-left",
-                    "--key",
-                    "11:164",
-                    "--dump",
-                    "1:out.json",
-                    "--dump",
-                    "600:end.json",
-                    "--screenshot",
-                    "300:shot.png",
-                    "--store",
-                    "s.db",
-                    "--set",
-                    "PassLevel=16",
-                    "--set",
-                    "TeachSkill=false",
-                    "--seed",
-                    "7",
-                    "--now",
-                    "2026-12-23 10:30",
-                    "--assets",
-                    "/tmp/a"},
-                   error);
+    auto o =
+        parse({"--headless",       "--frames",   "600",        "--key",  "10:dpad-left",     "--key",
+               "11:164",           "--dump",     "1:out.json", "--dump", "600:end.json",     "--screenshot",
+               "300:shot.png",     "--store",    "s.db",       "--set",  "PassLevel=16",     "--set",
+               "TeachSkill=false", "--seed",     "7",          "--now",  "2026-12-23 10:30", "--assets",
+               "/tmp/a",           "--overscan", "5"},
+              error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(*o->frames, 600u);
@@ -61,6 +42,7 @@ TEST(RunOptions, AcceptsTheWholeCommandLine) {
     EXPECT_EQ(o->now->day, 23);
     EXPECT_EQ(o->now->minute, 30);
     EXPECT_EQ(o->assets, "/tmp/a");
+    EXPECT_EQ(o->overscan, 5);
 }
 
 TEST(RunOptions, RefusesBadOptionsNamingThem) {
@@ -81,6 +63,10 @@ TEST(RunOptions, RefusesBadOptionsNamingThem) {
         {{"--seed", "-1"}, "-1"},
         {{"--now", "2026-02-30 10:00"}, "2026-02-30"},
         {{"--keys", "/nonexistent/script.keys"}, "/nonexistent/script.keys"},
+        {{"--overscan", "11"}, "11"},
+        {{"--overscan", "-1"}, "-1"},
+        {{"--overscan", "5%"}, "5%"},
+        {{"--overscan"}, "--overscan"},
     };
     for (auto& c : cases) {
         std::string error;

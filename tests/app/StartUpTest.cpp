@@ -19,23 +19,27 @@ TEST(StartUp, ContentScaleFactorIsOneForEveryScreen) {
         EXPECT_EQ(contentScaleFactorFor(s.w, s.h), 1.0f) << s.w << "x" << s.h;
 }
 
-TEST(StartUp, ShowAllScalesUniformlyWithBordersOnTwoSides) {
+TEST(StartUp, ShowAllScalesUniformlyWithBordersOnTwoSidesInsideTheOverscanMargin) {
     struct Case {
-        float w, h, scale, x, y;
+        float w, h, overscan, scale, x, y;
     } cases[] = {
-        {1920, 1080, 1.5f, 0, 0},   // same aspect: no border
-        {1024, 768, 0.8f, 0, 96},   // 4:3: borders above and below
-        {2560, 1080, 1.5f, 320, 0}, // wider: borders left and right
+        {1920, 1080, 0, 1.5f, 0, 0},          // same aspect: no border
+        {1024, 768, 0, 0.8f, 0, 96},          // 4:3: borders above and below
+        {2560, 1080, 0, 1.5f, 320, 0},        // wider: borders left and right
+        {1280, 720, 5, 0.9f, 64, 36},         // overscan: 5% of the frame on every side
+        {1024, 768, 5, 0.72f, 51.2f, 124.8f}, // the letterbox and the margin together
+        {1920, 1080, 10, 1.2f, 192, 108},
     };
     for (auto& c : cases) {
         auto view = mf::View::create("Moatfall");
         view->setDesignResolutionSize(1280, 720, mf::ResolutionPolicy::ShowAll);
+        view->setOverscanPercent(c.overscan);
         view->setFrameSize(c.w, c.h);
         auto vp = view->viewport();
-        EXPECT_FLOAT_EQ(vp.scale, c.scale) << c.w;
-        EXPECT_FLOAT_EQ(vp.x, c.x) << c.w;
-        EXPECT_FLOAT_EQ(vp.y, c.y) << c.w;
-        EXPECT_FLOAT_EQ(vp.width, 1280 * c.scale);
+        EXPECT_NEAR(vp.scale, c.scale, 1e-4) << c.w << " " << c.overscan;
+        EXPECT_NEAR(vp.x, c.x, 1e-3) << c.w << " " << c.overscan;
+        EXPECT_NEAR(vp.y, c.y, 1e-3) << c.w << " " << c.overscan;
+        EXPECT_NEAR(vp.width, 1280 * c.scale, 1e-3);
     }
 }
 

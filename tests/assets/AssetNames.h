@@ -1,6 +1,7 @@
 // Every asset name the game can ask for: each format with every number it is used with.
 #pragma once
-#include <cstdio>
+#include "data/Numbered.h"
+
 #include <string>
 #include <vector>
 
@@ -111,7 +112,6 @@ inline const std::vector<NameFormat>& nameFormats() {
 
 inline std::vector<std::string> allAssetNames() {
     std::vector<std::string> names;
-    char buf[256];
     for (const NameFormat& f : nameFormats()) {
         std::string fmt = f.format;
         size_t holes = 0;
@@ -123,16 +123,12 @@ inline std::vector<std::string> allAssetNames() {
         }
         for (int a = f.from; a <= f.to; ++a) {
             if (holes == 1) {
-                std::snprintf(buf, sizeof buf, f.format, a);
-                names.push_back(buf);
+                names.push_back(numbered(f.format, a));
             } else if (f.same) {
-                std::snprintf(buf, sizeof buf, f.format, a, a);
-                names.push_back(buf);
+                names.push_back(numbered(f.format, a, a));
             } else {
-                for (int b = f.from2; b <= f.to2; ++b) {
-                    std::snprintf(buf, sizeof buf, f.format, a, b);
-                    names.push_back(buf);
-                }
+                for (int b = f.from2; b <= f.to2; ++b)
+                    names.push_back(numbered(f.format, a, b));
             }
         }
     }

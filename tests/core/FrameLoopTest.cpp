@@ -223,3 +223,60 @@ TEST_F(FrameLoop, SchedulingALiveKeyAgainKeepsItsCountUnlessUnscheduledFirst) {
 }
 
 } // namespace
+
+namespace {
+
+// A node that counts its per-frame updates into a counter that outlives it.
+struct Counting : Node {
+    int* updates = nullptr;
+    void update(float) override { ++*updates; }
+};
+
+TEST_F(FrameLoop, DestroyedNodeLeavesNothingInTheScheduler) {
+    int updates = 0;
+    {
+        Ref<Counting> node(new Counting());
+        node->updates = &updates;
+        scene->addChild(node);
+        node->scheduleUpdate();
+        node->schedule("tick", 0.1f, [](float) {});
+        node->runAction(MoveBy::create(1.0f, {10, 0}));
+        run(1);
+        // Removed without cleanup, as a list that drops its last reference would leave it.
+        node->removeFromParent(false);
+    }
+    auto& s = Director::getInstance().getScheduler();
+    EXPECT_EQ(s.updateCount(), 0u);
+    EXPECT_EQ(s.timerCount(), 0u);
+    run(3); // under the sanitizers a leftover entry would be a use after free here
+    EXPECT_EQ(updates, 1);
+}
+
+TEST_F(FrameLoop, SecondReplacementInOneFrameReleasesTheFirstUnrun) {
+    struct Updating : Scene {
+        int* updates = nullptr;
+        bool* alive = nullptr;
+        ~Updating() override { *alive = false; }
+        void update(float) override { ++*updates; }
+    };
+    int firstUpdates = 0, secondUpdates = 0;
+    bool firstAlive = true, secondAlive = true;
+    auto make = [](int* updates, bool* alive) {
+        Ref<Updating> s(new Updating());
+        s->updates = updates;
+        s->alive = alive;
+        s->scheduleUpdate(); // scheduled while building, before it ever runs
+        return s;
+    };
+    Director::getInstance().replaceScene(make(&firstUpdates, &firstAlive));
+    Director::getInstance().replaceScene(make(&secondUpdates, &secondAlive));
+    EXPECT_FALSE(firstAlive);
+    scene.reset();
+    run(3);
+    EXPECT_EQ(firstUpdates, 0);
+    EXPECT_EQ(secondUpdates, 3); // it takes over at the start of the first frame and updates in each
+    EXPECT_EQ(Director::getInstance().getScheduler().updateCount(), 1u);
+    EXPECT_TRUE(secondAlive);
+}
+
+} // namespace

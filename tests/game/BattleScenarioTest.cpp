@@ -6,6 +6,7 @@
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle/WaveTable.h"
+#include "data/Numbered.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 
@@ -98,13 +99,13 @@ TEST_F(Battle, MapAndHudOfANewStore) {
         EXPECT_EQ(labelText("DiamondLabel"), "1000");
         EXPECT_EQ(labelText("CutDownLabel"), "3");
         for (int i = 0; i < 6; ++i) {
-            auto* props = layer()->getChildByName(("PropLabel-" + std::to_string(i)).c_str());
+            auto* props = layer()->getChildByName(numbered("PropLabel-%d", i));
             ASSERT_TRUE(props);
             EXPECT_EQ(props->getPositionX(), 270 + 145 * i + (i < 3 ? 5 : 0));
             EXPECT_EQ(props->getPositionY(), 85);
         }
         for (int k = 0; k < 3; ++k) {
-            EXPECT_TRUE(layer()->getChildByName(("Person-" + std::to_string(k)).c_str()));
+            EXPECT_TRUE(layer()->getChildByName(numbered("Person-%d", k)));
             EXPECT_TRUE(layer()->getChildByName(("WordBg-" + std::to_string(k)).c_str()));
         }
         auto* marker = layer()->getChildByName("SelectCase");

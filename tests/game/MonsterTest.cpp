@@ -1,6 +1,7 @@
 // Monster: per-type stats, walking, conveying between floors, ice, damage numbers and the state dump.
 #include "battle/Monster.h"
 #include "battle/MonsterTable.h"
+#include "data/Numbered.h"
 
 #include "engine/anim/AnimatedNode.h"
 #include "engine/core/Director.h"
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -74,12 +74,9 @@ TEST_F(MonsterTest, EveryTypeStartsWithItsTableValues) {
 
         const game::MonsterStats* s = game::monsterStats(r.type);
         ASSERT_NE(s, nullptr);
-        char file[48];
-        if (r.type <= 9)
-            std::snprintf(file, sizeof file, "csb/enemy%d/%d.csb", r.type, r.type);
-        else
-            std::snprintf(file, sizeof file, "csb/boss%d/%d.csb", r.type - 9, r.type - 9);
-        EXPECT_STREQ(s->file, file);
+        std::string file = r.type <= 9 ? numbered("csb/enemy%d/%d.csb", r.type, r.type)
+                                       : numbered("csb/boss%d/%d.csb", r.type - 9, r.type - 9);
+        EXPECT_EQ(s->file, file);
         EXPECT_EQ(s->step, r.step);
         EXPECT_EQ(s->isRanged(), r.ranged);
         EXPECT_EQ(s->damage, r.damage);

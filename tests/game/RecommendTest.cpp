@@ -139,6 +139,26 @@ TEST_F(Recommend, StartEntersTheBattleOfTheChosenPassWithoutSpending) {
     EXPECT_EQ(data()->getDiamondAmount(), 1150);
 }
 
+TEST_F(Recommend, KeysAfterStartInTheSameFrameDoNotReachTheScreen) {
+    toRecommend();
+    key(Key::DownArrow);
+    mf::Ref<RecommendLayer> before(recommend()); // held, so a new screen cannot reuse its address
+    auto& director = mf::Director::getInstance();
+    for (Key k : {Key::Enter, Key::Back, Key::UpArrow, Key::Enter}) {
+        director.queueKey(k, true);
+        director.queueKey(k, false);
+    }
+    step(1);
+    // Back after start would have swapped in a pass selection (which would then take the rest).
+    EXPECT_EQ(recommend(), before.get());
+    EXPECT_EQ(before->getParent(), scene());
+    EXPECT_EQ(scene()->getChildrenCount(), 1u);
+    EXPECT_FALSE(before->getChildByName("BuyBox"));
+    EXPECT_EQ(data()->getNowSelectPass(), 1);
+    step(1);
+    EXPECT_EQ(std::string(scene()->className()), "GameScene");
+}
+
 TEST_F(Recommend, BackGoesToANewPassSelection) {
     toRecommend();
     key(Key::Back);

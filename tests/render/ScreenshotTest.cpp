@@ -130,6 +130,59 @@ TEST_F(ScreenshotTest, BordersOutsideTheDesignAreaStayBlack) {
     }
 }
 
+TEST_F(ScreenshotTest, OverscanKeepsABlackMarginOnEverySideAndTheLetterbox) {
+    writePicture("white.png", solid(4, 4, {255, 255, 255, 255}));
+    const Color4B black{0, 0, 0, 255}, white{255, 255, 255, 255};
+    struct Case {
+        int w, h;
+        float percent;
+        // The design area's edges in frame pixels: first and last column and row it covers whole; black
+        // starts within two pixels past them (a fractional edge may light one pixel partly).
+        int left, right, top, bottom;
+    } cases[] = {
+        {1280, 720, 5, 64, 1215, 36, 683}, // 16:9: 64 and 36 pixels of margin
+        {1280, 720, 0, 0, 1279, 0, 719},   // no margin at all
+        {1920, 1080, 10, 192, 1727, 108, 971},
+        {1024, 768, 5, 52, 971, 126, 642}, // 4:3: the letterbox above and below, inside the margin
+    };
+    for (const Case& c : cases) {
+        Director::resetInstance();
+        auto view = View::create("Moatfall");
+        view->setDesignResolutionSize(1280, 720, ResolutionPolicy::ShowAll);
+        view->setOverscanPercent(c.percent);
+        Director::getInstance().setView(view);
+        auto scene = Scene::create();
+        Director::getInstance().runWithScene(scene);
+        auto big = Sprite::create("white.png"); // reaches far past the design area
+        big->setScale(1000);
+        big->setPosition(640, 360);
+        scene->addChild(big);
+        runFrames(1);
+        auto renderer = createOffscreenRenderer(c.w, c.h);
+        Image shot;
+        ASSERT_TRUE(captureFrame(*renderer, c.w, c.h, shot));
+        auto expect = [&](int x, int y, Color4B colour) {
+            EXPECT_TRUE(near(shot.pixel(x, y), colour, 0))
+                << c.w << "x" << c.h << " at " << c.percent << "%: pixel " << x << "," << y;
+        };
+        const int midX = c.w / 2, midY = c.h / 2;
+        // The design area's corners land just inside the margin.
+        for (int x : {c.left, c.right})
+            for (int y : {c.top, c.bottom})
+                expect(x, y, white);
+        if (c.left > 0) {
+            expect(c.left - 3, midY, black);
+            expect(c.right + 3, midY, black);
+            expect(0, midY, black);
+        }
+        if (c.top > 0) {
+            expect(midX, c.top - 3, black);
+            expect(midX, c.bottom + 3, black);
+            expect(midX, c.h - 1, black);
+        }
+    }
+}
+
 TEST_F(ScreenshotTest, FlippedAndRotatedPicturesFaceTheRightWay) {
     // Left half red, right half blue; the top rows of the left half green, to tell up from down.
     Image two = solid(40, 20, {0, 0, 255, 255});

@@ -1,0 +1,65 @@
+// Test fixture that runs the real binary headless in a folder of its own and reads what it wrote.
+#pragma once
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace mf::test {
+
+struct Outcome {
+    int status = -1; // the exit status, or -1 when the process was killed by a signal
+    std::string output;
+};
+
+class BinaryRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // A folder of its own, so that concurrent runs of the suite never share files.
+        std::string tmpl = (std::filesystem::temp_directory_path() / "moatfall-auto-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(tmpl.data()));
+        dir = tmpl;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    // Runs `moatfall --headless --assets <generated assets> ARGS` through the shell.
+    Outcome run(const std::string& args) { return runRaw(" --headless --assets " + assets() + " " + args); }
+    // The same without the headless and assets options.
+    Outcome runRaw(const std::string& args) {
+        std::string log = (dir / "output.txt").string();
+        std::string cmd = std::string(MOATFALL_BINARY) + " " + args + " > " + log + " 2>&1";
+        Outcome r;
+        int raw = std::system(cmd.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.output = read(log);
+        return r;
+    }
+    static std::string assets() { return MOATFALL_TEST_ASSETS; }
+    static std::string read(const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    nlohmann::json json(const std::string& name) { return nlohmann::json::parse(read(dir / name)); }
+    std::string path(const std::string& name) { return (dir / name).string(); }
+
+    std::filesystem::path dir;
+};
+
+// A direct child of a dumped node by name, or nullptr.
+inline const nlohmann::json* findChild(const nlohmann::json& node, const std::string& name) {
+    for (auto& c : node["children"])
+        if (c["name"] == name) return &c;
+    return nullptr;
+}
+
+} // namespace mf::test

@@ -1,0 +1,79 @@
+// The scene flow driven in-process with real key events: keys arriving together on a box that hands
+// over, and start scenes whose loading ends when they are not (or not yet) the running scene.
+#include "GameFixture.h"
+#include "app/GameScene.h"
+#include "app/StartScene.h"
+#include "battle/GameLayer.h"
+#include "engine/io/Clock.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class Flow : public GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        mf::Clock::fix({2026, 12, 23, 10, 0});
+    }
+    void TearDown() override {
+        mf::Clock::unfix();
+        GameFixture::TearDown();
+    }
+    static void release(mf::KeyCode code) { mf::Director::getInstance().queueKey(code, false); }
+    static mf::Scene* running() { return mf::Director::getInstance().getRunningScene(); }
+    static constexpr int kLayerFrame = 102;
+};
+
+TEST_F(Flow, KeysTogetherOnTheVictoryBoxLeaveOnceToAUsablePassSelection) {
+    // Back and OK released in one frame, in either order: one start scene, whose pass selection gets
+    // its keys when loading ends.
+    const std::vector<std::vector<mf::KeyCode>> orders = {
+        {mf::KeyCode::Back, mf::KeyCode::Enter},
+        {mf::KeyCode::Enter, mf::KeyCode::Back},
+        {mf::KeyCode::Back, mf::KeyCode::Back, mf::KeyCode::Return},
+    };
+    for (auto& keys : orders) {
+        mf::Director::resetInstance();
+        mf::Director::getInstance().runWithScene(GameScene::create());
+        step(kLayerFrame);
+        auto* layer = running()->getChildByName<GameLayer>("GameLayer");
+        ASSERT_TRUE(layer);
+        layer->victory();
+        for (auto k : keys)
+            release(k);
+        step(1); // the keys; the start scene waits to take over
+        auto* start = dynamic_cast<StartScene*>(mf::Director::getInstance().getPendingScene());
+        ASSERT_TRUE(start) << keys.size();
+        step(1); // it takes over; its loads report back at the end of this frame
+        ASSERT_EQ(running(), start);
+        auto* pass = start->getChildByName<mf::Layer>("PassLayer");
+        ASSERT_TRUE(pass);
+        EXPECT_TRUE(pass->isKeyboardEnabled()) << keys.size();
+        EXPECT_FALSE(start->getChildByName("LoadLayer"));
+        EXPECT_EQ(GameData::getInstance()->getEnterStartSceneState(), 0);
+    }
+}
+
+TEST_F(Flow, LoadingEndsOnlyForTheRunningStartScene) {
+    // Two start scenes built while coming back from a battle; only the one that runs may finish.
+    GameData::getInstance()->setEnterStartSceneState(1);
+    auto thrownAway = StartScene::createScene();
+    auto late = StartScene::createScene();
+    mf::Director::getInstance().runWithScene(mf::Scene::create());
+    step(2); // both have all their loads back, neither runs
+    EXPECT_TRUE(thrownAway->getChildByName("LoadLayer"));
+    EXPECT_TRUE(late->getChildByName("LoadLayer"));
+    EXPECT_EQ(GameData::getInstance()->getEnterStartSceneState(), 1);
+    thrownAway.reset();
+    mf::Director::getInstance().replaceScene(late);
+    step(1); // the late one takes over and finishes at once
+    EXPECT_FALSE(late->getChildByName("LoadLayer"));
+    auto* pass = late->getChildByName<mf::Layer>("PassLayer");
+    ASSERT_TRUE(pass);
+    EXPECT_TRUE(pass->isKeyboardEnabled());
+    EXPECT_EQ(GameData::getInstance()->getEnterStartSceneState(), 0);
+}
+
+} // namespace
