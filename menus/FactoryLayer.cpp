@@ -3,6 +3,7 @@
 
 #include "app/RemoteKeys.h"
 #include "app/SceneFlow.h"
+#include "battle/Tank.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
@@ -86,7 +87,10 @@ bool FactoryLayer::init() {
     setSelectTank();
     GameData* data = GameData::getInstance();
     for (int i = 0; i < kTankCount; ++i) {
-        addSprite(this, numbered("factorylayer/tank-%d.png", i), mTankPositions[i]);
+        if (auto tank = Tank::createTank(i)) {
+            tank->setPosition(mTankPositions[i]);
+            addChild(tank);
+        }
         addTextLabel(this, std::to_string(data->getTankHurt(i)), kLabelSize, mf::Color3B::black(),
                      mLabelPositions[3 * i], numbered("HurtLabel-%d", i));
         addTextLabel(this, std::to_string(data->getTankSpeed(i)), kLabelSize, mf::Color3B::black(),
