@@ -36,22 +36,19 @@ whole::MonkeyOptions options(const mf::test::TempStore& store, uint64_t seed, ui
     return o;
 }
 
-TEST(Monkey, ShortRunsFromAFreshStoreFindNoFaultAndReachTheScreens) {
-    for (uint64_t seed : {1u, 2u}) {
+TEST(Monkey, ShortRunsFromAFreshStoreFindNoFaultAndReachEveryScreen) {
+    std::map<std::string, long> screens;
+    for (uint64_t seed : {1u, 3u}) {
         mf::test::TempStore store;
         whole::MonkeyReport r = whole::runMonkey(options(store, seed, 8000));
         EXPECT_EQ(r.frames, 8000u);
         EXPECT_TRUE(r.faults.empty()) << whole::formatReport(r);
-        auto frames = [&](const std::string& prefix) {
-            long n = 0;
-            for (auto& [s, count] : r.screens)
-                if (s.rfind(prefix, 0) == 0) n += count;
-            return n;
-        };
-        EXPECT_GT(frames("main-menu/"), 0) << seed;
-        EXPECT_GT(frames("battle/"), 0) << seed;
         EXPECT_GT(r.probes, 0u);
+        for (auto& [s, n] : r.screens)
+            screens[s.substr(0, s.find('/'))] += n;
     }
+    for (const char* s : {"main-menu", "factory", "pass-selection", "recommend", "battle"})
+        EXPECT_GT(screens[s], 0) << s << " was never reached: the runs test less than they claim";
 }
 
 TEST(Monkey, ItsLastSessionReplaysWithTheBinaryToTheStoreItLeft) {

@@ -1,9 +1,13 @@
 // moatfall-drive: plays the real game in this process through remote keys only.
+//   moatfall-drive play [--seed N] [--store FILE] [--assets DIR] [--out DIR]
+// play: the scripted player from a fresh store until pass 20 is won or it is stuck; --out DIR gets
+// player-report.md and player-chart.png.
 //   moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR] [--findings DIR [--keep-all]]
 //                         [--trace]
 // A fresh store is made in a temporary folder unless --store names one. Exit status 1 when a fault
 // was found, 2 for a bad command line.
 #include "tools/player/Monkey.h"
+#include "tools/player/Player.h"
 
 #include <charconv>
 #include <cstdio>
@@ -16,7 +20,8 @@ namespace {
 int usage(const char* why) {
     std::fprintf(stderr,
                  "moatfall-drive: %s\n"
-                 "usage: moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR]\n"
+                 "usage: moatfall-drive play [--seed N] [--store FILE] [--assets DIR] [--out DIR]\n"
+                 "       moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR]\n"
                  "                     [--findings DIR [--keep-all]] [--trace]\n",
                  why);
     return 2;
@@ -57,7 +62,7 @@ int main(int argc, char** argv) {
             o.store = v;
         } else if (a == "--assets") {
             o.assets = v;
-        } else if (a == "--findings") {
+        } else if (a == "--findings" || a == "--out") {
             o.findings = v;
         } else {
             return usage(("unknown option " + a).c_str());
@@ -68,6 +73,29 @@ int main(int argc, char** argv) {
         whole::MonkeyReport r = whole::runMonkey(o);
         std::fputs(whole::formatReport(r).c_str(), stdout);
         return r.faults.empty() ? 0 : 1;
+    }
+    if (mode == "play") {
+        whole::PlayerOptions p;
+        p.store = o.store;
+        p.assets = o.assets;
+        p.seed = o.seed;
+        if (o.frames != whole::MonkeyOptions().frames) p.maxFrames = o.frames;
+        whole::PlayerReport r = whole::runPlayer(p);
+        std::string command;
+        for (int i = 0; i < argc; ++i)
+            command += (i ? " " : "") + std::string(i == 0 ? "build/tools/player/moatfall-drive" : argv[i]);
+        std::string text = whole::formatPlayerReport(r, command);
+        std::fputs(text.c_str(), stdout);
+        if (!o.findings.empty()) {
+            std::filesystem::create_directories(o.findings);
+            FILE* f = std::fopen((o.findings + "/player-report.md").c_str(), "w");
+            if (f) {
+                std::fputs(text.c_str(), f);
+                std::fclose(f);
+            }
+            whole::drawPlayerChart(r, o.findings + "/player-chart.png");
+        }
+        return r.wonAll && r.faults.empty() ? 0 : 1;
     }
     return usage(("unknown mode " + mode).c_str());
 }
