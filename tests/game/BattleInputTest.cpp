@@ -196,6 +196,9 @@ class BoxKeys : public BattleInput {
         }
         if (row.running >= 0) {
             EXPECT_EQ(layer()->mGameRunning, row.running == 1);
+            EXPECT_FALSE(layer()->monsters().empty());
+            for (auto& m : layer()->monsters())
+                EXPECT_EQ(m->isPaused(), row.running == 0) << "monsters pause and resume with the battle";
         }
         if (row.tip) {
             EXPECT_TRUE(layer()->getChildByName(row.tip)) << row.tip;
