@@ -62,9 +62,6 @@ void cancelUnlock(GameLayer& layer) {
     MyBox::getInstance()->getTip(&layer, 3, -1, -1, -1);
 }
 
-// Skill use for a tank type; waits for the tanks' skill timer.
-void requestTankSkill(GameLayer&, int) {}
-
 void freePlayEnter(GameLayer& layer) {
     int index = layer.mSelectIndex;
     if (index < kFirstSkillItem) {
@@ -72,7 +69,7 @@ void freePlayEnter(GameLayer& layer) {
             layer.pauseGame();
             layer.createTankBox();
         } else {
-            requestTankSkill(layer, layer.mSlotTankType[index]);
+            layer.requestTankSkill(layer.mSlotTankType[index]);
         }
         return;
     }
@@ -83,7 +80,7 @@ void freePlayEnter(GameLayer& layer) {
         MyBox::getInstance()->getTip(&layer, 6, type, -1, -1);
         return;
     }
-    requestTankSkill(layer, type);
+    layer.requestTankSkill(type);
 }
 
 void buildReadyTank(GameLayer& layer) {
@@ -92,9 +89,20 @@ void buildReadyTank(GameLayer& layer) {
         MyBox::getInstance()->getBox(&layer, 1, type, 0);
     else if (layer.isTankBuilded(type))
         MyBox::getInstance()->getTip(&layer, 4, -1, -1, -1);
+    else
+        layer.createTank();
 }
 
-void teachSkill(GameLayer&) {}
+// The teaching box's skill is free: no prop, no diamonds.
+void teachSkill(GameLayer& layer) {
+    TankSkill* skills = TankSkill::getInstance();
+    if (skills->getSkillState()) return;
+    int skill = layer.mSelectIndex - kFirstSkillItem;
+    skills->setSkillState(true);
+    skills->createTankSkill(&layer, skill);
+    layer.useTankSkill(skill);
+    closeBox(layer, "UseSkillBox");
+}
 
 } // namespace
 

@@ -112,7 +112,9 @@ GLContextAttrs Application::getGLContextAttrs() {
 }
 
 int Application::run(const RunOptions& o) {
-    return run(o, o.headless ? createHeadlessBackend() : createSdlBackend());
+    WindowOptions window;
+    window.fullscreen = o.fullscreen;
+    return run(o, o.headless ? createHeadlessBackend() : createSdlBackend(window));
 }
 
 int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
@@ -137,10 +139,11 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
         std::fprintf(stderr, "moatfall: cannot open the window: %s (try --headless)\n", error.c_str());
         return 1;
     }
-    setMusicPlayer(createMusicPlayer(o.headless));
+    setMusicPlayer(createMusicPlayer(o.headless || o.mute));
 
     Director& director = Director::getInstance();
     director.setPlatformFrameSize({1280, 720});
+    if (int w = 0, h = 0; backend->frameSize(w, h)) director.setPlatformFrameSize({float(w), float(h)});
     if (!applicationDidFinishLaunching()) return 1;
     if (director.getView()) director.getView()->setOverscanPercent(float(o.overscan));
 
@@ -197,6 +200,12 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
             owed = std::max(0.0, owed - steps * step);
             if (steps > 5) steps = 5; // falling behind: drop time rather than spiral
             if (steps == 0) {
+                // Ahead of game time: a display-paced present waits for the next refresh by itself (a
+                // faster display shows a frame twice); otherwise, or when it did not wait, sleep.
+                if (backend->vsync()) {
+                    backend->present();
+                    if (backend->seconds() - now > 0.001) continue;
+                }
                 backend->idle(step - owed);
                 continue;
             }

@@ -119,7 +119,7 @@ std::string usage() {
     return "usage: moatfall [--headless] [--frames N] [--keys FILE] [--key FRAME:KEY ...]\n"
            "                [--dump FRAME:FILE ...] [--screenshot FRAME:FILE ...]\n"
            "                [--store FILE] [--set KEY=VALUE ...] [--seed N] [--now \"YYYY-MM-DD HH:MM\"]\n"
-           "                [--assets DIR] [--overscan PERCENT] [--frame-times FILE]";
+           "                [--assets DIR] [--overscan PERCENT] [--frame-times FILE] [--fullscreen] [--mute]";
 }
 
 namespace {
@@ -213,6 +213,10 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
                 return std::nullopt;
             }
             o.frameTimes = v;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--mute") {
+            o.mute = true;
         } else if (a == "--overscan") {
             auto n = parseWhole(v);
             if (!n || *n > 10) {
