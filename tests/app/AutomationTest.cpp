@@ -145,8 +145,9 @@ TEST_F(Automation, MenuChainLeadsIntoABattleThatAppearsOnItsHundredAndSecondFram
 }
 
 TEST_F(Automation, FrameTimesGiveOneLinePerFrameAndWhetherAScreenTakesKeys) {
-    Outcome r = run("--store " + path("s.db") + " --now \"2026-12-23 10:00\" --key 2:enter --frames 105" +
-                    " --frame-times " + path("t.txt"));
+    std::ofstream(path("chain.keys")) << kIntoBattle;
+    Outcome r = run("--store " + path("s.db") + " --now \"2026-12-23 10:00\" --keys " + path("chain.keys") +
+                    " --frames 110 --frame-times " + path("t.txt"));
     ASSERT_EQ(r.status, 0) << r.output;
     std::istringstream in(read(dir / "t.txt"));
     std::string line;
@@ -164,11 +165,11 @@ TEST_F(Automation, FrameTimesGiveOneLinePerFrameAndWhetherAScreenTakesKeys) {
         EXPECT_GE(start, lastStart);
         EXPECT_GE(ms, 0);
         lastStart = start;
-        // The main menu takes keys once loading has reported back, until OK in frame 2 hands over; the
-        // battle's loading screen takes none until its layer comes on frame 104.
-        EXPECT_EQ(keys, frame == 1 || frame >= 104 ? 1 : 0) << line;
+        // The menus take keys once loading has reported back, until the recommend screen's OK in frame 7
+        // hands over; the battle's loading screen takes none until its layer comes on frame 109.
+        EXPECT_EQ(keys, frame < 7 || frame >= 109 ? 1 : 0) << line;
     }
-    EXPECT_EQ(expected, 106u);
+    EXPECT_EQ(expected, 111u);
 }
 
 TEST_F(Automation, OverscanDrawsTheGameInsideABlackMargin) {
