@@ -278,9 +278,11 @@ TEST_F(Automation, ASessionRecordedInAWindowReplaysHeadlessToTheSameState) {
                          " --frames 300 --dump 300:" + path("r.json"));
     ASSERT_EQ(replay.status, 0) << replay.output;
     EXPECT_EQ(read(dir / "r.json"), read(dir / "w.json"));
-    auto doc = json("w.json");
-    EXPECT_EQ(doc["scene"]["class"], "GameScene"); // the keys really reached the game
-    EXPECT_EQ(doc["store"]["PassLevel"], 3);
+    EXPECT_EQ(json("w.json")["store"]["PassLevel"], 3);
+    // The keys really reached the game: without them it stands elsewhere.
+    Outcome still = run(options + " --store " + path("s.db") + " --frames 300 --dump 300:" + path("s.json"));
+    ASSERT_EQ(still.status, 0) << still.output;
+    EXPECT_NE(read(dir / "s.json"), read(dir / "w.json"));
 }
 
 } // namespace
