@@ -57,6 +57,7 @@ void GameLayer::myUpdate(float) {
 }
 
 void GameLayer::victory() {
+    if (mIsWin) return; // a battle is won once: one box, one pass level
     GameData* data = GameData::getInstance();
     data->setPassLevel(data->getPassLevel() <= 19 ? data->getPassLevel() + 1 : 20);
     pauseGame();
@@ -149,8 +150,7 @@ void GameLayer::killMonster(Monster* monster) {
     mf::Ref<Monster> keep(monster);
     GameData* data = GameData::getInstance();
     const MonsterStats* stats = monsterStats(monster->getMonsterType() + 1);
-    int amount = data->getDiamondAmount() + (stats ? stats->reward : 0);
-    data->setDiamondAmount(amount);
+    int amount = data->addDiamondAmount(stats ? stats->reward : 0);
     if (auto* label = getChildByName<mf::Label>("DiamondLabel")) label->setString(std::to_string(amount));
     monsterDiedAction(monster);
     addDiamondTip(monster);

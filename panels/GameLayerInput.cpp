@@ -143,6 +143,7 @@ void GameLayer::clickEnter() {
         } else if (GameData::getInstance()->getReceivedDiamondState()) {
             box->getTip(this, 9, -1, -1, -1);
         } else {
+            GameData::Transaction together; // the gift's flag and its diamonds, or neither
             GameData::getInstance()->setReceivedDiamondState(true);
             mPayType = 0;
             mPayLock = true;
@@ -191,8 +192,7 @@ void GameLayer::leaveToMenus() {
 void GameLayer::paySuccess() {
     GameData* data = GameData::getInstance();
     if (mPayType == 0) {
-        int amount = data->getDiamondAmount() + kVictoryGift;
-        data->setDiamondAmount(amount);
+        int amount = data->addDiamondAmount(kVictoryGift);
         if (auto* label = getChildByName<mf::Label>("DiamondLabel")) label->setString(std::to_string(amount));
         MyBox::getInstance()->getTip(this, 2, -1, -1, 0);
     }

@@ -76,4 +76,19 @@ TEST_F(Flow, LoadingEndsOnlyForTheRunningStartScene) {
     EXPECT_EQ(GameData::getInstance()->getEnterStartSceneState(), 0);
 }
 
+TEST_F(Flow, ABattleIsWonOnce) {
+    GameData::getInstance()->setPassLevel(3);
+    mf::Director::getInstance().runWithScene(GameScene::create());
+    step(kLayerFrame);
+    auto* layer = running()->getChildByName<GameLayer>("GameLayer");
+    ASSERT_TRUE(layer);
+    layer->victory();
+    layer->victory(); // a second end of the last wave in the same battle
+    int boxes = 0;
+    for (auto& c : layer->getChildren())
+        boxes += c->getName() == "GameOverBox";
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(GameData::getInstance()->getPassLevel(), 4);
+}
+
 } // namespace
