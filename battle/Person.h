@@ -7,6 +7,7 @@ class Person : public mf::Node {
   public:
     // index 0..2 (floor − 1); nullptr for any other index.
     static mf::Ref<Person> createPerson(int index);
+    using mf::Node::init; // the set-up with an index adds to the plain one, it hides nothing
     bool init(int index);
     const char* className() const override { return "Person"; }
 

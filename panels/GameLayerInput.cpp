@@ -1,12 +1,14 @@
-// Battle input: key guards, the dispatcher over the open box, marker placement and pulse, the
-// opening banner and the skill-teaching move, and the effects of confirmed boxes.
+// Battle input: key guards, the dispatcher over the open box or panel, free-play OK and skill use,
+// marker placement and pulse, the opening banner and the skill-teaching move.
 #include "app/RemoteKeys.h"
 #include "app/SceneFlow.h"
 #include "battle/BattleLayout.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "battle/TankSkill.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
+#include "data/Numbered.h"
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
@@ -44,6 +46,62 @@ InputState inputState(const GameLayer& layer) {
 void flipBoxFocus() {
     MyBox* box = MyBox::getInstance();
     box->mBtnIndex = box->mBtnIndex == 0 ? 1 : 0;
+}
+
+constexpr int kTankBoxCases = 3;
+
+// Closing a box or panel that paused the battle goes back to play.
+void closeBox(GameLayer& layer, const char* name) {
+    layer.resumeGame();
+    layer.removeChildByName(name);
+}
+
+// The unlock box declined: only the box closes; the panel stays and the battle stays paused.
+void cancelUnlock(GameLayer& layer) {
+    layer.removeChildByName("UnLockBox");
+    MyBox::getInstance()->getTip(&layer, 3, -1, -1, -1);
+}
+
+void freePlayEnter(GameLayer& layer) {
+    int index = layer.mSelectIndex;
+    if (index < kFirstSkillItem) {
+        if (!layer.mSlotBuilt[index]) {
+            layer.pauseGame();
+            layer.createTankBox();
+        } else {
+            layer.requestTankSkill(layer.mSlotTankType[index]);
+        }
+        return;
+    }
+    int type = index - kFirstSkillItem;
+    // A skill in progress swallows the request silently, before anything else is looked at.
+    if (TankSkill::getInstance()->getSkillState()) return;
+    if (!layer.getChildByName(numbered("Tank-%d", type))) {
+        MyBox::getInstance()->getTip(&layer, 6, type, -1, -1);
+        return;
+    }
+    layer.requestTankSkill(type);
+}
+
+void buildReadyTank(GameLayer& layer) {
+    int type = layer.getReadyBuildTankType();
+    if (!GameData::getInstance()->getTankState(type))
+        MyBox::getInstance()->getBox(&layer, 1, type, 0);
+    else if (layer.isTankBuilded(type))
+        MyBox::getInstance()->getTip(&layer, 4, -1, -1, -1);
+    else
+        layer.createTank();
+}
+
+// The teaching box's skill is free: no prop, no diamonds.
+void teachSkill(GameLayer& layer) {
+    TankSkill* skills = TankSkill::getInstance();
+    if (skills->getSkillState()) return;
+    int skill = layer.mSelectIndex - kFirstSkillItem;
+    skills->setSkillState(true);
+    skills->createTankSkill(&layer, skill);
+    layer.useTankSkill(skill);
+    closeBox(layer, "UseSkillBox");
 }
 
 } // namespace
@@ -85,6 +143,11 @@ void GameLayer::directionClick(Direction d) {
         flipBoxFocus();
         box->setBtnState(getChildByName("ExitBox"));
         break;
+    case InputState::BuildPanel:
+        if (vertical) break;
+        mTankBoxIndex = (mTankBoxIndex + (d == Direction::Left ? kTankBoxCases - 1 : 1)) % kTankBoxCases;
+        updateTankBox();
+        break;
     case InputState::UnlockBox:
         flipBoxFocus();
         box->setBtnState(getChildByName("UnLockBox"));
@@ -102,8 +165,6 @@ void GameLayer::directionClick(Direction d) {
         flipBoxFocus();
         box->setGameOverBoxBtnState(getChildByName("GameOverBox"));
         break;
-    case InputState::BuildPanel:
-        break; // the build panel comes with the tanks
     }
 }
 
@@ -121,42 +182,49 @@ void GameLayer::clickRight() {
 }
 
 void GameLayer::clickEnter() {
-    MyBox* box = MyBox::getInstance();
+    bool confirm = MyBox::getInstance()->mBtnIndex == 0;
     switch (inputState(*this)) {
+    case InputState::FreePlay:
+        freePlayEnter(*this);
+        break;
     case InputState::ExitBox:
-        if (box->mBtnIndex == 0) {
+        if (confirm)
             leaveToMenus();
-        } else {
-            resumeGame();
-            removeChildByName("ExitBox");
-        }
+        else
+            closeBox(*this, "ExitBox");
         break;
     case InputState::RestartBox:
-        if (box->mBtnIndex == 0)
+        if (confirm)
             SceneFlow::restartBattle(*this);
         else
             leaveToMenus();
         break;
-    case InputState::VictoryBox:
-        if (box->mBtnIndex == 1) {
-            leaveToMenus();
-        } else if (GameData::getInstance()->getReceivedDiamondState()) {
-            box->getTip(this, 9, -1, -1, -1);
-        } else {
-            GameData::Transaction together; // the gift's flag and its diamonds, or neither
-            GameData::getInstance()->setReceivedDiamondState(true);
-            mPayType = 0;
-            mPayLock = true;
-            paySuccess();
-        }
+    case InputState::BuildPanel:
+        buildReadyTank(*this);
+        break;
+    case InputState::UnlockBox:
+        if (confirm)
+            unlockReadyTank();
+        else
+            cancelUnlock(*this);
         break;
     case InputState::TeachingBox:
-        if (box->mBtnIndex == 1) {
-            resumeGame();
-            removeChildByName("UseSkillBox");
-        }
+        if (confirm)
+            teachSkill(*this);
+        else
+            closeBox(*this, "UseSkillBox");
         break;
-    default:
+    case InputState::VictoryBox:
+        if (confirm)
+            takeDiamondGift();
+        else
+            leaveToMenus();
+        break;
+    case InputState::DefeatBox:
+        if (confirm)
+            buyRevive();
+        else
+            giveUp();
         break;
     }
 }
@@ -169,34 +237,29 @@ void GameLayer::clickBack() {
         MyBox::getInstance()->getBox(this, 0, -1, 0);
         break;
     case InputState::ExitBox:
-        resumeGame();
-        removeChildByName("ExitBox");
+        closeBox(*this, "ExitBox");
+        break;
+    case InputState::BuildPanel:
+        closeBox(*this, "CreateTankBox");
+        break;
+    case InputState::UnlockBox:
+        cancelUnlock(*this);
+        break;
+    case InputState::TeachingBox:
+        closeBox(*this, "UseSkillBox");
         break;
     case InputState::RestartBox:
     case InputState::VictoryBox:
         leaveToMenus();
         break;
-    case InputState::TeachingBox:
-        resumeGame();
-        removeChildByName("UseSkillBox");
-        break;
-    default:
+    case InputState::DefeatBox:
+        giveUp();
         break;
     }
 }
 
 void GameLayer::leaveToMenus() {
     SceneFlow::leaveBattle(*this);
-}
-
-void GameLayer::paySuccess() {
-    GameData* data = GameData::getInstance();
-    if (mPayType == 0) {
-        int amount = data->addDiamondAmount(kVictoryGift);
-        if (auto* label = getChildByName<mf::Label>("DiamondLabel")) label->setString(std::to_string(amount));
-        MyBox::getInstance()->getTip(this, 2, -1, -1, 0);
-    }
-    mPayLock = false;
 }
 
 void GameLayer::setSelectCase() {

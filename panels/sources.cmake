@@ -1,4 +1,4 @@
 # Sources of panels/ (listed explicitly).
 target_sources(game PRIVATE panels/MyBox.cpp)
-# The battle layer's input dispatch (lead).
-target_sources(game PRIVATE panels/GameLayerInput.cpp)
+# The battle layer's input dispatch, build panel and offers.
+target_sources(game PRIVATE panels/GameLayerInput.cpp panels/GameLayerTankBox.cpp panels/GameLayerOffers.cpp)

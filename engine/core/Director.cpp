@@ -99,6 +99,11 @@ void Director::unregisterKeyboard(Layer* layer) {
                           mKeyboardLayers.end());
 }
 
+bool Director::takesKeys() const {
+    return std::any_of(mKeyboardLayers.begin(), mKeyboardLayers.end(),
+                       [](Layer* l) { return l->isRunning() && l->isKeyboardEnabled(); });
+}
+
 void Director::deliverKeys() {
     std::vector<KeyEvent> events;
     events.swap(mKeyQueue);

@@ -101,6 +101,8 @@ class Director {
     void queueKey(KeyCode code, bool pressed) { mKeyQueue.push_back({code, pressed}); }
     void registerKeyboard(Layer* layer);
     void unregisterKeyboard(Layer* layer);
+    // True when a running layer would get the next key event.
+    bool takesKeys() const;
 
     // One fixed step of 1/60 s of game time.
     void mainLoopStep();

@@ -53,17 +53,28 @@ void FileUtils::resetInstance() {
 }
 
 void FileUtils::setAssetsRoot(const std::string& dir) {
+    std::lock_guard lock(mResolvedMutex);
     mRoot = dir;
+    mResolved.clear();
 }
 
 void FileUtils::addSearchPath(const std::string& path) {
     std::string p = path;
     if (!p.empty() && p.back() != '/') p += '/';
+    std::lock_guard lock(mResolvedMutex);
     mSearchPaths.push_back(p);
+    mResolved.clear();
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
+    std::lock_guard lock(mResolvedMutex);
+    auto it = mResolved.find(name);
+    if (it == mResolved.end()) it = mResolved.emplace(name, lookUp(name)).first;
+    return it->second;
+}
+
+std::string FileUtils::lookUp(const std::string& name) const {
     if (isAbsolute(name)) return isRegularFile(name) ? name : std::string();
     for (const auto& sp : mSearchPaths) {
         std::string candidate = isAbsolute(sp) ? sp + name : join(mRoot, sp + name);

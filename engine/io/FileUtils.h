@@ -1,7 +1,9 @@
 // File search paths: a relative asset name is looked up under the assets root in each search path.
 #pragma once
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace mf {
@@ -18,6 +20,8 @@ class FileUtils {
     void addSearchPath(const std::string& path);
     const std::vector<std::string>& getSearchPaths() const { return mSearchPaths; }
     // Full path of the first existing match, or empty when none exists. Absolute names are used as they are.
+    // Assets do not change while the game runs, so each name is looked up on disk once and the answer
+    // (found or not) is remembered until the root or the search paths change. Safe from any thread.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
     // Whole file contents, or nothing when missing or unreadable.
@@ -25,8 +29,11 @@ class FileUtils {
 
   private:
     FileUtils();
+    std::string lookUp(const std::string& name) const;
     std::string mRoot;
     std::vector<std::string> mSearchPaths;
+    mutable std::mutex mResolvedMutex;
+    mutable std::unordered_map<std::string, std::string> mResolved;
 };
 
 } // namespace mf

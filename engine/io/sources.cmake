@@ -4,5 +4,6 @@ target_sources(engine PRIVATE
   engine/io/FileUtils.cpp
   engine/io/KeyValueStore.cpp
   engine/io/Log.cpp
+  engine/io/Quoted.cpp
   engine/io/Random.cpp
 )

@@ -8,6 +8,7 @@
 #include "engine/io/Log.h"
 #include "engine/io/Random.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/FrameTimeLog.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
@@ -111,7 +112,9 @@ GLContextAttrs Application::getGLContextAttrs() {
 }
 
 int Application::run(const RunOptions& o) {
-    return run(o, o.headless ? createHeadlessBackend() : createSdlBackend());
+    WindowOptions window;
+    window.fullscreen = o.fullscreen;
+    return run(o, o.headless ? createHeadlessBackend() : createSdlBackend(window));
 }
 
 int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
@@ -125,15 +128,22 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
         return 2;
     }
 
+    FrameTimeLog frameTimes;
+    if (!o.frameTimes.empty() && !frameTimes.open(o.frameTimes, error)) {
+        std::fprintf(stderr, "moatfall: %s\n", error.c_str());
+        return 2;
+    }
+
     initGLContextAttrs();
     if (!backend || !backend->open("Moatfall", 1280, 720, error)) {
         std::fprintf(stderr, "moatfall: cannot open the window: %s (try --headless)\n", error.c_str());
         return 1;
     }
-    setMusicPlayer(createMusicPlayer(o.headless));
+    setMusicPlayer(createMusicPlayer(o.headless || o.mute));
 
     Director& director = Director::getInstance();
     director.setPlatformFrameSize({1280, 720});
+    if (int w = 0, h = 0; backend->frameSize(w, h)) director.setPlatformFrameSize({float(w), float(h)});
     if (!applicationDidFinishLaunching()) return 1;
     if (director.getView()) director.getView()->setOverscanPercent(float(o.overscan));
 
@@ -190,6 +200,12 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
             owed = std::max(0.0, owed - steps * step);
             if (steps > 5) steps = 5; // falling behind: drop time rather than spiral
             if (steps == 0) {
+                // Ahead of game time: a display-paced present waits for the next refresh by itself (a
+                // faster display shows a frame twice); otherwise, or when it did not wait, sleep.
+                if (backend->vsync()) {
+                    backend->present();
+                    if (backend->seconds() - now > 0.001) continue;
+                }
                 backend->idle(step - owed);
                 continue;
             }
@@ -201,6 +217,7 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
                 break; // nothing would ever wake a stopped headless loop
             continue;
         }
+        const double workStart = frameTimes.isOpen() ? FrameTimeLog::now() : 0;
         for (int s = 0; s < steps && !director.isEnded() && (lastFrame == 0 || tick < lastFrame); ++s) {
             ++tick;
             for (auto& k : o.keys) {
@@ -224,6 +241,8 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
             }
         }
         backend->present();
+        if (frameTimes.isOpen())
+            frameTimes.record(tick, workStart, FrameTimeLog::now(), director.takesKeys());
     }
     Director::resetInstance();
     // Pending decodes finish before the backend (and its decoder) goes away.

@@ -119,13 +119,14 @@ std::string usage() {
     return "usage: moatfall [--headless] [--frames N] [--keys FILE] [--key FRAME:KEY ...]\n"
            "                [--dump FRAME:FILE ...] [--screenshot FRAME:FILE ...]\n"
            "                [--store FILE] [--set KEY=VALUE ...] [--seed N] [--now \"YYYY-MM-DD HH:MM\"]\n"
-           "                [--assets DIR] [--overscan PERCENT]";
+           "                [--assets DIR] [--overscan PERCENT] [--frame-times FILE] [--fullscreen] [--mute]";
 }
 
 namespace {
 bool isValueOption(const std::string& a) {
-    static const char* const names[] = {"--frames", "--keys", "--key", "--dump",   "--screenshot", "--store",
-                                        "--set",    "--seed", "--now", "--assets", "--overscan"};
+    static const char* const names[] = {"--frames",     "--keys",   "--key",      "--dump",
+                                        "--screenshot", "--store",  "--set",      "--seed",
+                                        "--now",        "--assets", "--overscan", "--frame-times"};
     for (const char* n : names)
         if (a == n) return true;
     return false;
@@ -206,6 +207,16 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
             o.now = *t;
         } else if (a == "--assets") {
             o.assets = v;
+        } else if (a == "--frame-times") {
+            if (v.empty()) {
+                error = "option --frame-times: empty file name";
+                return std::nullopt;
+            }
+            o.frameTimes = v;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--mute") {
+            o.mute = true;
         } else if (a == "--overscan") {
             auto n = parseWhole(v);
             if (!n || *n > 10) {

@@ -29,7 +29,10 @@ struct RunOptions {
     std::optional<uint64_t> seed;
     std::optional<LocalTime> now;
     std::string assets;
-    int overscan = 0; // --overscan PERCENT: margin kept black on every side of the screen
+    std::string frameTimes;  // --frame-times FILE: one line per shown frame, written by the loop
+    int overscan = 0;        // --overscan PERCENT: margin kept black on every side of the screen
+    bool fullscreen = false; // --fullscreen: the display's desktop size, letterboxed
+    bool mute = false;       // --mute: no sound device is opened
 };
 
 // Parses the command line (argv[0] is skipped). On a bad option returns nothing and sets `error` to a

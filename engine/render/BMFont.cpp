@@ -1,6 +1,8 @@
 // BMFont text-format parser: one tag per line followed by key=value pairs; every fault names its line.
 #include "engine/render/BMFont.h"
 
+#include "engine/io/Quoted.h"
+
 #include <charconv>
 #include <string_view>
 
@@ -42,7 +44,7 @@ bool tokenize(std::string_view line, std::string_view& tag, std::vector<Pair>& p
             ++i;
         std::string_view key = line.substr(keyStart, i - keyStart);
         if (i >= n || line[i] != '=') {
-            fault = "'" + std::string(key) + "' has no value";
+            fault = quoted(key) + " has no value";
             return false;
         }
         if (key.empty()) {
@@ -57,7 +59,7 @@ bool tokenize(std::string_view line, std::string_view& tag, std::vector<Pair>& p
             while (close < n && !(line[close] == '"' && (close + 1 == n || isSpace(line[close + 1]))))
                 ++close;
             if (close >= n) {
-                fault = "unterminated quoted value of '" + std::string(key) + "'";
+                fault = "unterminated quoted value of " + quoted(key);
                 return false;
             }
             value = line.substr(i + 1, close - i - 1);
@@ -91,18 +93,18 @@ class Fields {
                 out = *fallback;
                 return true;
             }
-            mFault = "missing '" + std::string(key) + "'";
+            mFault = "missing " + quoted(key);
             return false;
         }
         long v = 0;
         auto [end, ec] = std::from_chars(p->value.data(), p->value.data() + p->value.size(), v);
         if (ec != std::errc() || end != p->value.data() + p->value.size() || p->value.empty()) {
-            mFault = "'" + std::string(key) + "' is not a whole number: '" + std::string(p->value) + "'";
+            mFault = quoted(key) + " is not a whole number: " + quoted(p->value);
             return false;
         }
         if (v < lo || v > hi) {
-            mFault = "'" + std::string(key) + "' = " + std::to_string(v) + " is outside " +
-                     std::to_string(lo) + ".." + std::to_string(hi);
+            mFault = quoted(key) + " = " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." +
+                     std::to_string(hi);
             return false;
         }
         out = v;
@@ -211,7 +213,7 @@ std::optional<BMFontData> parseBMFont(const std::string& text, std::string& erro
                 return fail("kerning: " + fault);
             font.kernings[{static_cast<unsigned>(first), static_cast<unsigned>(second)}] = amount;
         } else {
-            return fail("unknown tag '" + std::string(tag) + "'");
+            return fail("unknown tag " + quoted(tag));
         }
     }
 

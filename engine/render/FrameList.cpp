@@ -1,6 +1,8 @@
 // Frame-list parser: a property list whose top dict holds "frames" (one dict per frame) and "metadata".
 #include "engine/render/FrameList.h"
 
+#include "engine/io/Quoted.h"
+
 #include <pugixml.hpp>
 
 #include <cctype>
@@ -106,10 +108,6 @@ bool stringValue(pugi::xml_node v, std::string_view& out) {
     if (std::strcmp(v.name(), "string") != 0) return false;
     out = v.child_value();
     return true;
-}
-
-std::string quoted(std::string_view s) {
-    return "'" + std::string(s.substr(0, 80)) + "'";
 }
 
 } // namespace

@@ -18,7 +18,34 @@ namespace {
 using mf::test::findChild;
 using mf::test::Outcome;
 
-class Automation : public mf::test::BinaryRun {};
+class Automation : public mf::test::BinaryRun {
+  protected:
+    // The game in a window on a virtual X screen of the given size ("1280x720x24").
+    Outcome inXvfb(const std::string& screen, const std::string& args) {
+        // The window process loads the X server's GL driver, whose process-long allocations a sanitizer
+        // build would report as leaks; our own code's leaks are checked by the headless runs.
+        std::string log = (dir / "window.txt").string();
+        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 " + screen + "' " +
+                          std::string(MOATFALL_BINARY) + " --mute --assets " + assets() + " " + args + " > " +
+                          log + " 2>&1";
+        Outcome r;
+        int raw = std::system(cmd.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.output = read(log);
+        return r;
+    }
+    static bool haveXvfb() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
+    mf::Image png(const std::string& name) {
+        mf::Image img;
+        std::string error;
+        EXPECT_TRUE(mf::createImageDecoder()->decode(path(name), img, error)) << error;
+        return img;
+    }
+    static bool black(const mf::Image& img, int x, int y) {
+        const uint8_t* p = img.pixel(x, y);
+        return p[0] == 0 && p[1] == 0 && p[2] == 0;
+    }
+};
 
 TEST_F(Automation, FirstFrameOnAnEmptyStoreDumpsTreeAndStore) {
     Outcome r = run("--frames 1 --dump 1:" + path("out.json") + " --store " + path("new.db") +
@@ -55,6 +82,7 @@ TEST_F(Automation, BadOptionsAndStoreValuesAreRefusedWithStatusTwo) {
         {"--set DiamondAmount=lots", "DiamondAmount"},
         {"--set TeachSkill=3", "TeachSkill"},
         {"--key 3:warp", "warp"},
+        {"--frame-times /nonexistent/dir/times.txt", "/nonexistent/dir/times.txt"},
         {"--overscan 11", "--overscan"},
     };
     for (auto& c : cases) {
@@ -111,29 +139,50 @@ TEST_F(Automation, MainMenuOkStartsABattleThatAppearsOnItsHundredAndSecondFrame)
     EXPECT_EQ((*layer)["fields"]["mGameRunning"], false);
 }
 
+TEST_F(Automation, FrameTimesGiveOneLinePerFrameAndWhetherAScreenTakesKeys) {
+    Outcome r = run("--store " + path("s.db") + " --now \"2026-12-23 10:00\" --key 2:enter --frames 105" +
+                    " --frame-times " + path("t.txt"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::istringstream in(read(dir / "t.txt"));
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line.rfind("#", 0), 0u) << line;
+    uint64_t expected = 1;
+    double lastStart = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        uint64_t frame = 0;
+        double start = 0, ms = -1;
+        int keys = -1;
+        ASSERT_TRUE(words >> frame >> start >> ms >> keys) << line;
+        EXPECT_EQ(frame, expected++);
+        EXPECT_GE(start, lastStart);
+        EXPECT_GE(ms, 0);
+        lastStart = start;
+        // The main menu takes keys once loading has reported back, until OK in frame 2 hands over; the
+        // battle's loading screen takes none until its layer comes on frame 104.
+        EXPECT_EQ(keys, frame == 1 || frame >= 104 ? 1 : 0) << line;
+    }
+    EXPECT_EQ(expected, 106u);
+}
+
 TEST_F(Automation, OverscanDrawsTheGameInsideABlackMargin) {
     Outcome r = run("--store " + path("s.db") + " --now \"2026-12-23 10:00\" --overscan 5 --screenshot 1:" +
                     path("shot.png") + " --dump 1:" + path("shot.json"));
     ASSERT_EQ(r.status, 0) << r.output;
-    mf::Image shot;
-    std::string error;
-    ASSERT_TRUE(mf::createImageDecoder()->decode(path("shot.png"), shot, error)) << error;
+    mf::Image shot = png("shot.png");
     ASSERT_EQ(shot.width, 1280);
     ASSERT_EQ(shot.height, 720);
-    auto black = [&](int x, int y) {
-        const uint8_t* p = shot.pixel(x, y);
-        return p[0] == 0 && p[1] == 0 && p[2] == 0;
-    };
     // 64 and 36 pixels of black margin, every pixel of it.
     int lit = 0;
     for (int y = 0; y < 720; ++y)
         for (int x = 0; x < 1280; ++x)
-            if (x < 64 || x >= 1216 || y < 36 || y >= 684) lit += !black(x, y);
+            if (x < 64 || x >= 1216 || y < 36 || y >= 684) lit += !black(shot, x, y);
     EXPECT_EQ(lit, 0);
     // The title picture fills the design area up to its corners, just inside the margin.
     for (int x : {64, 1215})
         for (int y : {36, 683})
-            EXPECT_FALSE(black(x, y)) << x << "," << y;
+            EXPECT_FALSE(black(shot, x, y)) << x << "," << y;
     // The game's own coordinates do not move.
     Outcome plain =
         run("--store " + path("p.db") + " --now \"2026-12-23 10:00\" --dump 1:" + path("plain.json"));
@@ -142,24 +191,44 @@ TEST_F(Automation, OverscanDrawsTheGameInsideABlackMargin) {
 }
 
 TEST_F(Automation, AWindowUnderXvfbDrawsAndGivesTheSameDumpAsHeadless) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     std::ofstream(path("play.keys")) << "2 enter\n150 right\n160 down\n170 press left\n175 release left\n";
     std::string common = " --frames 300 --seed 5 --now \"2026-12-23 10:00\" --keys " + path("play.keys");
     Outcome headless = run(common + " --store " + path("h.db") + " --dump 300:" + path("h.json"));
     ASSERT_EQ(headless.status, 0) << headless.output;
-    // The window process loads the X server's GL driver, whose process-long allocations a sanitizer build
-    // would report as leaks; our own code's leaks are checked by the headless runs.
-    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " +
-                      std::string(MOATFALL_BINARY) + " --assets " + MOATFALL_TEST_ASSETS + common +
-                      " --store " + path("w.db") + " --dump 300:" + path("w.json") +
-                      " --screenshot 300:" + path("w.png") + " > " + path("w.txt") + " 2>&1";
-    int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << read(dir / "w.txt");
+    Outcome window =
+        inXvfb("1280x720x24", common + " --store " + path("w.db") + " --dump 300:" + path("w.json") +
+                                  " --screenshot 300:" + path("w.png"));
+    ASSERT_EQ(window.status, 0) << window.output;
     EXPECT_EQ(read(dir / "w.json"), read(dir / "h.json"));
     auto layer = json("w.json")["scene"]["children"][0];
     EXPECT_EQ(layer["name"], "GameLayer");
     EXPECT_EQ(layer["fields"]["mSelectIndex"], 2);
     EXPECT_GT(fs::file_size(dir / "w.png"), 10000u); // a real picture, not an empty frame
+}
+
+TEST_F(Automation, FullScreenOnA4By3DisplayLetterboxesTheGameInsideTheOverscanMargin) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    std::string common = " --frames 60 --now \"2026-12-23 10:00\" --overscan 5";
+    Outcome headless = run(common + " --store " + path("h.db") + " --dump 60:" + path("h.json"));
+    ASSERT_EQ(headless.status, 0) << headless.output;
+    Outcome full =
+        inXvfb("1024x768x24", "--fullscreen" + common + " --store " + path("w.db") +
+                                  " --dump 60:" + path("w.json") + " --screenshot 60:" + path("w.png"));
+    ASSERT_EQ(full.status, 0) << full.output;
+    EXPECT_EQ(read(dir / "w.json"), read(dir / "h.json"));
+    mf::Image shot = png("w.png");
+    ASSERT_EQ(shot.width, 1024); // the display's size, not the window's 1280 x 720
+    ASSERT_EQ(shot.height, 768);
+    // 90% of 1024 wide is 921.6 x 518.4 for 16:9: the margin left and right, a wider band above and below.
+    int lit = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x)
+            if (x < 50 || x > 974 || y < 123 || y > 645) lit += !black(shot, x, y);
+    EXPECT_EQ(lit, 0);
+    for (int x : {53, 970})
+        for (int y : {127, 640})
+            EXPECT_FALSE(black(shot, x, y)) << x << "," << y;
 }
 
 } // namespace

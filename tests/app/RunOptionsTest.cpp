@@ -19,13 +19,36 @@ std::optional<RunOptions> parse(std::vector<std::string> args, std::string& erro
 
 TEST(RunOptions, AcceptsTheWholeCommandLine) {
     std::string error;
-    auto o =
-        parse({"--headless",       "--frames",   "600",        "--key",  "10:dpad-left",     "--key",
-               "11:164",           "--dump",     "1:out.json", "--dump", "600:end.json",     "--screenshot",
-               "300:shot.png",     "--store",    "s.db",       "--set",  "PassLevel=16",     "--set",
-               "TeachSkill=false", "--seed",     "7",          "--now",  "2026-12-23 10:30", "--assets",
-               "/tmp/a",           "--overscan", "5"},
-              error);
+    auto o = parse({"--headless",
+                    "--frames",
+                    "600",
+                    "--key",
+                    "10:dpad-left",
+                    "--key",
+                    "11:164",
+                    "--dump",
+                    "1:out.json",
+                    "--dump",
+                    "600:end.json",
+                    "--screenshot",
+                    "300:shot.png",
+                    "--store",
+                    "s.db",
+                    "--set",
+                    "PassLevel=16",
+                    "--set",
+                    "TeachSkill=false",
+                    "--seed",
+                    "7",
+                    "--now",
+                    "2026-12-23 10:30",
+                    "--assets",
+                    "/tmp/a",
+                    "--overscan",
+                    "5",
+                    "--fullscreen",
+                    "--mute"},
+                   error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(*o->frames, 600u);
@@ -43,6 +66,8 @@ TEST(RunOptions, AcceptsTheWholeCommandLine) {
     EXPECT_EQ(o->now->minute, 30);
     EXPECT_EQ(o->assets, "/tmp/a");
     EXPECT_EQ(o->overscan, 5);
+    EXPECT_TRUE(o->fullscreen);
+    EXPECT_TRUE(o->mute);
 }
 
 TEST(RunOptions, RefusesBadOptionsNamingThem) {
@@ -63,6 +88,8 @@ TEST(RunOptions, RefusesBadOptionsNamingThem) {
         {{"--seed", "-1"}, "-1"},
         {{"--now", "2026-02-30 10:00"}, "2026-02-30"},
         {{"--keys", "/nonexistent/script.keys"}, "/nonexistent/script.keys"},
+        {{"--frame-times"}, "--frame-times"},
+        {{"--frame-times", ""}, "--frame-times"},
         {{"--overscan", "11"}, "11"},
         {{"--overscan", "-1"}, "-1"},
         {{"--overscan", "5%"}, "5%"},

@@ -1,6 +1,6 @@
 // Whole battles driven in-process through the real scenes: loading, banner, count-down, waves,
 // floors, pause, victory.
-#include "GameFixture.h"
+#include "BattleFixture.h"
 #include "app/GameScene.h"
 #include "app/StartScene.h"
 #include "battle/GameLayer.h"
@@ -16,56 +16,6 @@
 #include <vector>
 
 namespace {
-
-class Battle : public GameFixture {
-  protected:
-    // Starts a battle of `pass`; the scene's first frame is the next step.
-    void start(int pass) {
-        GameData::getInstance()->setNowSelectPass(pass);
-        scene = GameScene::create();
-        mf::Director::getInstance().runWithScene(scene);
-    }
-    GameLayer* layer() const { return scene->getChildByName<GameLayer>("GameLayer"); }
-    std::string labelText(const char* name) const {
-        auto* l = layer()->getChildByName<mf::Label>(name);
-        return l ? l->getString() : "<none>";
-    }
-    // Steps until the battle layer exists and its count-down has started the battle.
-    void runToBattleStart() {
-        step(kBattleStartFrame);
-        ASSERT_TRUE(layer()->mGameRunning);
-    }
-    // Kills every monster on the field (the combat rules are what normally does this).
-    void killAll() {
-        auto monsters = layer()->monsters();
-        for (auto& m : monsters)
-            layer()->killMonster(m.get());
-    }
-    // Kills each monster as it comes out (those on the field first), recording type and floor, frame
-    // by frame until the victory box opens or `limit` frames pass.
-    std::vector<std::pair<int, int>> playOut(int limit) {
-        std::vector<std::pair<int, int>> spawned;
-        auto harvest = [&] {
-            auto monsters = layer()->monsters();
-            for (auto& m : monsters) {
-                spawned.emplace_back(m->getMonsterType() + 1, m->getMonsterFloor());
-                layer()->killMonster(m.get());
-            }
-        };
-        harvest();
-        for (int i = 0; i < limit && !layer()->getChildByName("GameOverBox"); ++i) {
-            step();
-            harvest();
-        }
-        return spawned;
-    }
-
-    // Layer built on scene frame 102; the banner crosses in 4 s; the count-down ticks four times.
-    static constexpr int kLayerFrame = 102;
-    static constexpr int kBannerGoneFrame = kLayerFrame + 240;
-    static constexpr int kBattleStartFrame = kBannerGoneFrame + 240;
-    mf::Ref<GameScene> scene;
-};
 
 TEST_F(Battle, LoadingScreenStaysForHundredAndOneFramesThenTheBattleLayerHasTheKeyboard) {
     start(1);

@@ -1,6 +1,7 @@
 # Test sources (battle).
 target_sources(moatfall_tests PRIVATE
   game/MonsterTest.cpp
+  game/TankTest.cpp
   game/PersonTest.cpp
   game/WaveTableTest.cpp
 )

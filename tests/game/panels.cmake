@@ -1,2 +1,2 @@
 # Test sources (panels).
-target_sources(moatfall_tests PRIVATE game/MyBoxTest.cpp)
+target_sources(moatfall_tests PRIVATE game/MyBoxTest.cpp game/BattleInputTest.cpp)

@@ -74,6 +74,24 @@ TEST_F(FileUtilsTest, RootWithOrWithoutTrailingSlashAndAbsoluteNames) {
     EXPECT_EQ(fu.fullPathForFilename((root / "nope.txt").string()), "");
 }
 
+TEST_F(FileUtilsTest, AnswersAreRememberedUntilTheRootOrSearchPathsChange) {
+    auto& fu = FileUtils::getInstance();
+    EXPECT_EQ(fu.fullPathForFilename("both.txt"), (root / "both.txt").string());
+    EXPECT_EQ(fu.fullPathForFilename("late.txt"), "");
+    // The disk is not asked again: a file gone or come since keeps its first answer.
+    fs::remove(root / "both.txt");
+    TempStore::writeBytes((root / "late.txt").string(), "late");
+    EXPECT_EQ(fu.fullPathForFilename("both.txt"), (root / "both.txt").string());
+    EXPECT_EQ(fu.fullPathForFilename("late.txt"), "");
+    // A new search path or root forgets every answer, found or not.
+    fu.addSearchPath("csb/");
+    EXPECT_EQ(fu.fullPathForFilename("both.txt"), (root / "csb/both.txt").string());
+    EXPECT_EQ(fu.fullPathForFilename("late.txt"), (root / "late.txt").string());
+    fu.setAssetsRoot((root / "extra").string());
+    EXPECT_EQ(fu.fullPathForFilename("late.txt"), (root / "extra/late.txt").string());
+    EXPECT_EQ(fu.fullPathForFilename("both.txt"), "");
+}
+
 TEST_F(FileUtilsTest, ResetForgetsRootAndSearchPaths) {
     FileUtils::getInstance().addSearchPath("csb/");
     FileUtils::resetInstance();

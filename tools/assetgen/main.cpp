@@ -26,8 +26,8 @@ std::vector<Job> jobs() {
     using namespace ag;
     std::vector<Job> j;
     // Music first: the slowest jobs start early so the pool finishes together.
-    for (auto [file, tune] : {std::pair{"music/fight.mp3", Tune::Battle}, {"music/enter.mp3", Tune::Menu}})
-        j.push_back({file, [file, tune](Output& o) {
+    for (auto track : {std::pair{"music/fight.mp3", Tune::Battle}, {"music/enter.mp3", Tune::Menu}})
+        j.push_back({track.first, [file = track.first, tune = track.second](Output& o) {
                          o.bytes(file, encodeMp3(synthesize(tune, 44100), 44100, 80));
                      }});
     j.push_back({"maps", drawMaps});

@@ -1,0 +1,130 @@
+// What the battle's boxes sell or give: the victory gift, unlocking a tank type in the build panel,
+// the revive, and giving up for the restart box.
+#include "battle/GameLayer.h"
+#include "battle/Person.h"
+#include "battle/PersonTable.h"
+#include "data/GameData.h"
+#include "data/GameTables.h"
+#include "data/Numbered.h"
+#include "engine/render/Label.h"
+#include "panels/MyBox.h"
+
+#include <string>
+
+using namespace game;
+
+namespace {
+
+// The kinds of confirmed effect paySuccess applies.
+constexpr int kPayGift = 0;
+constexpr int kPayUnlock = 1;
+constexpr int kPayRevive = 2;
+
+// Tip 2's texts by what succeeded.
+constexpr int kTipReceived = 0;
+constexpr int kTipUnlocked = 1;
+constexpr int kTipRevived = 3;
+
+// The revive brings back the top floor's defender with one prop each of these two skills.
+constexpr int kRevivedPerson = 2;
+constexpr int kReviveProps[] = {2, 5};
+
+void setLabel(mf::Node* layer, const std::string& name, int value) {
+    if (auto* label = layer->getChildByName<mf::Label>(name)) label->setString(std::to_string(value));
+}
+
+} // namespace
+
+bool GameLayer::payDiamonds(int price) {
+    GameData* data = GameData::getInstance();
+    int amount = data->getDiamondAmount();
+    if (amount < price) {
+        MyBox::getInstance()->getTip(this, 5, -1, -1, -1);
+        return false;
+    }
+    data->setDiamondAmount(amount - price);
+    setLabel(this, "DiamondLabel", amount - price);
+    return true;
+}
+
+void GameLayer::takeDiamondGift() {
+    GameData::Transaction together; // the gift's flag and its diamonds, or neither
+    GameData* data = GameData::getInstance();
+    if (data->getReceivedDiamondState()) {
+        MyBox::getInstance()->getTip(this, 9, -1, -1, -1);
+        return;
+    }
+    data->setReceivedDiamondState(true);
+    mPayType = kPayGift;
+    mPayLock = true;
+    paySuccess();
+}
+
+void GameLayer::unlockReadyTank() {
+    GameData::Transaction together; // the price and the unlocked tank, or neither
+    mPayType = kPayUnlock;
+    if (!payDiamonds(kTankUnlockPrice[static_cast<size_t>(getReadyBuildTankType())])) return;
+    mPayLock = true;
+    paySuccess();
+}
+
+void GameLayer::buyRevive() {
+    GameData::Transaction together; // the price and the props that come with the revive, or neither
+    mPayType = kPayRevive;
+    if (!payDiamonds(kRevivePrice)) return;
+    mPayLock = true;
+    paySuccess();
+}
+
+void GameLayer::giveUp() {
+    removeChildByName("GameOverBox");
+    mExitFromGameOver = 1;
+    MyBox::getInstance()->getBox(this, 5, -1, 0);
+}
+
+void GameLayer::paySuccess() {
+    GameData* data = GameData::getInstance();
+    MyBox* box = MyBox::getInstance();
+    switch (mPayType) {
+    case kPayGift: {
+        int amount = data->addDiamondAmount(kVictoryGift);
+        setLabel(this, "DiamondLabel", amount);
+        box->getTip(this, 2, -1, -1, kTipReceived);
+        break;
+    }
+    case kPayUnlock:
+        data->setTankState(getReadyBuildTankType(), true);
+        removeChildByName("UnLockBox");
+        updateTankBox();
+        box->getTip(this, 2, -1, -1, kTipUnlocked);
+        break;
+    case kPayRevive:
+        clickRevive();
+        mTargetMonster = nullptr;
+        resumeGame();
+        box->getTip(this, 2, -1, -1, kTipRevived);
+        break;
+    default:
+        break;
+    }
+    mPayLock = false;
+}
+
+void GameLayer::clickRevive() {
+    GameData* data = GameData::getInstance();
+    for (int prop : kReviveProps) {
+        data->setPropAmount(prop, data->getPropAmount(prop) + 1);
+        setLabel(this, numbered("PropLabel-%d", prop), data->getPropAmount(prop));
+    }
+    const PersonInfo& info = kPersons[kRevivedPerson];
+    auto person = Person::createPerson(kRevivedPerson);
+    if (person) {
+        person->setPosition(info.x, info.y);
+        addChild(person, 0, numbered("Person-%d", kRevivedPerson));
+        if (!mPersons.empty())
+            mPersons.back() = person;
+        else
+            mPersons.push_back(person);
+    }
+    removeChildByName("GameOverBox");
+}

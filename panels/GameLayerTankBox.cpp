@@ -1,0 +1,165 @@
+// The tank build panel: three cases of one side's tank types with locks and built badges, and the
+// detail area (preview, name, damage, speed, price) of the selected case.
+#include "battle/BattleLayout.h"
+#include "battle/GameLayer.h"
+#include "data/BoxTexts.h"
+#include "data/GameData.h"
+#include "data/GameTables.h"
+#include "data/Numbered.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+
+#include <string>
+
+using namespace game;
+
+namespace {
+
+constexpr const char* kPanelName = "CreateTankBox";
+constexpr int kPanelZ = 1;
+constexpr int kCases = 3;
+// Left-column slots offer types 0-2, right-column slots types 3-5.
+constexpr int kRightSideBase = 3;
+
+const mf::Vec2 kPanelBgPosition{640, 360};
+// Case pictures stand on the case marker positions; skill icons and lock marks above them.
+constexpr float kSkillIconY = 310;
+constexpr float kLockRise = 65;
+// Built badges step 200 while the cases step 210: the badge drifts left across the row.
+constexpr float kBadgeX = 495, kBadgeStep = 200, kBadgeY = 255;
+
+const mf::Vec2 kPreviewPosition{485, 340};
+const mf::Vec2 kNamePosition{410, 460};
+const mf::Vec2 kHurtPosition{825, 455};
+const mf::Vec2 kSpeedPosition{825, 410};
+const mf::Vec2 kPricePosition{790, 355};
+const mf::Vec2 kUnitPosition{875, 360};
+constexpr float kDetailFontSize = 20;
+constexpr float kNameFontSize = 30;
+
+void addSprite(mf::Node* parent, const std::string& file, mf::Vec2 pos, const std::string& name) {
+    auto sprite = mf::Sprite::create(file);
+    sprite->setPosition(pos);
+    parent->addChild(sprite, 0, name);
+}
+
+void addDetailLabel(mf::Node* panel, const char* font, mf::Vec2 pos, const char* name) {
+    auto label = mf::Label::createWithSystemFont("", font, kDetailFontSize);
+    label->setTextColor(mf::Color3B::red());
+    label->setPosition(pos);
+    panel->addChild(label, 0, name);
+}
+
+void setLabel(mf::Node* panel, const char* name, const std::string& text) {
+    if (auto* label = panel->getChildByName<mf::Label>(name)) label->setString(text);
+}
+
+} // namespace
+
+void GameLayer::createTankBox() {
+    GameData* data = GameData::getInstance();
+    int base = mSelectIndex % 2 == 1 ? kRightSideBase : 0;
+    auto panel = mf::Node::create();
+    auto bg = mf::Sprite::create("gamelayer/tankbox/bg.png");
+    bg->setPosition(kPanelBgPosition);
+    panel->addChild(bg);
+    for (int i = 0; i < kCases; ++i) {
+        int t = base + i;
+        mf::Vec2 casePos = mTankBoxPositions[static_cast<size_t>(i)];
+        addSprite(panel, numbered("gamelayer/tankbox/tank-%d.png", t), casePos,
+                  numbered("CreateTankBox-Tank-%d", t));
+        addSprite(panel, numbered("gamelayer/skill-%d.png", t), {casePos.x, kSkillIconY},
+                  numbered("CreateTankBox-TankSkill-%d", t));
+        bool unlocked = data->getTankState(t);
+        if (unlocked && isTankBuilded(t))
+            addSprite(panel, "gamelayer/tankbox/builded.png", {kBadgeX + kBadgeStep * i, kBadgeY},
+                      numbered("CreateTankBox-Builded-%d", t));
+        if (!unlocked)
+            addSprite(panel, "gamelayer/tankbox/lock.png", {casePos.x, casePos.y + kLockRise},
+                      numbered("CreateTankBox-Lock-%d", t));
+    }
+    setCreateTankBoxCaseIndex(base);
+
+    addDetailLabel(panel, "Arial", kHurtPosition, "CreateTankBox-HurtLabel");
+    addDetailLabel(panel, "Arial", kSpeedPosition, "CreateTankBox-SpeedLabel");
+    auto price = mf::Label::createWithBMFont("gamelayer/tankbox/property-number.fnt", "");
+    price->setPosition(kPricePosition);
+    panel->addChild(price, 0, "CreateTankBox-PriceLabel");
+    // The unit word has always been set in this family name.
+    addDetailLabel(panel, "Arail", kUnitPosition, "CreateTankBox-UnitLabel");
+    setLabel(panel, "CreateTankBox-UnitLabel", std::string(kWordDiamond));
+
+    addSprite(panel, "gamelayer/tankbox/case.png", mTankBoxPositions[static_cast<size_t>(mTankBoxIndex)],
+              "CreateTankBox-Case");
+    addChild(panel, kPanelZ, kPanelName);
+    updateTankBox();
+}
+
+void GameLayer::updateTankBox() {
+    mf::Node* panel = getChildByName(kPanelName);
+    if (!panel) return;
+    GameData* data = GameData::getInstance();
+    int t = getReadyBuildTankType();
+
+    panel->removeChildByName("CreateTankBox-TankCSB");
+    // preview: the tank node itself comes with the tanks
+
+    panel->removeChildByName("CreateTankBox-TankNameLabel");
+    auto name = mf::Label::createWithSystemFont(kTankNames[static_cast<size_t>(t)], "Arial", kNameFontSize);
+    name->setTextColor(mf::Color3B::black());
+    name->setPosition(kNamePosition);
+    panel->addChild(name, 1, "CreateTankBox-TankNameLabel");
+
+    int base = t - t % kRightSideBase;
+    for (int u = base; u < base + kCases; ++u) {
+        bool unlocked = data->getTankState(u);
+        if (mf::Node* lock = panel->getChildByName(numbered("CreateTankBox-Lock-%d", u)))
+            lock->setVisible(!unlocked);
+        if (mf::Node* badge = panel->getChildByName(numbered("CreateTankBox-Builded-%d", u));
+            badge && unlocked)
+            badge->setVisible(isTankBuilded(u));
+    }
+
+    setLabel(panel, "CreateTankBox-HurtLabel", std::to_string(data->getTankHurt(t)));
+    setLabel(panel, "CreateTankBox-SpeedLabel", std::to_string(data->getTankSpeed(t)));
+    bool unlocked = data->getTankState(t);
+    int price = unlocked ? kTankPrice[static_cast<size_t>(t)] : kTankUnlockPrice[static_cast<size_t>(t)];
+    setLabel(panel, "CreateTankBox-PriceLabel", std::to_string(price));
+    setLabel(panel, "CreateTankBox-UnitLabel", std::string(kWordDiamond));
+    setCreateTankBoxCase();
+}
+
+void GameLayer::setCreateTankBoxCase() {
+    mf::Node* panel = getChildByName(kPanelName);
+    if (!panel) return;
+    if (mf::Node* marker = panel->getChildByName("CreateTankBox-Case"))
+        marker->setPosition(mTankBoxPositions[static_cast<size_t>(mTankBoxIndex)]);
+}
+
+int GameLayer::getReadyBuildTankType() const {
+    return mTankBoxIndex + (mSelectIndex % 2 == 1 ? kRightSideBase : 0);
+}
+
+bool GameLayer::isTankBuilded(int type) const {
+    return type >= 0 && type < kTankTypes && mTankTypeBuilt[type];
+}
+
+void GameLayer::setCreateTankBoxCaseIndex(int base) {
+    for (int i = 0; i < kCases; ++i) {
+        if (!isTankBuilded(base + i)) {
+            mTankBoxIndex = i;
+            return;
+        }
+    }
+}
+
+void GameLayer::setAfterCreateTankCaseIndex() {
+    mSelectIndex = kFirstSkillItem;
+    for (int slot = 0; slot < kFirstSkillItem; ++slot) {
+        if (!mSlotBuilt[slot]) {
+            mSelectIndex = slot;
+            break;
+        }
+    }
+    setSelectCase();
+}
