@@ -59,6 +59,7 @@ class StoreFaults : public mf::test::BinaryRun {
     // A store of a finished first run on day 5 with 4321 diamonds, written where space is plenty.
     std::string makeStore() {
         std::string file = path("made.db");
+        // The leak checker stops the world with ptrace, which it cannot do under a tracer.
         Outcome r =
             run("--frames 2 --store " + file + " --now \"2026-12-05 10:00\" --set DiamondAmount=4171");
         EXPECT_EQ(r.status, 0) << r.output;
@@ -167,10 +168,11 @@ TEST_F(StoreFaults, TheDailyGiftAndItsDayAreWrittenTogetherWhereverAKillLands) {
         for (const char* suffix : {"", "-wal", "-shm"})
             fs::remove(file + suffix);
         fs::copy_file(made, file);
-        Outcome r =
-            runCommand("strace -f -o /dev/null -e trace=fdatasync -e inject=fdatasync:signal=KILL:when=" +
-                       std::to_string(n) + " " + headless() + " --frames 3 --store " + file +
-                       " --now \"2026-12-06 10:00\"");
+        // The leak checker stops the world with ptrace, which it cannot do under a tracer.
+        Outcome r = runCommand("ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e trace=fdatasync -e "
+                               "inject=fdatasync:signal=KILL:when=" +
+                               std::to_string(n) + " " + headless() + " --frames 3 --store " + file +
+                               " --now \"2026-12-06 10:00\"");
         completed = r.status == 0;
         auto day = storedInt(file, "NowDay"), diamonds = storedInt(file, "DiamondAmount");
         ASSERT_TRUE(day && diamonds);
