@@ -122,11 +122,16 @@ TEST_F(Automation, CorruptStoreIsKeptAsideAndTheGameStartsOnDefaults) {
     EXPECT_NE(r.output.find("broken.db"), std::string::npos) << r.output;
 }
 
-TEST_F(Automation, MainMenuOkStartsABattleThatAppearsOnItsHundredAndSecondFrame) {
-    // Loading reports back at the end of frame 1; OK in frame 2 replaces the scene, which takes over in
-    // frame 3 and so shows its battle layer from frame 3 + 101 = 104.
-    Outcome r = run("--store " + path("s.db") + " --now \"2026-12-23 10:00\" --key 2:enter --dump 103:" +
-                    path("a.json") + " --dump 104:" + path("b.json"));
+// The menu chain from a fresh start into the battle of pass 1: OK on the main menu's start, Left to the
+// factory's start item and OK, OK on pass 1, Down to the recommend screen's start and OK.
+constexpr const char* kIntoBattle = "2 enter\n3 left\n4 enter\n5 enter\n6 down\n7 enter\n";
+
+TEST_F(Automation, MenuChainLeadsIntoABattleThatAppearsOnItsHundredAndSecondFrame) {
+    // Loading reports back at the end of frame 1; OK in frame 7 replaces the scene, which takes over in
+    // frame 8 and so shows its battle layer from frame 8 + 101 = 109.
+    std::ofstream(path("chain.keys")) << kIntoBattle;
+    Outcome r = run("--store " + path("s.db") + " --now \"2026-12-23 10:00\" --keys " + path("chain.keys") +
+                    " --dump 108:" + path("a.json") + " --dump 109:" + path("b.json"));
     ASSERT_EQ(r.status, 0) << r.output;
     auto a = json("a.json"), b = json("b.json");
     EXPECT_EQ(a["scene"]["class"], "GameScene");
@@ -140,8 +145,9 @@ TEST_F(Automation, MainMenuOkStartsABattleThatAppearsOnItsHundredAndSecondFrame)
 }
 
 TEST_F(Automation, FrameTimesGiveOneLinePerFrameAndWhetherAScreenTakesKeys) {
-    Outcome r = run("--store " + path("s.db") + " --now \"2026-12-23 10:00\" --key 2:enter --frames 105" +
-                    " --frame-times " + path("t.txt"));
+    std::ofstream(path("chain.keys")) << kIntoBattle;
+    Outcome r = run("--store " + path("s.db") + " --now \"2026-12-23 10:00\" --keys " + path("chain.keys") +
+                    " --frames 110 --frame-times " + path("t.txt"));
     ASSERT_EQ(r.status, 0) << r.output;
     std::istringstream in(read(dir / "t.txt"));
     std::string line;
@@ -159,11 +165,11 @@ TEST_F(Automation, FrameTimesGiveOneLinePerFrameAndWhetherAScreenTakesKeys) {
         EXPECT_GE(start, lastStart);
         EXPECT_GE(ms, 0);
         lastStart = start;
-        // The main menu takes keys once loading has reported back, until OK in frame 2 hands over; the
-        // battle's loading screen takes none until its layer comes on frame 104.
-        EXPECT_EQ(keys, frame == 1 || frame >= 104 ? 1 : 0) << line;
+        // The menus take keys once loading has reported back, until the recommend screen's OK in frame 7
+        // hands over; the battle's loading screen takes none until its layer comes on frame 109.
+        EXPECT_EQ(keys, frame < 7 || frame >= 109 ? 1 : 0) << line;
     }
-    EXPECT_EQ(expected, 106u);
+    EXPECT_EQ(expected, 111u);
 }
 
 TEST_F(Automation, OverscanDrawsTheGameInsideABlackMargin) {
@@ -192,7 +198,8 @@ TEST_F(Automation, OverscanDrawsTheGameInsideABlackMargin) {
 
 TEST_F(Automation, AWindowUnderXvfbDrawsAndGivesTheSameDumpAsHeadless) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    std::ofstream(path("play.keys")) << "2 enter\n150 right\n160 down\n170 press left\n175 release left\n";
+    std::ofstream(path("play.keys")) << kIntoBattle
+                                     << "150 right\n160 down\n170 press left\n175 release left\n";
     std::string common = " --frames 300 --seed 5 --now \"2026-12-23 10:00\" --keys " + path("play.keys");
     Outcome headless = run(common + " --store " + path("h.db") + " --dump 300:" + path("h.json"));
     ASSERT_EQ(headless.status, 0) << headless.output;

@@ -2,15 +2,19 @@
 // monsters and builds its tanks as the build panel would.
 #pragma once
 #include "BattleFixture.h"
+#include "battle/Bullet.h"
 #include "battle/Monster.h"
 #include "battle/MonsterTable.h"
 #include "battle/Person.h"
 #include "battle/Tank.h"
 #include "engine/io/KeyValueStore.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 class CombatFixture : public Battle {
   protected:
@@ -43,6 +47,47 @@ class CombatFixture : public Battle {
         layer()->createTank();
         int type = slot % 2 == 1 ? boxCase + 3 : boxCase;
         return layer()->getChildByName<Tank>("Tank-" + std::to_string(type));
+    }
+    // A bullet of `type` in flight at `at`, as a tank would have fired it.
+    Bullet* fireBullet(int type, mf::Vec2 at) {
+        auto b = Bullet::createBullet(type);
+        b->setPosition(at);
+        layer()->addChild(b);
+        layer()->mBullets.push_back(b);
+        return b.get();
+    }
+    // Takes a defender off the field as its fall does.
+    void fell(int index) {
+        Person* p = person(index);
+        p->setPersonMaxHp(0);
+        p->setState();
+        p->removeFromParent();
+    }
+    // The layer's children built from an animated node file whose sprite "Boom" shows `prefix` pictures.
+    int explosions(const std::string& prefix) const {
+        int n = 0;
+        for (auto& child : layer()->getChildren())
+            if (auto* boom = child->getChildByName<mf::Sprite>("Boom"))
+                n += boom->getPicture().rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+    // Texts of the damage numbers floating on the layer.
+    std::vector<std::string> damageNumbers() const {
+        std::vector<std::string> texts;
+        for (auto& holder : layer()->getChildren())
+            for (auto& child : holder->getChildren())
+                if (auto* label = dynamic_cast<mf::Label*>(child.get()))
+                    if (label->getFontName() == "gamelayer/hurtnumber.fnt")
+                        texts.push_back(label->getString());
+        return texts;
+    }
+    // Sprites on the layer showing that picture.
+    std::vector<mf::Sprite*> sprites(const std::string& picture) const {
+        std::vector<mf::Sprite*> found;
+        for (auto& child : layer()->getChildren())
+            if (auto* s = dynamic_cast<mf::Sprite*>(child.get()))
+                if (s->getPicture() == picture) found.push_back(s);
+        return found;
     }
     Person* person(int index) const { return layer()->mPersons[static_cast<size_t>(index)].get(); }
     static void storeInt(const std::string& key, int value) {
