@@ -59,7 +59,6 @@ class StoreFaults : public mf::test::BinaryRun {
     // A store of a finished first run on day 5 with 4321 diamonds, written where space is plenty.
     std::string makeStore() {
         std::string file = path("made.db");
-        // The leak checker stops the world with ptrace, which it cannot do under a tracer.
         Outcome r =
             run("--frames 2 --store " + file + " --now \"2026-12-05 10:00\" --set DiamondAmount=4171");
         EXPECT_EQ(r.status, 0) << r.output;
@@ -185,37 +184,33 @@ TEST_F(StoreFaults, TheDailyGiftAndItsDayAreWrittenTogetherWhereverAKillLands) {
 TEST_F(StoreFaults, OutOfRangeNumbersArePlayedInRangeAndNamedOnce) {
     struct Case {
         std::string set;
-        int pass;     // the battle's pass
-        int diamonds; // after the day's gift
-        const char* named;
+        int diamonds;      // after the day's gift
+        int passLevel;     // as the pass selection plays it, or 0 when the main menu opens
+        const char* named; // the key the one log line names
     } cases[] = {
-        {"--set NowSelectPass=0", 1, 1150, "NowSelectPass"},
-        {"--set NowSelectPass=21", 20, 1150, "NowSelectPass"},
-        {"--set NowSelectPass=-1", 1, 1150, "NowSelectPass"},
-        {"--set DiamondAmount=-40", 1, 150, "DiamondAmount"},
-        {"--set DiamondAmount=2147483600", 1, 2147483647, nullptr}, // saturates, no wrap, no abort
+        {"--set DiamondAmount=-40", 150, 0, "DiamondAmount"},
+        {"--set DiamondAmount=2147483600", 2147483647, 0, nullptr}, // saturates: no wrap, no abort
+        {"--set EnterStartSceneState=1 --set PassLevel=999", 1150, 20, "PassLevel"},
+        {"--set EnterStartSceneState=1 --set PassLevel=-5", 1150, 1, "PassLevel"},
+        {"--set EnterStartSceneState=1 --set PassLevel=7", 1150, 7, nullptr},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.set);
         fs::remove(path("s.db"));
-        // Into the battle from the main menu; by frame 700 the count-down has run and the battle with it.
         Outcome r = run(c.set + " --store " + path("s.db") +
-                        " --now \"2026-12-06 10:00\" --key 2:enter --dump 3:" + path("a.json") +
-                        " --dump 700:" + path("b.json"));
+                        " --now \"2026-12-06 10:00\" --dump 3:" + path("a.json"));
         ASSERT_EQ(r.status, 0) << r.output;
-        EXPECT_EQ(json("a.json")["store"]["DiamondAmount"], c.diamonds);
-        auto b = json("b.json");
-        auto* layer = findChild(b["scene"], "GameLayer");
-        ASSERT_TRUE(layer);
-        EXPECT_EQ((*layer)["fields"]["mNowSelectPass"], c.pass);
-        EXPECT_FALSE(findChild(*layer, "GameOverBox")) << "a battle with waves is not won at once";
-        EXPECT_EQ(b["store"]["PassLevel"].is_null() ? 1 : b["store"]["PassLevel"].get<int>(), 1);
-        EXPECT_EQ(r.output.find("map--1"), std::string::npos) << r.output;
-        if (c.named) {
-            size_t first = r.output.find(std::string("\"") + c.named + "\" holds");
-            EXPECT_NE(first, std::string::npos) << r.output;
-            EXPECT_EQ(r.output.find(std::string("\"") + c.named + "\" holds", first + 1), std::string::npos);
+        auto a = json("a.json");
+        EXPECT_EQ(a["store"]["DiamondAmount"], c.diamonds);
+        if (c.passLevel) {
+            auto* pass = findChild(a["scene"], "PassLayer");
+            ASSERT_TRUE(pass);
+            EXPECT_EQ((*pass)["fields"]["mPassLevel"], c.passLevel);
         }
+        std::string line = c.named ? std::string("\"") + c.named + "\" holds" : std::string(" holds ");
+        size_t first = r.output.find(line);
+        EXPECT_EQ(first != std::string::npos, c.named != nullptr) << r.output;
+        if (c.named) EXPECT_EQ(r.output.find(line, first + 1), std::string::npos) << r.output;
     }
 }
 
