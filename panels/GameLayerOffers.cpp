@@ -35,18 +35,6 @@ void setLabel(mf::Node* layer, const std::string& name, int value) {
 
 } // namespace
 
-bool GameLayer::payDiamonds(int price) {
-    GameData* data = GameData::getInstance();
-    int amount = data->getDiamondAmount();
-    if (amount < price) {
-        MyBox::getInstance()->getTip(this, 5, -1, -1, -1);
-        return false;
-    }
-    data->setDiamondAmount(amount - price);
-    setLabel(this, "DiamondLabel", amount - price);
-    return true;
-}
-
 void GameLayer::takeDiamondGift() {
     GameData* data = GameData::getInstance();
     if (data->getReceivedDiamondState()) {
@@ -61,14 +49,14 @@ void GameLayer::takeDiamondGift() {
 
 void GameLayer::unlockReadyTank() {
     mPayType = kPayUnlock;
-    if (!payDiamonds(kTankUnlockPrice[static_cast<size_t>(getReadyBuildTankType())])) return;
+    if (!spendDiamonds(kTankUnlockPrice[static_cast<size_t>(getReadyBuildTankType())])) return;
     mPayLock = true;
     paySuccess();
 }
 
 void GameLayer::buyRevive() {
     mPayType = kPayRevive;
-    if (!payDiamonds(kRevivePrice)) return;
+    if (!spendDiamonds(kRevivePrice)) return;
     mPayLock = true;
     paySuccess();
 }
@@ -86,7 +74,7 @@ void GameLayer::paySuccess() {
     case kPayGift: {
         int amount = data->getDiamondAmount() + kVictoryGift;
         data->setDiamondAmount(amount);
-        setLabel(this, "DiamondLabel", amount);
+        setDiamondLabel(amount);
         box->getTip(this, 2, -1, -1, kTipReceived);
         break;
     }
