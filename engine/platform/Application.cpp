@@ -10,6 +10,7 @@
 #include "engine/platform/Backend.h"
 #include "engine/platform/FrameTimeLog.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/platform/SessionRecorder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
@@ -128,6 +129,12 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
         return 2;
     }
 
+    SessionRecorder recorder;
+    if (!o.record.empty() && !recorder.start(o, error)) {
+        std::fprintf(stderr, "moatfall: %s\n", error.c_str());
+        return 2;
+    }
+
     FrameTimeLog frameTimes;
     if (!o.frameTimes.empty() && !frameTimes.open(o.frameTimes, error)) {
         std::fprintf(stderr, "moatfall: %s\n", error.c_str());
@@ -172,6 +179,7 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
             switch (e.kind) {
             case PlatformEvent::Kind::Key:
                 director.queueKey(e.code, e.pressed);
+                recorder.key(tick + 1, e.code, e.pressed); // queued keys reach the game in the next frame
                 break;
             case PlatformEvent::Kind::Quit:
                 quit = true;
@@ -222,8 +230,14 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
             ++tick;
             for (auto& k : o.keys) {
                 if (k.frame != tick) continue;
-                if (k.kind != ScriptedKey::Kind::Release) director.queueKey(k.code, true);
-                if (k.kind != ScriptedKey::Kind::Press) director.queueKey(k.code, false);
+                if (k.kind != ScriptedKey::Kind::Release) {
+                    director.queueKey(k.code, true);
+                    recorder.key(tick, k.code, true);
+                }
+                if (k.kind != ScriptedKey::Kind::Press) {
+                    director.queueKey(k.code, false);
+                    recorder.key(tick, k.code, false);
+                }
             }
             director.mainLoopStep();
             for (auto& [frame, file] : o.dumps)

@@ -84,6 +84,7 @@ TEST_F(Automation, BadOptionsAndStoreValuesAreRefusedWithStatusTwo) {
         {"--key 3:warp", "warp"},
         {"--frame-times /nonexistent/dir/times.txt", "/nonexistent/dir/times.txt"},
         {"--overscan 11", "--overscan"},
+        {"--record /nonexistent/folder/session.keys", "/nonexistent/folder/session.keys"},
     };
     for (auto& c : cases) {
         Outcome r = run(c.args + " --store " + path("s.db"));
@@ -236,6 +237,52 @@ TEST_F(Automation, FullScreenOnA4By3DisplayLetterboxesTheGameInsideTheOverscanMa
     for (int x : {53, 970})
         for (int y : {127, 640})
             EXPECT_FALSE(black(shot, x, y)) << x << "," << y;
+}
+
+TEST_F(Automation, ASessionRecordedInAWindowReplaysHeadlessToTheSameState) {
+    if (!haveXvfb() || std::system("command -v xdotool > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    // Real key events from the X server into a window, while the game records them; the session starts
+    // from a store that already holds progress.
+    std::ofstream(path("drive.sh"))
+        << MOATFALL_BINARY << " --mute --assets " << assets() << " --store " << path("w.db")
+        << " --set PassLevel=3 --set DiamondAmount=5000 --record " << path("session.keys")
+        << " --frames 300 --dump 300:" << path("w.json") << " > " << path("w.txt") << " 2>&1 &\n"
+        << "game=$!\n"
+        << "window=$(xdotool search --sync --name Moatfall | head -1)\n"
+        << "xdotool windowfocus --sync \"$window\"\n"
+        << "sleep 0.3; xdotool key Return\n"
+        << "sleep 2; xdotool key Right Right Down\n"
+        << "xdotool keydown Left; sleep 0.2; xdotool keyup Left; xdotool key Return\n"
+        << "wait $game\n";
+    int raw = std::system(("xvfb-run -a -s '-screen 0 1280x720x24' sh " + path("drive.sh")).c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << read(dir / "w.txt");
+
+    std::string script = read(dir / "session.keys");
+    int presses = 0, releases = 0;
+    std::string options;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        presses += line.find(" press ") != std::string::npos;
+        releases += line.find(" release ") != std::string::npos;
+        if (line.rfind("# replay: ", 0) == 0) options = line.substr(10);
+    }
+    EXPECT_EQ(presses, 6) << script;
+    EXPECT_EQ(releases, 6) << script;
+    ASSERT_NE(options.find("--seed "), std::string::npos) << script;
+    EXPECT_NE(options.find("--now \""), std::string::npos) << script;
+    EXPECT_NE(options.find("--set PassLevel=3"), std::string::npos) << script;
+
+    // The recording alone, with the options it names, on a fresh store.
+    Outcome replay = run(options + " --store " + path("r.db") + " --keys " + path("session.keys") +
+                         " --frames 300 --dump 300:" + path("r.json"));
+    ASSERT_EQ(replay.status, 0) << replay.output;
+    EXPECT_EQ(read(dir / "r.json"), read(dir / "w.json"));
+    EXPECT_EQ(json("w.json")["store"]["PassLevel"], 3);
+    // The keys really reached the game: without them it stands elsewhere.
+    Outcome still = run(options + " --store " + path("s.db") + " --frames 300 --dump 300:" + path("s.json"));
+    ASSERT_EQ(still.status, 0) << still.output;
+    EXPECT_NE(read(dir / "s.json"), read(dir / "w.json"));
 }
 
 } // namespace

@@ -94,6 +94,8 @@ TEST(RunOptions, RefusesBadOptionsNamingThem) {
         {{"--overscan", "-1"}, "-1"},
         {{"--overscan", "5%"}, "5%"},
         {{"--overscan"}, "--overscan"},
+        {{"--record"}, "--record"},
+        {{"--record", ""}, "--record"},
     };
     for (auto& c : cases) {
         std::string error;
@@ -131,6 +133,27 @@ TEST(KeyScript, RefusesBadLinesWithFileAndLine) {
         EXPECT_FALSE(parseKeyScript(script, "bad.keys", keys, error)) << text;
         EXPECT_NE(error.find("bad.keys:2"), std::string::npos) << error;
     }
+}
+
+TEST(KeyScript, EveryKeyCodeIsWrittenAsANameTheReaderTurnsBackIntoIt) {
+    // Named keys, digits, and plain codes, including one below ten that a single digit would misread.
+    const int codes[] = {keyCodeValue(KeyCode::Back),
+                         keyCodeValue(KeyCode::Enter),
+                         keyCodeValue(KeyCode::DpadLeft),
+                         keyCodeValue(KeyCode::Menu),
+                         keyCodeValue(KeyCode::Digit0),
+                         keyCodeValue(KeyCode::Digit0) + 9,
+                         3,
+                         142,
+                         99999};
+    for (int value : codes) {
+        const auto code = static_cast<KeyCode>(value);
+        const std::string name = keyScriptName(code);
+        auto back = parseKeyName(name);
+        ASSERT_TRUE(back) << value << " written as '" << name << "'";
+        EXPECT_EQ(keyCodeValue(*back), value) << "written as '" << name << "'";
+    }
+    EXPECT_EQ(keyScriptName(KeyCode::Back), "back");
 }
 
 } // namespace

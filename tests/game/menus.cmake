@@ -3,6 +3,7 @@ target_sources(moatfall_tests PRIVATE
   game/DailyGiftTest.cpp
   game/FactoryTest.cpp
   game/MainMenuTest.cpp
+  game/MenuToBattleTest.cpp
   game/PassSelectionTest.cpp
   game/RecommendTest.cpp
 )
