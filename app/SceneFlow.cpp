@@ -7,8 +7,10 @@
 #include "data/GameData.h"
 #include "engine/core/Director.h"
 #include "engine/io/Log.h"
+#include "menus/FactoryLayer.h"
 #include "menus/MainLayer.h"
 #include "menus/PassLayer.h"
+#include "menus/RecommendLayer.h"
 
 #include <functional>
 
@@ -65,6 +67,19 @@ void SceneFlow::quitGame(mf::Layer& from) {
 
 void SceneFlow::toMainMenu(mf::Layer& from) {
     swapLayer(from, MainLayer::create(), "MainLayer", Keyboard::LeftOff);
+}
+
+void SceneFlow::toFactory(mf::Layer& from) {
+    swapLayer(from, mf::createWithInit<FactoryLayer>(), "FactoryLayer", Keyboard::On);
+}
+
+void SceneFlow::toPassSelection(mf::Layer& from) {
+    swapLayer(from, mf::createWithInit<PassLayer>(), "PassLayer", Keyboard::On);
+}
+
+void SceneFlow::toRecommendScreen(mf::Layer& from, int pass) {
+    GameData::getInstance()->setNowSelectPass(pass);
+    swapLayer(from, RecommendLayer::create(), "RecommendLayer", Keyboard::On);
 }
 
 void SceneFlow::enterBattle(mf::Layer& from) {

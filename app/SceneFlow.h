@@ -29,6 +29,13 @@ class SceneFlow {
     static void quitGame(mf::Layer& from);
     // a menu, Back towards the main menu -> main menu; its keyboard comes on after its opening picture.
     static void toMainMenu(mf::Layer& from);
+    // main menu, OK on the start button; pass selection, Back -> tank factory, keyboard on.
+    static void toFactory(mf::Layer& from);
+    // tank factory, OK on the start item; recommend screen, Back -> pass selection, keyboard on.
+    static void toPassSelection(mf::Layer& from);
+    // pass selection, OK on a pass that may be entered -> "NowSelectPass" stored, recommend screen,
+    // keyboard on.
+    static void toRecommendScreen(mf::Layer& from, int pass);
     // recommend screen, OK on the start item -> a new battle scene.
     static void enterBattle(mf::Layer& from);
     // battle scene, 101 frames after it started -> battle layer, keyboard on, loading screen removed.

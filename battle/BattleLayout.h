@@ -33,6 +33,11 @@ inline constexpr float kPropCounterShift = 5;
 inline const std::array<mf::Vec2, 2> kConverHoles = {{{270, 140}, {270, 335}}};
 inline const std::array<mf::Vec2, 3> kCreateHoles = {{{1020, 240}, {1020, 440}, {1020, 640}}};
 inline constexpr int kHoleFrames = 3;
+// The three looping pictures of the holes, by frame.
+inline constexpr std::array<const char*, kHoleFrames> kConverHolePictures = {
+    "gamelayer/hole/converhole-0.png", "gamelayer/hole/converhole-1.png", "gamelayer/hole/converhole-2.png"};
+inline constexpr std::array<const char*, kHoleFrames> kCreateHolePictures = {
+    "gamelayer/hole/createhole-0.png", "gamelayer/hole/createhole-1.png", "gamelayer/hole/createhole-2.png"};
 inline constexpr float kHoleSeconds = 0.15f;
 
 inline const mf::Vec2 kMapPosition{640, 360};

@@ -2,9 +2,12 @@
 #include "battle/GameLayer.h"
 
 #include "battle/BattleLayout.h"
+#include "battle/Bullet.h"
 #include "battle/Monster.h"
 #include "battle/Person.h"
 #include "battle/PersonTable.h"
+#include "battle/Tank.h"
+#include "battle/TankSkill.h"
 #include "battle/WaveTable.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
@@ -41,6 +44,8 @@ GameLayer::~GameLayer() {
     mBullets.clear();
     mPersons.clear();
     mMonsters.clear();
+    for (auto& tank : mTankNodes)
+        tank.reset();
 }
 
 bool GameLayer::init() {
@@ -55,6 +60,8 @@ bool GameLayer::init() {
     mNowSelectPass = data->getNowSelectPass();
     mSelectIndex = 0;
     mTankBoxIndex = 0;
+    // The skill singleton outlives a battle: one left during a skill's effect must not block this one.
+    TankSkill::getInstance()->setSkillState(false);
     // A battle left without passing onExit (the game killed on the victory box) must not refuse this
     // battle's gift.
     data->setReceivedDiamondState(false);
@@ -91,12 +98,13 @@ void GameLayer::createMapSprite() {
     blood->setPosition(kBloodBarPosition);
     blood->setPercentage(100);
     addChild(blood, 1, "HeroBlood");
+    mHeroBloodNode = blood;
 
     for (int j = 0; j < 3; ++j) {
         if (j < 2)
-            addChild(spriteAt("gamelayer/hole/converhole-0.png", kConverHoles[j]), 0,
+            addChild(mConverHoleNodes[j] = spriteAt(kConverHolePictures[0], kConverHoles[j]), 0,
                      numbered("ConverHole-%d", j));
-        addChild(spriteAt("gamelayer/hole/createhole-0.png", kCreateHoles[j]), 0,
+        addChild(mCreateHoleNodes[j] = spriteAt(kCreateHolePictures[0], kCreateHoles[j]), 0,
                  numbered("CreateHole-%d", j));
     }
     schedule("holeAction", kHoleSeconds, [this](float dt) { holeAction(dt); });
@@ -141,14 +149,14 @@ void GameLayer::createMapSprite() {
 void GameLayer::holeAction(float) {
     for (int i = 0; i < 3; ++i) {
         if (i < 2) {
-            if (auto* hole = getChildByName<mf::Sprite>(numbered("ConverHole-%d", i))) {
+            if (auto* hole = visibleChild(mConverHoleNodes[i])) {
                 mConverHoleFrame[i] = (mConverHoleFrame[i] + 1) % kHoleFrames;
-                hole->setTexture(numbered("gamelayer/hole/converhole-%d.png", mConverHoleFrame[i]));
+                hole->setTexture(kConverHolePictures[static_cast<size_t>(mConverHoleFrame[i])]);
             }
         }
-        if (auto* hole = getChildByName<mf::Sprite>(numbered("CreateHole-%d", i))) {
+        if (auto* hole = visibleChild(mCreateHoleNodes[i])) {
             mCreateHoleFrame[i] = (mCreateHoleFrame[i] + 1) % kHoleFrames;
-            hole->setTexture(numbered("gamelayer/hole/createhole-%d.png", mCreateHoleFrame[i]));
+            hole->setTexture(kCreateHolePictures[static_cast<size_t>(mCreateHoleFrame[i])]);
         }
     }
 }

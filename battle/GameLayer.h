@@ -7,8 +7,14 @@
 #include <utility>
 #include <vector>
 
+class Bullet;
 class Monster;
+namespace mf {
+class ProgressTimer;
+class Sprite;
+} // namespace mf
 class Person;
+class Tank;
 
 class GameLayer : public mf::Layer {
   public:
@@ -37,19 +43,43 @@ class GameLayer : public mf::Layer {
     int getMonsterFloor();
     void createMonster(float dt);
 
-    // --- per-frame battle steps ---
-    void updateHeroBlood();
-    void updateMonster();
-    void personAttackedCheck();
+    // --- tanks, bullets and targeting ---
+    // Builds the tank of the selected build-panel case on the selected slot, closes the panel and
+    // resumes the battle; with too few diamonds shows tip 5 and changes nothing.
+    void createTank();
+    // One frame of the firing cadence of the tank of that type.
     void createTankBullet(int type);
-    void monsterAttackedCheck();
-    // The common target: the monster nearest to the defender of its own floor.
+    // One tick of the type-5 burst.
+    void continuityShot(float dt);
+    // The common target: the monster nearest to the defender of its own floor. Needs a monster.
     Monster* getTempAttackedMonster();
+
+    // --- hits, deaths and diamonds ---
+    void monsterAttackedCheck();
     // Pays the reward, explodes, flies a diamond to the counter and removes the monster.
     void killMonster(Monster* monster);
     void monsterDiedAction(Monster* monster);
     void addDiamondTip(Monster* monster);
+    void removeDiamondTip(mf::Node* sprite);
+
+    // --- monster attacks and defenders ---
+    void updateHeroBlood();
+    void updateMonster();
+    void monsterAttack(Monster* monster, int defender);
+    void rangeAttack(Monster* monster, int defender, int type);
+    void addMonsterBullet(mf::Node* ray, int defender, int damage, int explodes);
+    void personAttackedCheck();
+    void updatePersonWord();
     void clearPersonWord(float dt);
+
+    // --- skills ---
+    // Uses skill k as the battle input asks (OK on a slot with a tank, or on a skill button): ignored
+    // while a skill runs; tip 6 without its tank; one prop, else 30 diamonds, else tip 5.
+    void requestTankSkill(int skill);
+    void useTankSkill(int skill);
+    void useTankSkillFinish(float dt);
+    // The used skill takes effect, at the start of the hit check after its 1-s effect.
+    void landTankSkill();
 
     // --- input and panels ---
     void clickUp();
@@ -79,8 +109,6 @@ class GameLayer : public mf::Layer {
     void setAfterCreateTankCaseIndex();
 
     // --- offers: gift, unlock, revive ---
-    // Charges the price and shows the new amount, or shows tip 5 and charges nothing.
-    bool payDiamonds(int price);
     void takeDiamondGift();
     void unlockReadyTank();
     void buyRevive();
@@ -116,7 +144,7 @@ class GameLayer : public mf::Layer {
     int mTankBoxIndex = 0;
     std::vector<mf::Ref<Monster>> mMonsters;
     std::vector<mf::Ref<Person>> mPersons;
-    std::vector<mf::Ref<mf::Node>> mBullets;
+    std::vector<mf::Ref<Bullet>> mBullets;
     std::vector<mf::Ref<mf::Node>> mRemoveBullets;
     std::vector<std::pair<int, int>> mPersonHits;
     std::vector<int> mTempMonsterTypeLists;
@@ -135,4 +163,24 @@ class GameLayer : public mf::Layer {
 
   private:
     void removeMonster(Monster* monster);
+    // Whether the defender of that index stands on the layer (its node "Person-%d" is a child).
+    bool defenderStands(int index) const;
+    bool allDefendersDead() const;
+    void addBullet(int type, mf::Vec2 tankPosition);
+    void setDiamondLabel(int amount);
+    // Charges `price` diamonds and refreshes the counter; with too few shows tip 5 and charges nothing.
+    bool spendDiamonds(int price);
+    // Plays the explosion file's "D1" once at `at`, above the monsters, and takes it away at its end.
+    void playExplosion(const char* file, mf::Vec2 at);
+
+    // The node if it is still a child of this layer: "the child of that name exists" without a search.
+    template <class T> T* visibleChild(const mf::Ref<T>& node) const {
+        return node && node->getParent() == this ? node.get() : nullptr;
+    }
+
+    // Nodes the per-frame steps and the hole animation use, kept so that they search no children by name.
+    mf::Ref<Tank> mTankNodes[6];
+    mf::Ref<mf::ProgressTimer> mHeroBloodNode;
+    mf::Ref<mf::Sprite> mConverHoleNodes[2];
+    mf::Ref<mf::Sprite> mCreateHoleNodes[3];
 };

@@ -5,7 +5,6 @@
 #include "battle/MonsterTable.h"
 #include "battle/WaveTable.h"
 #include "data/GameData.h"
-#include "data/Numbered.h"
 #include "engine/io/Log.h"
 #include "engine/io/Random.h"
 #include "engine/render/Label.h"
@@ -77,7 +76,7 @@ int GameLayer::getMonsterFloor() {
     if (!mRandomProduct) return 1;
     int standing = 0;
     for (int f = 1; f <= 3; ++f) {
-        if (getChildByName(numbered("Person-%d", f - 1))) standing |= 1 << (f - 1);
+        if (defenderStands(f - 1)) standing |= 1 << (f - 1);
     }
     const FloorRule& rule = kFloorRules[standing];
     if (rule.low == rule.high) return rule.low;

@@ -51,7 +51,7 @@ void Monster::walk() {
         return;
     }
     if (mIcedState) return;
-    setPositionX(pos.x - game::kMonsterStats[mMonsterType].step);
+    setPositionX(pos.x - getMonsterStats().step);
 }
 
 void Monster::convey() {

@@ -1,6 +1,7 @@
 // One zombie or boss on the battle map: walks left along its floor, is conveyed up at the end, can be frozen.
 #pragma once
 
+#include "battle/MonsterTable.h"
 #include "engine/anim/AnimatedNode.h"
 #include "engine/core/Node.h"
 
@@ -27,6 +28,10 @@ class Monster : public mf::Node {
     int getMonsterFloor() const { return mMonsterFloor; }
     // 0-based: the type given to createMonster minus 1.
     int getMonsterType() const { return mMonsterType; }
+    // The table row of its type: attack, damage, period, reward, explosion.
+    const game::MonsterStats& getMonsterStats() const {
+        return game::kMonsterStats[static_cast<size_t>(mMonsterType)];
+    }
 
     bool getIcedState() const { return mIcedState; }
     // Freezes the monster for 4 s; the timer runs on the monster, so pausing it stops the thaw.

@@ -34,4 +34,18 @@ inline constexpr const PersonInfo* personInfo(int index) {
     return index >= 0 && index < kPersonCount ? &kPersons[index] : nullptr;
 }
 
+// How long the lines a fall sets off stay on screen.
+inline constexpr float kPersonWordSeconds = 2.5f;
+
+// A ray leaves the monster this far left of and above it (the low ray of type 6 from lower still),
+// and flies for this long.
+inline constexpr float kRayStartX = -40, kRayStartY = 85;
+inline constexpr float kLowRayStartX = -135, kLowRayStartY = 65;
+inline constexpr float kRaySeconds = 1.0f;
+inline constexpr const char* kRayPicture = "csb/ray-0.png";
+inline constexpr const char* kExplodingRayPicture = "csb/ray-1.png";
+inline constexpr const char* kRayBoomFile = "csb/boom2/2.csb";
+// The exploding ray bursts this far below where it lands.
+inline constexpr float kRayBoomDrop = 70;
+
 } // namespace game

@@ -1,7 +1,7 @@
 // The skill effect singleton.
 #include "battle/TankSkill.h"
 
-#include "data/Numbered.h"
+#include "battle/TankTable.h"
 
 #include <memory>
 
@@ -22,8 +22,9 @@ void TankSkill::resetInstance() {
 }
 
 void TankSkill::createTankSkill(mf::Node* layer, int skill) {
-    if (!layer || skill < 0 || skill > 5) return;
-    std::string file = numbered("csb/effect%d/%d.csb", skill + 1, skill + 1);
+    const game::TankInfo* info = game::tankInfo(skill);
+    if (!layer || !info) return;
+    const char* file = info->skillEffect;
     auto node = mf::AnimatedNodeLoader::createNode(file);
     node->setPosition(640, 360);
     layer->addChild(node, 0, "SkillNode");

@@ -8,19 +8,14 @@
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "menus/MenuNodes.h"
 #include "panels/MyBox.h"
 
 #include <nlohmann/json.hpp>
 
 #include <string>
 
-namespace {
-mf::Ref<mf::Sprite> spriteAt(const std::string& file, float x, float y) {
-    auto s = mf::Sprite::create(file);
-    s->setPosition(x, y);
-    return s;
-}
-} // namespace
+using menus::addSprite;
 
 mf::Ref<MainLayer> MainLayer::create() {
     return mf::createWithInit<MainLayer>();
@@ -30,22 +25,15 @@ bool MainLayer::init() {
     if (!Layer::init()) return false;
     mVisibleSize = mf::Director::getInstance().getVisibleSize();
     float w = mVisibleSize.width, h = mVisibleSize.height;
-    addChild(spriteAt(numbered("mainlayer/bg_%d.jpg", 0), 640, 360));
-    addChild(spriteAt("diamondicon.png", 1050, 680));
-    auto diamonds = mf::Label::createWithBMFont("gamelayer/wellen-number.fnt",
-                                                std::to_string(GameData::getInstance()->getDiamondAmount()),
-                                                mf::TextHAlignment::Left);
-    diamonds->setPosition(1170, 670);
-    addChild(diamonds, 0, "DiamondLabel");
-    addChild(spriteAt("mainlayer/button.png", w / 2, h / 5));
-    addChild(spriteAt("mainlayer/arrow-1.png", w / 2 - 160, h / 5), 0, "ArrowLeft");
-    addChild(spriteAt("mainlayer/arrow-2.png", w / 2 + 160, h / 5), 0, "ArrowRight");
-    addChild(spriteAt("mainlayer/text-0.png", w / 2, h / 5), 0, "Text");
+    addSprite(this, numbered("mainlayer/bg_%d.jpg", 0), {640, 360});
+    menus::addDiamondCounter(this);
+    addSprite(this, "mainlayer/button.png", {w / 2, h / 5});
+    addSprite(this, "mainlayer/arrow-1.png", {w / 2 - 160, h / 5}, "ArrowLeft");
+    addSprite(this, "mainlayer/arrow-2.png", {w / 2 + 160, h / 5}, "ArrowRight");
+    addSprite(this, "mainlayer/text-0.png", {w / 2, h / 5}, "Text");
     setBtnText();
     setKeyboardEnabled(false);
-    auto opening = spriteAt("zq_sp.jpg", w / 2, h / 2);
-    opening->setScale(1.1f);
-    addChild(opening, 0, "zq_sp");
+    if (auto* opening = addSprite(this, "zq_sp.jpg", {w / 2, h / 2}, "zq_sp")) opening->setScale(1.1f);
     scheduleOnce("removeZQ", 3.0f, [this](float dt) { removeZQ(dt); });
     schedule("setArrowScale", 0.2f, [this](float dt) { setArrowScale(dt); });
     return true;
@@ -71,7 +59,7 @@ void MainLayer::setArrowScale(float) {
 }
 
 void MainLayer::createHelpBg() {
-    addChild(spriteAt(numbered("mainlayer/helpbg_%d.png", 0), 640, 360), 100, "HelpBg");
+    addSprite(this, numbered("mainlayer/helpbg_%d.png", 0), {640, 360}, "HelpBg", 100);
 }
 
 void MainLayer::onKeyPressed(mf::KeyCode, mf::KeyEvent*) {}
@@ -115,7 +103,7 @@ void MainLayer::clickEnter() {
     }
     switch (mSelectBtnIndex) {
     case 0:
-        goToNextScreen();
+        SceneFlow::toFactory(*this);
         break;
     case 1:
         createHelpBg();
@@ -140,12 +128,6 @@ void MainLayer::clickBack() {
 
 void MainLayer::openExitBox() {
     MyBox::getInstance()->getBox(this, 0, -1, 0);
-}
-
-void MainLayer::goToNextScreen() {
-    // Until the tank factory, pass selection and recommend screens exist, start leads straight into
-    // the battle of the selected pass.
-    SceneFlow::enterBattle(*this);
 }
 
 void MainLayer::dumpFields(nlohmann::json& fields) const {

@@ -24,7 +24,6 @@ class MainLayer : public mf::Layer {
 
   private:
     void openExitBox();
-    void goToNextScreen();
     mf::Size mVisibleSize;
     int mSelectBtnIndex = 0;
 };

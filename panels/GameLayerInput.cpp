@@ -8,7 +8,6 @@
 #include "battle/TankSkill.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
-#include "data/Numbered.h"
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
@@ -62,9 +61,6 @@ void cancelUnlock(GameLayer& layer) {
     MyBox::getInstance()->getTip(&layer, 3, -1, -1, -1);
 }
 
-// Skill use for a tank type; waits for the tanks' skill timer.
-void requestTankSkill(GameLayer&, int) {}
-
 void freePlayEnter(GameLayer& layer) {
     int index = layer.mSelectIndex;
     if (index < kFirstSkillItem) {
@@ -72,18 +68,12 @@ void freePlayEnter(GameLayer& layer) {
             layer.pauseGame();
             layer.createTankBox();
         } else {
-            requestTankSkill(layer, layer.mSlotTankType[index]);
+            layer.requestTankSkill(layer.mSlotTankType[index]);
         }
         return;
     }
-    int type = index - kFirstSkillItem;
-    // A skill in progress swallows the request silently, before anything else is looked at.
-    if (TankSkill::getInstance()->getSkillState()) return;
-    if (!layer.getChildByName(numbered("Tank-%d", type))) {
-        MyBox::getInstance()->getTip(&layer, 6, type, -1, -1);
-        return;
-    }
-    requestTankSkill(layer, type);
+    // A skill button asks for its type's skill: tip 6 when no tank of that type stands on the field.
+    layer.requestTankSkill(index - kFirstSkillItem);
 }
 
 void buildReadyTank(GameLayer& layer) {
@@ -92,9 +82,20 @@ void buildReadyTank(GameLayer& layer) {
         MyBox::getInstance()->getBox(&layer, 1, type, 0);
     else if (layer.isTankBuilded(type))
         MyBox::getInstance()->getTip(&layer, 4, -1, -1, -1);
+    else
+        layer.createTank();
 }
 
-void teachSkill(GameLayer&) {}
+// The teaching box's skill is free: no prop, no diamonds.
+void teachSkill(GameLayer& layer) {
+    TankSkill* skills = TankSkill::getInstance();
+    if (skills->getSkillState()) return;
+    int skill = layer.mSelectIndex - kFirstSkillItem;
+    skills->setSkillState(true);
+    skills->createTankSkill(&layer, skill);
+    layer.useTankSkill(skill);
+    closeBox(layer, "UseSkillBox");
+}
 
 } // namespace
 

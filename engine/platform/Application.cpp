@@ -10,6 +10,7 @@
 #include "engine/platform/Backend.h"
 #include "engine/platform/FrameTimeLog.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/platform/SessionRecorder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
@@ -112,7 +113,9 @@ GLContextAttrs Application::getGLContextAttrs() {
 }
 
 int Application::run(const RunOptions& o) {
-    return run(o, o.headless ? createHeadlessBackend() : createSdlBackend());
+    WindowOptions window;
+    window.fullscreen = o.fullscreen;
+    return run(o, o.headless ? createHeadlessBackend() : createSdlBackend(window));
 }
 
 int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
@@ -122,6 +125,12 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
     if (o.now) Clock::fix(*o.now);
     std::string error;
     if (!applySets(o, mSchema, error)) {
+        std::fprintf(stderr, "moatfall: %s\n", error.c_str());
+        return 2;
+    }
+
+    SessionRecorder recorder;
+    if (!o.record.empty() && !recorder.start(o, error)) {
         std::fprintf(stderr, "moatfall: %s\n", error.c_str());
         return 2;
     }
@@ -137,10 +146,11 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
         std::fprintf(stderr, "moatfall: cannot open the window: %s (try --headless)\n", error.c_str());
         return 1;
     }
-    setMusicPlayer(createMusicPlayer(o.headless));
+    setMusicPlayer(createMusicPlayer(o.headless || o.mute));
 
     Director& director = Director::getInstance();
     director.setPlatformFrameSize({1280, 720});
+    if (int w = 0, h = 0; backend->frameSize(w, h)) director.setPlatformFrameSize({float(w), float(h)});
     if (!applicationDidFinishLaunching()) return 1;
     if (director.getView()) director.getView()->setOverscanPercent(float(o.overscan));
 
@@ -169,6 +179,7 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
             switch (e.kind) {
             case PlatformEvent::Kind::Key:
                 director.queueKey(e.code, e.pressed);
+                recorder.key(tick + 1, e.code, e.pressed); // queued keys reach the game in the next frame
                 break;
             case PlatformEvent::Kind::Quit:
                 quit = true;
@@ -197,6 +208,12 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
             owed = std::max(0.0, owed - steps * step);
             if (steps > 5) steps = 5; // falling behind: drop time rather than spiral
             if (steps == 0) {
+                // Ahead of game time: a display-paced present waits for the next refresh by itself (a
+                // faster display shows a frame twice); otherwise, or when it did not wait, sleep.
+                if (backend->vsync()) {
+                    backend->present();
+                    if (backend->seconds() - now > 0.001) continue;
+                }
                 backend->idle(step - owed);
                 continue;
             }
@@ -213,8 +230,14 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
             ++tick;
             for (auto& k : o.keys) {
                 if (k.frame != tick) continue;
-                if (k.kind != ScriptedKey::Kind::Release) director.queueKey(k.code, true);
-                if (k.kind != ScriptedKey::Kind::Press) director.queueKey(k.code, false);
+                if (k.kind != ScriptedKey::Kind::Release) {
+                    director.queueKey(k.code, true);
+                    recorder.key(tick, k.code, true);
+                }
+                if (k.kind != ScriptedKey::Kind::Press) {
+                    director.queueKey(k.code, false);
+                    recorder.key(tick, k.code, false);
+                }
             }
             director.mainLoopStep();
             for (auto& [frame, file] : o.dumps)

@@ -40,6 +40,12 @@ class OwnedRenderServices {
     std::unique_ptr<Renderer> mRenderer;
 };
 
+// How the real window opens.
+struct WindowOptions {
+    bool fullscreen = false; // the display's whole desktop, the design area letterboxed, no mouse pointer
+    bool vsync = true;       // present in step with the display's refresh where the renderer can
+};
+
 class Backend {
   public:
     virtual ~Backend() = default;
@@ -51,6 +57,10 @@ class Backend {
     virtual double seconds() const = 0;
     // Shows the current frame (a window draws every frame; headless draws nothing).
     virtual void present() = 0;
+    // The frame's size in pixels once open, when it is not the size asked for (a full screen).
+    virtual bool frameSize(int& /*w*/, int& /*h*/) const { return false; }
+    // True when present() waits for the display's refresh, so the loop need not sleep by itself.
+    virtual bool vsync() const { return false; }
     // Renders the current frame into an image (for --screenshot).
     virtual bool capture(Image& out, std::string& error) = 0;
     // Lets the process sleep briefly when a real-time loop is ahead of the clock.
@@ -58,7 +68,7 @@ class Backend {
 };
 
 std::unique_ptr<Backend> createHeadlessBackend();
-// A resizable SDL window with letterboxing, keyboard and game-controller input.
-std::unique_ptr<Backend> createSdlBackend();
+// A resizable SDL window (or the full screen) with letterboxing, keyboard and game-controller input.
+std::unique_ptr<Backend> createSdlBackend(const WindowOptions& options = {});
 
 } // namespace mf

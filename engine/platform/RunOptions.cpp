@@ -43,7 +43,8 @@ std::string trim(const std::string& s) {
 
 } // namespace
 
-std::optional<KeyCode> parseKeyName(const std::string& name) {
+namespace {
+const std::map<std::string, KeyCode>& keyNames() {
     static const std::map<std::string, KeyCode> names = {
         {"back", KeyCode::Back},
         {"return", KeyCode::Return},
@@ -60,6 +61,12 @@ std::optional<KeyCode> parseKeyName(const std::string& name) {
         {"menu", KeyCode::Menu},
         {"play", KeyCode::Play},
     };
+    return names;
+}
+} // namespace
+
+std::optional<KeyCode> parseKeyName(const std::string& name) {
+    const auto& names = keyNames();
     if (auto it = names.find(name); it != names.end()) return it->second;
     if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
         return static_cast<KeyCode>(keyCodeValue(KeyCode::Digit0) + (name[0] - '0'));
@@ -115,18 +122,30 @@ bool parseKeyScript(const std::string& text, const std::string& fileName, std::v
     return true;
 }
 
+std::string keyScriptName(KeyCode code) {
+    for (auto& [name, c] : keyNames())
+        if (c == code) return name;
+    const int v = keyCodeValue(code);
+    const int d = v - keyCodeValue(KeyCode::Digit0);
+    if (d >= 0 && d <= 9) return std::to_string(d);
+    // A single digit would read as a digit key: numbers are written with two digits at least.
+    return v < 10 ? "0" + std::to_string(v) : std::to_string(v);
+}
+
 std::string usage() {
     return "usage: moatfall [--headless] [--frames N] [--keys FILE] [--key FRAME:KEY ...]\n"
            "                [--dump FRAME:FILE ...] [--screenshot FRAME:FILE ...]\n"
            "                [--store FILE] [--set KEY=VALUE ...] [--seed N] [--now \"YYYY-MM-DD HH:MM\"]\n"
-           "                [--assets DIR] [--overscan PERCENT] [--frame-times FILE]";
+           "                [--assets DIR] [--overscan PERCENT] [--frame-times FILE] [--fullscreen] "
+           "[--mute]\n"
+           "                [--record FILE]";
 }
 
 namespace {
 bool isValueOption(const std::string& a) {
-    static const char* const names[] = {"--frames",     "--keys",   "--key",      "--dump",
-                                        "--screenshot", "--store",  "--set",      "--seed",
-                                        "--now",        "--assets", "--overscan", "--frame-times"};
+    static const char* const names[] = {"--frames",   "--keys",        "--key",   "--dump", "--screenshot",
+                                        "--store",    "--set",         "--seed",  "--now",  "--assets",
+                                        "--overscan", "--frame-times", "--record"};
     for (const char* n : names)
         if (a == n) return true;
     return false;
@@ -213,6 +232,16 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
                 return std::nullopt;
             }
             o.frameTimes = v;
+        } else if (a == "--record") {
+            if (v.empty()) {
+                error = "option --record: empty file name";
+                return std::nullopt;
+            }
+            o.record = v;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--mute") {
+            o.mute = true;
         } else if (a == "--overscan") {
             auto n = parseWhole(v);
             if (!n || *n > 10) {

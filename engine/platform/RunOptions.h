@@ -29,8 +29,11 @@ struct RunOptions {
     std::optional<uint64_t> seed;
     std::optional<LocalTime> now;
     std::string assets;
-    std::string frameTimes; // --frame-times FILE: one line per shown frame, written by the loop
-    int overscan = 0;       // --overscan PERCENT: margin kept black on every side of the screen
+    std::string frameTimes;  // --frame-times FILE: one line per shown frame, written by the loop
+    int overscan = 0;        // --overscan PERCENT: margin kept black on every side of the screen
+    bool fullscreen = false; // --fullscreen: the display's desktop size, letterboxed
+    bool mute = false;       // --mute: no sound device is opened
+    std::string record;      // --record FILE: the session's key events as a key script
 };
 
 // Parses the command line (argv[0] is skipped). On a bad option returns nothing and sets `error` to a
@@ -42,6 +45,8 @@ bool parseKeyScript(const std::string& text, const std::string& fileName, std::v
 // A key name (back return left right up down dpad-left dpad-right dpad-up dpad-down dpad-center enter
 // menu play 0..9) or an engine key code number.
 std::optional<KeyCode> parseKeyName(const std::string& name);
+// The name a key script uses for a key code (the inverse of parseKeyName).
+std::string keyScriptName(KeyCode code);
 std::string usage();
 
 } // namespace mf

@@ -5,6 +5,7 @@ target_sources(engine PRIVATE
   engine/platform/FrameTimeLog.cpp
   engine/platform/OwnedRenderServices.cpp
   engine/platform/RunOptions.cpp
+  engine/platform/SessionRecorder.cpp
   engine/platform/headless/HeadlessBackend.cpp
   engine/platform/sdl/SdlBackend.cpp
 )

@@ -18,7 +18,34 @@ namespace {
 using mf::test::findChild;
 using mf::test::Outcome;
 
-class Automation : public mf::test::BinaryRun {};
+class Automation : public mf::test::BinaryRun {
+  protected:
+    // The game in a window on a virtual X screen of the given size ("1280x720x24").
+    Outcome inXvfb(const std::string& screen, const std::string& args) {
+        // The window process loads the X server's GL driver, whose process-long allocations a sanitizer
+        // build would report as leaks; our own code's leaks are checked by the headless runs.
+        std::string log = (dir / "window.txt").string();
+        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 " + screen + "' " +
+                          std::string(MOATFALL_BINARY) + " --mute --assets " + assets() + " " + args + " > " +
+                          log + " 2>&1";
+        Outcome r;
+        int raw = std::system(cmd.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.output = read(log);
+        return r;
+    }
+    static bool haveXvfb() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
+    mf::Image png(const std::string& name) {
+        mf::Image img;
+        std::string error;
+        EXPECT_TRUE(mf::createImageDecoder()->decode(path(name), img, error)) << error;
+        return img;
+    }
+    static bool black(const mf::Image& img, int x, int y) {
+        const uint8_t* p = img.pixel(x, y);
+        return p[0] == 0 && p[1] == 0 && p[2] == 0;
+    }
+};
 
 TEST_F(Automation, FirstFrameOnAnEmptyStoreDumpsTreeAndStore) {
     Outcome r = run("--frames 1 --dump 1:" + path("out.json") + " --store " + path("new.db") +
@@ -57,6 +84,7 @@ TEST_F(Automation, BadOptionsAndStoreValuesAreRefusedWithStatusTwo) {
         {"--key 3:warp", "warp"},
         {"--frame-times /nonexistent/dir/times.txt", "/nonexistent/dir/times.txt"},
         {"--overscan 11", "--overscan"},
+        {"--record /nonexistent/folder/session.keys", "/nonexistent/folder/session.keys"},
     };
     for (auto& c : cases) {
         Outcome r = run(c.args + " --store " + path("s.db"));
@@ -95,11 +123,16 @@ TEST_F(Automation, CorruptStoreIsKeptAsideAndTheGameStartsOnDefaults) {
     EXPECT_NE(r.output.find("broken.db"), std::string::npos) << r.output;
 }
 
-TEST_F(Automation, MainMenuOkStartsABattleThatAppearsOnItsHundredAndSecondFrame) {
-    // Loading reports back at the end of frame 1; OK in frame 2 replaces the scene, which takes over in
-    // frame 3 and so shows its battle layer from frame 3 + 101 = 104.
-    Outcome r = run("--store " + path("s.db") + " --now \"2026-12-23 10:00\" --key 2:enter --dump 103:" +
-                    path("a.json") + " --dump 104:" + path("b.json"));
+// The menu chain from a fresh start into the battle of pass 1: OK on the main menu's start, Left to the
+// factory's start item and OK, OK on pass 1, Down to the recommend screen's start and OK.
+constexpr const char* kIntoBattle = "2 enter\n3 left\n4 enter\n5 enter\n6 down\n7 enter\n";
+
+TEST_F(Automation, MenuChainLeadsIntoABattleThatAppearsOnItsHundredAndSecondFrame) {
+    // Loading reports back at the end of frame 1; OK in frame 7 replaces the scene, which takes over in
+    // frame 8 and so shows its battle layer from frame 8 + 101 = 109.
+    std::ofstream(path("chain.keys")) << kIntoBattle;
+    Outcome r = run("--store " + path("s.db") + " --now \"2026-12-23 10:00\" --keys " + path("chain.keys") +
+                    " --dump 108:" + path("a.json") + " --dump 109:" + path("b.json"));
     ASSERT_EQ(r.status, 0) << r.output;
     auto a = json("a.json"), b = json("b.json");
     EXPECT_EQ(a["scene"]["class"], "GameScene");
@@ -113,8 +146,9 @@ TEST_F(Automation, MainMenuOkStartsABattleThatAppearsOnItsHundredAndSecondFrame)
 }
 
 TEST_F(Automation, FrameTimesGiveOneLinePerFrameAndWhetherAScreenTakesKeys) {
-    Outcome r = run("--store " + path("s.db") + " --now \"2026-12-23 10:00\" --key 2:enter --frames 105" +
-                    " --frame-times " + path("t.txt"));
+    std::ofstream(path("chain.keys")) << kIntoBattle;
+    Outcome r = run("--store " + path("s.db") + " --now \"2026-12-23 10:00\" --keys " + path("chain.keys") +
+                    " --frames 110 --frame-times " + path("t.txt"));
     ASSERT_EQ(r.status, 0) << r.output;
     std::istringstream in(read(dir / "t.txt"));
     std::string line;
@@ -132,36 +166,30 @@ TEST_F(Automation, FrameTimesGiveOneLinePerFrameAndWhetherAScreenTakesKeys) {
         EXPECT_GE(start, lastStart);
         EXPECT_GE(ms, 0);
         lastStart = start;
-        // The main menu takes keys once loading has reported back, until OK in frame 2 hands over; the
-        // battle's loading screen takes none until its layer comes on frame 104.
-        EXPECT_EQ(keys, frame == 1 || frame >= 104 ? 1 : 0) << line;
+        // The menus take keys once loading has reported back, until the recommend screen's OK in frame 7
+        // hands over; the battle's loading screen takes none until its layer comes on frame 109.
+        EXPECT_EQ(keys, frame < 7 || frame >= 109 ? 1 : 0) << line;
     }
-    EXPECT_EQ(expected, 106u);
+    EXPECT_EQ(expected, 111u);
 }
 
 TEST_F(Automation, OverscanDrawsTheGameInsideABlackMargin) {
     Outcome r = run("--store " + path("s.db") + " --now \"2026-12-23 10:00\" --overscan 5 --screenshot 1:" +
                     path("shot.png") + " --dump 1:" + path("shot.json"));
     ASSERT_EQ(r.status, 0) << r.output;
-    mf::Image shot;
-    std::string error;
-    ASSERT_TRUE(mf::createImageDecoder()->decode(path("shot.png"), shot, error)) << error;
+    mf::Image shot = png("shot.png");
     ASSERT_EQ(shot.width, 1280);
     ASSERT_EQ(shot.height, 720);
-    auto black = [&](int x, int y) {
-        const uint8_t* p = shot.pixel(x, y);
-        return p[0] == 0 && p[1] == 0 && p[2] == 0;
-    };
     // 64 and 36 pixels of black margin, every pixel of it.
     int lit = 0;
     for (int y = 0; y < 720; ++y)
         for (int x = 0; x < 1280; ++x)
-            if (x < 64 || x >= 1216 || y < 36 || y >= 684) lit += !black(x, y);
+            if (x < 64 || x >= 1216 || y < 36 || y >= 684) lit += !black(shot, x, y);
     EXPECT_EQ(lit, 0);
     // The title picture fills the design area up to its corners, just inside the margin.
     for (int x : {64, 1215})
         for (int y : {36, 683})
-            EXPECT_FALSE(black(x, y)) << x << "," << y;
+            EXPECT_FALSE(black(shot, x, y)) << x << "," << y;
     // The game's own coordinates do not move.
     Outcome plain =
         run("--store " + path("p.db") + " --now \"2026-12-23 10:00\" --dump 1:" + path("plain.json"));
@@ -170,24 +198,91 @@ TEST_F(Automation, OverscanDrawsTheGameInsideABlackMargin) {
 }
 
 TEST_F(Automation, AWindowUnderXvfbDrawsAndGivesTheSameDumpAsHeadless) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    std::ofstream(path("play.keys")) << "2 enter\n150 right\n160 down\n170 press left\n175 release left\n";
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    std::ofstream(path("play.keys")) << kIntoBattle
+                                     << "150 right\n160 down\n170 press left\n175 release left\n";
     std::string common = " --frames 300 --seed 5 --now \"2026-12-23 10:00\" --keys " + path("play.keys");
     Outcome headless = run(common + " --store " + path("h.db") + " --dump 300:" + path("h.json"));
     ASSERT_EQ(headless.status, 0) << headless.output;
-    // The window process loads the X server's GL driver, whose process-long allocations a sanitizer build
-    // would report as leaks; our own code's leaks are checked by the headless runs.
-    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " +
-                      std::string(MOATFALL_BINARY) + " --assets " + MOATFALL_TEST_ASSETS + common +
-                      " --store " + path("w.db") + " --dump 300:" + path("w.json") +
-                      " --screenshot 300:" + path("w.png") + " > " + path("w.txt") + " 2>&1";
-    int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << read(dir / "w.txt");
+    Outcome window =
+        inXvfb("1280x720x24", common + " --store " + path("w.db") + " --dump 300:" + path("w.json") +
+                                  " --screenshot 300:" + path("w.png"));
+    ASSERT_EQ(window.status, 0) << window.output;
     EXPECT_EQ(read(dir / "w.json"), read(dir / "h.json"));
     auto layer = json("w.json")["scene"]["children"][0];
     EXPECT_EQ(layer["name"], "GameLayer");
     EXPECT_EQ(layer["fields"]["mSelectIndex"], 2);
     EXPECT_GT(fs::file_size(dir / "w.png"), 10000u); // a real picture, not an empty frame
+}
+
+TEST_F(Automation, FullScreenOnA4By3DisplayLetterboxesTheGameInsideTheOverscanMargin) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    std::string common = " --frames 60 --now \"2026-12-23 10:00\" --overscan 5";
+    Outcome headless = run(common + " --store " + path("h.db") + " --dump 60:" + path("h.json"));
+    ASSERT_EQ(headless.status, 0) << headless.output;
+    Outcome full =
+        inXvfb("1024x768x24", "--fullscreen" + common + " --store " + path("w.db") +
+                                  " --dump 60:" + path("w.json") + " --screenshot 60:" + path("w.png"));
+    ASSERT_EQ(full.status, 0) << full.output;
+    EXPECT_EQ(read(dir / "w.json"), read(dir / "h.json"));
+    mf::Image shot = png("w.png");
+    ASSERT_EQ(shot.width, 1024); // the display's size, not the window's 1280 x 720
+    ASSERT_EQ(shot.height, 768);
+    // 90% of 1024 wide is 921.6 x 518.4 for 16:9: the margin left and right, a wider band above and below.
+    int lit = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x)
+            if (x < 50 || x > 974 || y < 123 || y > 645) lit += !black(shot, x, y);
+    EXPECT_EQ(lit, 0);
+    for (int x : {53, 970})
+        for (int y : {127, 640})
+            EXPECT_FALSE(black(shot, x, y)) << x << "," << y;
+}
+
+TEST_F(Automation, ASessionRecordedInAWindowReplaysHeadlessToTheSameState) {
+    if (!haveXvfb() || std::system("command -v xdotool > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    // Real key events from the X server into a window, while the game records them; the session starts
+    // from a store that already holds progress.
+    std::ofstream(path("drive.sh"))
+        << MOATFALL_BINARY << " --mute --assets " << assets() << " --store " << path("w.db")
+        << " --set PassLevel=3 --set DiamondAmount=5000 --record " << path("session.keys")
+        << " --frames 300 --dump 300:" << path("w.json") << " > " << path("w.txt") << " 2>&1 &\n"
+        << "game=$!\n"
+        << "window=$(xdotool search --sync --name Moatfall | head -1)\n"
+        << "xdotool windowfocus --sync \"$window\"\n"
+        << "sleep 0.3; xdotool key Return\n"
+        << "sleep 2; xdotool key Right Right Down\n"
+        << "xdotool keydown Left; sleep 0.2; xdotool keyup Left; xdotool key Return\n"
+        << "wait $game\n";
+    int raw = std::system(("xvfb-run -a -s '-screen 0 1280x720x24' sh " + path("drive.sh")).c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << read(dir / "w.txt");
+
+    std::string script = read(dir / "session.keys");
+    int presses = 0, releases = 0;
+    std::string options;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        presses += line.find(" press ") != std::string::npos;
+        releases += line.find(" release ") != std::string::npos;
+        if (line.rfind("# replay: ", 0) == 0) options = line.substr(10);
+    }
+    EXPECT_EQ(presses, 6) << script;
+    EXPECT_EQ(releases, 6) << script;
+    ASSERT_NE(options.find("--seed "), std::string::npos) << script;
+    EXPECT_NE(options.find("--now \""), std::string::npos) << script;
+    EXPECT_NE(options.find("--set PassLevel=3"), std::string::npos) << script;
+
+    // The recording alone, with the options it names, on a fresh store.
+    Outcome replay = run(options + " --store " + path("r.db") + " --keys " + path("session.keys") +
+                         " --frames 300 --dump 300:" + path("r.json"));
+    ASSERT_EQ(replay.status, 0) << replay.output;
+    EXPECT_EQ(read(dir / "r.json"), read(dir / "w.json"));
+    EXPECT_EQ(json("w.json")["store"]["PassLevel"], 3);
+    // The keys really reached the game: without them it stands elsewhere.
+    Outcome still = run(options + " --store " + path("s.db") + " --frames 300 --dump 300:" + path("s.json"));
+    ASSERT_EQ(still.status, 0) << still.output;
+    EXPECT_NE(read(dir / "s.json"), read(dir / "w.json"));
 }
 
 } // namespace

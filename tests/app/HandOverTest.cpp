@@ -8,6 +8,11 @@ namespace {
 using mf::test::findChild;
 using mf::test::Outcome;
 
+// From a fresh start to the recommend screen's start button: OK on the main menu's start, Left to the
+// factory's start item and OK, OK on pass 1, Down.
+constexpr const char* kToRecommendStart =
+    "--key 2:enter --key 3:left --key 4:enter --key 5:enter --key 6:down";
+
 class HandOver : public mf::test::BinaryRun {
   protected:
     Outcome play(const std::string& keys, const std::string& dumps) {
@@ -16,10 +21,12 @@ class HandOver : public mf::test::BinaryRun {
 };
 
 TEST_F(HandOver, TwoOkReleasesInOneFrameStartOneBattle) {
-    // Return and keypad Enter let go together, or one key reported twice: the main menu hands over once.
+    // Return and keypad Enter let go together, or one key reported twice: the recommend screen's start
+    // button hands over once.
     for (const char* second : {"enter", "return", "dpad-center"}) {
-        Outcome r = play(std::string("--frames 400 --key 250:enter --key 250:") + second,
-                         "--dump 260:" + path("a.json") + " --dump 400:" + path("b.json"));
+        Outcome r =
+            play(std::string("--frames 400 ") + kToRecommendStart + " --key 250:enter --key 250:" + second,
+                 "--dump 260:" + path("a.json") + " --dump 400:" + path("b.json"));
         ASSERT_EQ(r.status, 0) << second << "\n" << r.output;
         auto a = json("a.json")["scene"], b = json("b.json")["scene"];
         EXPECT_EQ(a["class"], "GameScene") << second;
@@ -31,8 +38,10 @@ TEST_F(HandOver, TwoOkReleasesInOneFrameStartOneBattle) {
 
 TEST_F(HandOver, TwoOksOnTheExitBoxLeaveOnceAndThePassSelectionTakesKeys) {
     // Into a battle, Back opens the exit box, two OKs in one frame confirm it. The start scene that
-    // follows must be the only one: its pass selection gets its keys and the next OK starts a battle.
-    Outcome r = play("--key 3:enter --key 200:back --key 300:enter --key 300:enter --key 310:enter",
+    // follows must be the only one: its pass selection gets its keys and leads on into the next battle.
+    Outcome r = play(std::string(kToRecommendStart) +
+                         " --key 7:enter --key 200:back --key 300:enter --key 300:enter --key 310:enter"
+                         " --key 312:down --key 314:enter",
                      "--dump 305:" + path("menu.json") + " --dump 320:" + path("battle.json"));
     ASSERT_EQ(r.status, 0) << r.output;
     auto menu = json("menu.json");

@@ -19,13 +19,36 @@ std::optional<RunOptions> parse(std::vector<std::string> args, std::string& erro
 
 TEST(RunOptions, AcceptsTheWholeCommandLine) {
     std::string error;
-    auto o =
-        parse({"--headless",       "--frames",   "600",        "--key",  "10:dpad-left",     "--key",
-               "11:164",           "--dump",     "1:out.json", "--dump", "600:end.json",     "--screenshot",
-               "300:shot.png",     "--store",    "s.db",       "--set",  "PassLevel=16",     "--set",
-               "TeachSkill=false", "--seed",     "7",          "--now",  "2026-12-23 10:30", "--assets",
-               "/tmp/a",           "--overscan", "5"},
-              error);
+    auto o = parse({"--headless",
+                    "--frames",
+                    "600",
+                    "--key",
+                    "10:dpad-left",
+                    "--key",
+                    "11:164",
+                    "--dump",
+                    "1:out.json",
+                    "--dump",
+                    "600:end.json",
+                    "--screenshot",
+                    "300:shot.png",
+                    "--store",
+                    "s.db",
+                    "--set",
+                    "PassLevel=16",
+                    "--set",
+                    "TeachSkill=false",
+                    "--seed",
+                    "7",
+                    "--now",
+                    "2026-12-23 10:30",
+                    "--assets",
+                    "/tmp/a",
+                    "--overscan",
+                    "5",
+                    "--fullscreen",
+                    "--mute"},
+                   error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(*o->frames, 600u);
@@ -43,6 +66,8 @@ TEST(RunOptions, AcceptsTheWholeCommandLine) {
     EXPECT_EQ(o->now->minute, 30);
     EXPECT_EQ(o->assets, "/tmp/a");
     EXPECT_EQ(o->overscan, 5);
+    EXPECT_TRUE(o->fullscreen);
+    EXPECT_TRUE(o->mute);
 }
 
 TEST(RunOptions, RefusesBadOptionsNamingThem) {
@@ -69,6 +94,8 @@ TEST(RunOptions, RefusesBadOptionsNamingThem) {
         {{"--overscan", "-1"}, "-1"},
         {{"--overscan", "5%"}, "5%"},
         {{"--overscan"}, "--overscan"},
+        {{"--record"}, "--record"},
+        {{"--record", ""}, "--record"},
     };
     for (auto& c : cases) {
         std::string error;
@@ -106,6 +133,27 @@ TEST(KeyScript, RefusesBadLinesWithFileAndLine) {
         EXPECT_FALSE(parseKeyScript(script, "bad.keys", keys, error)) << text;
         EXPECT_NE(error.find("bad.keys:2"), std::string::npos) << error;
     }
+}
+
+TEST(KeyScript, EveryKeyCodeIsWrittenAsANameTheReaderTurnsBackIntoIt) {
+    // Named keys, digits, and plain codes, including one below ten that a single digit would misread.
+    const int codes[] = {keyCodeValue(KeyCode::Back),
+                         keyCodeValue(KeyCode::Enter),
+                         keyCodeValue(KeyCode::DpadLeft),
+                         keyCodeValue(KeyCode::Menu),
+                         keyCodeValue(KeyCode::Digit0),
+                         keyCodeValue(KeyCode::Digit0) + 9,
+                         3,
+                         142,
+                         99999};
+    for (int value : codes) {
+        const auto code = static_cast<KeyCode>(value);
+        const std::string name = keyScriptName(code);
+        auto back = parseKeyName(name);
+        ASSERT_TRUE(back) << value << " written as '" << name << "'";
+        EXPECT_EQ(keyCodeValue(*back), value) << "written as '" << name << "'";
+    }
+    EXPECT_EQ(keyScriptName(KeyCode::Back), "back");
 }
 
 } // namespace

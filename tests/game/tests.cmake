@@ -2,3 +2,4 @@
 include(game/panels.cmake)
 include(game/battle.cmake)
 include(game/scenes.cmake)
+include(game/menus.cmake)

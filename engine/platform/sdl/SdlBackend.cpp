@@ -1,5 +1,6 @@
-// The SDL backend: a resizable window with letterboxing, keyboard and game-controller input from every
-// connected device, minimise/restore as background/foreground.
+// The SDL backend: a resizable window or the desktop's full screen with letterboxing, presented in step
+// with the display, keyboard and game-controller input from every connected device, minimise/restore as
+// background/foreground.
 #include "engine/platform/Backend.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/sdl/SdlRenderer.h"
@@ -49,8 +50,10 @@ const std::map<int, KeyCode>& buttonTable() {
 
 class SdlBackend : public Backend {
   public:
+    explicit SdlBackend(const WindowOptions& options) : mOptions(options) {}
     ~SdlBackend() override {
         mServices.release();
+        if (mOptions.fullscreen) SDL_ShowCursor(SDL_ENABLE);
         for (auto& [id, pad] : mPads)
             SDL_GameControllerClose(pad);
         if (mWindow) SDL_DestroyWindow(mWindow);
@@ -63,17 +66,28 @@ class SdlBackend : public Backend {
             error = SDL_GetError();
             return false;
         }
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (mOptions.fullscreen) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            // Made at the display's size from the start: a renderer made before the switch to the full
+            // screen can keep drawing into the first size's corner.
+            SDL_DisplayMode desktop;
+            if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) width = desktop.w, height = desktop.h;
+        }
         mWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                   height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                   height, flags);
         if (!mWindow) {
             error = SDL_GetError();
             return false;
         }
-        mServices.installRenderer(createWindowRenderer(mWindow));
+        // Nothing in the game is pointed at; on a television the pointer would only sit in the picture.
+        if (mOptions.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+        mServices.installRenderer(createWindowRenderer(mWindow, mOptions.vsync));
         if (!mServices.renderer()) {
             error = "no renderer for the window";
             return false;
         }
+        mVsync = presentsWithVsync(*mServices.renderer());
         mServices.installCodecs();
         for (int i = 0; i < SDL_NumJoysticks(); ++i)
             openPad(i);
@@ -135,6 +149,11 @@ class SdlBackend : public Backend {
     }
 
     bool realtime() const override { return true; }
+    bool vsync() const override { return mVsync; }
+    bool frameSize(int& w, int& h) const override {
+        outputSize(w, h);
+        return w > 0 && h > 0;
+    }
     double seconds() const override {
         return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
     }
@@ -164,6 +183,8 @@ class SdlBackend : public Backend {
     }
     void outputSize(int& w, int& h) const { SDL_GetWindowSizeInPixels(mWindow, &w, &h); }
 
+    WindowOptions mOptions;
+    bool mVsync = false;
     SDL_Window* mWindow = nullptr;
     OwnedRenderServices mServices;
     std::map<SDL_JoystickID, SDL_GameController*> mPads;
@@ -171,8 +192,8 @@ class SdlBackend : public Backend {
 
 } // namespace
 
-std::unique_ptr<Backend> createSdlBackend() {
-    return std::make_unique<SdlBackend>();
+std::unique_ptr<Backend> createSdlBackend(const WindowOptions& options) {
+    return std::make_unique<SdlBackend>(options);
 }
 
 } // namespace mf

@@ -115,6 +115,10 @@ class SdlRenderer : public Renderer {
     }
 
     int drawCallsLastFrame() const override { return mLastDrawCalls; }
+    bool vsync() const {
+        SDL_RendererInfo info;
+        return SDL_GetRendererInfo(mRenderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    }
 
   private:
     struct Tex {
@@ -177,19 +181,26 @@ void setRenderHints() {
 
 } // namespace
 
-std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window) {
+std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, bool vsync) {
     if (!window) return nullptr;
     setRenderHints();
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    const Uint32 paced = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | paced);
     if (!r) {
         log("renderer: no accelerated renderer (%s); using the software one", SDL_GetError());
-        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | paced);
     }
+    if (!r && vsync) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!r) {
         log("renderer: cannot create a renderer: %s", SDL_GetError());
         return nullptr;
     }
     return std::make_unique<SdlRenderer>(r, nullptr);
+}
+
+bool presentsWithVsync(const Renderer& renderer) {
+    auto* sdl = dynamic_cast<const SdlRenderer*>(&renderer);
+    return sdl && sdl->vsync();
 }
 
 std::unique_ptr<Renderer> createOffscreenRenderer(int width, int height) {

@@ -8,6 +8,9 @@ struct SDL_Window;
 
 namespace mf {
 
-std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window);
+// With `vsync` the renderer waits for the display's refresh when it presents, where the driver can.
+std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, bool vsync);
+// Whether a window renderer made by createWindowRenderer presents in step with the display.
+bool presentsWithVsync(const Renderer& renderer);
 
 } // namespace mf

@@ -1,0 +1,338 @@
+// The tank factory: navigation over six tanks and the start item, the unlock and upgrade boxes.
+#include "menus/FactoryLayer.h"
+
+#include "app/RemoteKeys.h"
+#include "app/SceneFlow.h"
+#include "battle/Tank.h"
+#include "data/GameData.h"
+#include "data/GameTables.h"
+#include "data/Numbered.h"
+#include "engine/core/Action.h"
+#include "engine/core/Director.h"
+#include "engine/io/Log.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "menus/MenuNodes.h"
+#include "panels/MyBox.h"
+
+#include <nlohmann/json.hpp>
+
+using menus::addSprite;
+using menus::addTextLabel;
+
+namespace {
+
+constexpr std::array<int, FactoryLayer::kTankCount> kUpgradePrice = {200, 200, 200, 200, 250, 150};
+
+// Where the selection goes from each item (tanks 0-5, start item 6) with no box open.
+constexpr std::array<int, 7> kUp = {6, 6, 6, 0, 1, 2, 4};
+constexpr std::array<int, 7> kDown = {3, 4, 5, 6, 6, 6, 1};
+constexpr std::array<int, 7> kLeft = {6, 0, 1, 2, 3, 4, 5};
+constexpr std::array<int, 7> kRight = {1, 2, 3, 4, 5, 6, 0};
+
+constexpr float kHighScale = 1.1f;
+constexpr float kLabelSize = 15;
+constexpr float kLevelSize = 20;
+constexpr float kBoxTextSize = 30;
+
+// The upgrade box: current level on the left case, next level on the right.
+constexpr float kBoxCaseX[2] = {500, 805};
+constexpr float kBoxRowY = 360;
+constexpr float kBoxStarY = 270;
+constexpr float kBoxStarStep = 25;
+constexpr float kBoxStarX[2] = {450, 755};
+constexpr float kBoxCaseY = 205;
+
+const char* kUnLockBox = "UnLockBox";
+const char* kUpLevelBox = "UpLevelBox";
+const char* kUpLevelBoxCase = "UpLevelBox-Case";
+
+} // namespace
+
+FactoryLayer::FactoryLayer() {
+    mTankPositions = {{{305, 455}, {640, 455}, {980, 455}, {305, 205}, {640, 205}, {980, 205}}};
+    mCasePositions = {{{305, 480}, {640, 480}, {980, 480}, {305, 225}, {640, 225}, {980, 225}, {625, 65}}};
+    mUpTipPositions = {{{150, 500}, {490, 500}, {830, 500}, {150, 250}, {490, 250}, {830, 250}}};
+    mUnlockTipPositions = {{{450, 500}, {785, 500}, {1125, 500}, {450, 250}, {785, 250}, {1125, 250}}};
+    mLabelPositions = {{{315, 415},
+                        {360, 388},
+                        {385, 560},
+                        {650, 415},
+                        {695, 388},
+                        {725, 560},
+                        {990, 415},
+                        {1035, 388},
+                        {1065, 560},
+                        {315, 165},
+                        {360, 138},
+                        {385, 310},
+                        {650, 160},
+                        {695, 133},
+                        {725, 310},
+                        {990, 165},
+                        {1035, 138},
+                        {1065, 310}}};
+}
+
+bool FactoryLayer::init() {
+    if (!Layer::init()) return false;
+    auto& director = mf::Director::getInstance();
+    mVisibleSize = director.getVisibleSize();
+    mVisibleOrigin = director.getVisibleOrigin();
+    addSprite(this, "factorylayer/bg.jpg", {mVisibleSize.width / 2, mVisibleSize.height / 2});
+    menus::addDiamondCounter(this);
+    addSprite(this, "factorylayer/unlock.png", mUpTipPositions[mSelectIndex], "SelectTip");
+    addSprite(this, "factorylayer/case-0.png", mCasePositions[mSelectIndex], "SelectCase");
+    schedule("setSelectCaseScale", 0.2f, [this](float dt) { setSelectCaseScale(dt); });
+    setSelectTank();
+    GameData* data = GameData::getInstance();
+    for (int i = 0; i < kTankCount; ++i) {
+        if (auto tank = Tank::createTank(i)) {
+            tank->setPosition(mTankPositions[i]);
+            addChild(tank);
+        }
+        addTextLabel(this, std::to_string(data->getTankHurt(i)), kLabelSize, mf::Color3B::black(),
+                     mLabelPositions[3 * i], numbered("HurtLabel-%d", i));
+        addTextLabel(this, std::to_string(data->getTankSpeed(i)), kLabelSize, mf::Color3B::black(),
+                     mLabelPositions[3 * i + 1], numbered("SpeedLabel-%d", i));
+        updateTankLevel(i);
+    }
+    return true;
+}
+
+void FactoryLayer::onKeyPressed(mf::KeyCode, mf::KeyEvent*) {}
+
+void FactoryLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) {
+    if (mPayLock) return;
+    dispatchClick(*this, code);
+}
+
+void FactoryLayer::setSelectCaseScale(float) {
+    pulseMarker(getChildByName("SelectCase"), kHighScale);
+}
+
+void FactoryLayer::updateTankLevel(int type) {
+    GameData* data = GameData::getInstance();
+    mf::Vec2 pos = mLabelPositions[3 * type + 2];
+    if (data->getTankState(type))
+        addTextLabel(this, "Lv:" + std::to_string(data->getTankLevel(type)), kLevelSize, mf::Color3B::black(),
+                     pos, numbered("LevelLabel-%d", type));
+    else
+        addSprite(this, "factorylayer/lock.png", pos, numbered("LockSprite-%d", type));
+}
+
+void FactoryLayer::clearTankLevel() {
+    for (int i = 0; i < kTankCount; ++i) {
+        removeChildByName(numbered("LockSprite-%d", i));
+        removeChildByName(numbered("LevelLabel-%d", i));
+    }
+}
+
+void FactoryLayer::updateTankState() {
+    clearTankLevel();
+    GameData* data = GameData::getInstance();
+    for (int i = 0; i < kTankCount; ++i) {
+        auto* hurt = getChildByName<mf::Label>(numbered("HurtLabel-%d", i));
+        auto* speed = getChildByName<mf::Label>(numbered("SpeedLabel-%d", i));
+        if (hurt && speed) {
+            hurt->setString(std::to_string(data->getTankHurt(i)));
+            speed->setString(std::to_string(data->getTankSpeed(i)));
+        }
+        updateTankLevel(i);
+    }
+    setSelectTank();
+}
+
+void FactoryLayer::setSelectTank() {
+    auto* tip = getChildByName<mf::Sprite>("SelectTip");
+    auto* frame = getChildByName<mf::Sprite>("SelectCase");
+    if (!tip || !frame) return;
+    if (mSelectIndex < kTankCount) {
+        if (GameData::getInstance()->getTankState(mSelectIndex)) {
+            tip->setTexture("factorylayer/uplevel.png");
+            tip->setPosition(mUpTipPositions[mSelectIndex]);
+        } else {
+            tip->setTexture("factorylayer/unlock.png");
+            tip->setPosition(mUnlockTipPositions[mSelectIndex]);
+        }
+        frame->setTexture("factorylayer/case-0.png");
+    } else {
+        frame->setTexture("factorylayer/case-1.png");
+    }
+    frame->setPosition(mCasePositions[mSelectIndex]);
+}
+
+void FactoryLayer::moveSelection(const std::array<int, kTankCount + 1>& next) {
+    mSelectIndex = next[mSelectIndex];
+    setSelectTank();
+}
+
+void FactoryLayer::flipBoxButton(mf::Node* box) {
+    MyBox* boxes = MyBox::getInstance();
+    boxes->mBtnIndex = boxes->mBtnIndex == 0 ? 1 : 0;
+    boxes->setBtnState(box);
+}
+
+void FactoryLayer::clickUp() {
+    if (getChildByName(kUnLockBox) || getChildByName(kUpLevelBox)) return;
+    moveSelection(kUp);
+}
+
+void FactoryLayer::clickDown() {
+    if (getChildByName(kUnLockBox) || getChildByName(kUpLevelBox)) return;
+    moveSelection(kDown);
+}
+
+void FactoryLayer::clickLeft() {
+    if (auto* box = getChildByName(kUnLockBox)) {
+        flipBoxButton(box);
+    } else if (getChildByName(kUpLevelBox)) {
+        mUpLevelBoxIndex = mUpLevelBoxIndex == 0 ? 1 : 0;
+        setUpLevelBoxCaseIndex();
+    } else {
+        moveSelection(kLeft);
+    }
+}
+
+void FactoryLayer::clickRight() {
+    if (getChildByName(kUnLockBox) || getChildByName(kUpLevelBox)) {
+        clickLeft(); // inside a box both directions flip the same two-way choice
+        return;
+    }
+    moveSelection(kRight);
+}
+
+void FactoryLayer::clickEnter() {
+    MyBox* boxes = MyBox::getInstance();
+    if (getChildByName(kUnLockBox)) {
+        if (boxes->mBtnIndex == 0) {
+            unlock();
+        } else {
+            removeChildByName(kUnLockBox);
+            boxes->getTip(this, 3, -1, -1, -1);
+        }
+        return;
+    }
+    if (getChildByName(kUpLevelBox)) {
+        if (mUpLevelBoxIndex == 0)
+            upgrade();
+        else
+            removeChildByName(kUpLevelBox);
+        return;
+    }
+    if (mSelectIndex == kStartItem)
+        SceneFlow::toPassSelection(*this);
+    else if (GameData::getInstance()->getTankState(mSelectIndex))
+        createUpLevelBox();
+    else
+        boxes->getBox(this, 1, mSelectIndex, 0);
+}
+
+void FactoryLayer::clickBack() {
+    if (getChildByName(kUnLockBox)) {
+        removeChildByName(kUnLockBox);
+        MyBox::getInstance()->getTip(this, 3, -1, -1, -1);
+    } else if (getChildByName(kUpLevelBox)) {
+        removeChildByName(kUpLevelBox);
+    } else {
+        SceneFlow::toMainMenu(*this);
+    }
+}
+
+void FactoryLayer::unlock() {
+    GameData::Transaction together; // the price and the unlocked tank, or neither
+    mPayType = 0;
+    GameData* data = GameData::getInstance();
+    int price = game::kTankUnlockPrice[mSelectIndex];
+    if (data->getDiamondAmount() < price) {
+        MyBox::getInstance()->getTip(this, 5, -1, -1, -1);
+        return;
+    }
+    data->setDiamondAmount(data->getDiamondAmount() - price);
+    mPayLock = true;
+    paySuccess();
+}
+
+void FactoryLayer::upgrade() {
+    GameData::Transaction together; // the price and the new level, or neither
+    GameData* data = GameData::getInstance();
+    if (data->getTankLevel(mSelectIndex) >= kMaxLevel) {
+        createMaxLevelTip();
+        return;
+    }
+    mPayType = 1;
+    int price = kUpgradePrice[mSelectIndex];
+    if (data->getDiamondAmount() < price) {
+        MyBox::getInstance()->getTip(this, 5, -1, -1, -1);
+        return;
+    }
+    data->setDiamondAmount(data->getDiamondAmount() - price);
+    mPayLock = true;
+    paySuccess();
+}
+
+void FactoryLayer::paySuccess() {
+    GameData* data = GameData::getInstance();
+    if (mPayType == 0) {
+        data->setTankState(mSelectIndex, true);
+        removeChildByName(kUnLockBox);
+    } else {
+        data->setTankLevel(mSelectIndex, data->getTankLevel(mSelectIndex) + 1);
+        removeChildByName(kUpLevelBox);
+    }
+    updateTankState();
+    menus::setNumberText(this, "DiamondLabel", data->getDiamondAmount());
+    MyBox::getInstance()->getTip(this, 2, -1, -1, mPayType + 1);
+    mPayLock = false;
+    mf::log(" ----- 123456 ----- ");
+}
+
+void FactoryLayer::createUpLevelBox() {
+    mUpLevelBoxIndex = 0;
+    int level = GameData::getInstance()->getTankLevel(mSelectIndex);
+    auto box = mf::Node::create();
+    addSprite(box.get(), "factorylayer/uplevelbg.png", {640, 360});
+    int leftFloor = level < 2 ? 1 : level > 3 ? 3 : level;
+    if (auto* left = addSprite(box.get(), numbered("factorylayer/floor-%d.png", leftFloor),
+                               {kBoxCaseX[0], kBoxRowY}, "LeftFloor"))
+        left->setVisible(level >= 2);
+    int rightFloor = level <= 2 ? level + 1 : 3;
+    addSprite(box.get(), numbered("factorylayer/floor-%d.png", rightFloor), {kBoxCaseX[1], kBoxRowY},
+              "RightFloor");
+    addTextLabel(box.get(), std::to_string(kUpgradePrice[mSelectIndex]) + "钻石", kBoxTextSize,
+                 mf::Color3B::black(), {765, 485});
+    for (float x : kBoxCaseX)
+        addSprite(box.get(), numbered("factorylayer/tank-%d.png", mSelectIndex), {x, kBoxRowY});
+    for (int k = 0; k < level; ++k)
+        addSprite(box.get(), "factorylayer/star.png", {kBoxStarX[0] + kBoxStarStep * k, kBoxStarY});
+    // The next level never shows more stars than the maximum level.
+    for (int k = 0; k < level + 1 && k < kMaxLevel; ++k)
+        addSprite(box.get(), "factorylayer/star.png", {kBoxStarX[1] + kBoxStarStep * k, kBoxStarY});
+    addSprite(box.get(), "factorylayer/case-1.png", {kBoxCaseX[0], kBoxCaseY}, kUpLevelBoxCase);
+    addChild(box, 0, kUpLevelBox);
+}
+
+void FactoryLayer::setUpLevelBoxCaseIndex() {
+    auto* box = getChildByName(kUpLevelBox);
+    auto* frame = box ? box->getChildByName(kUpLevelBoxCase) : nullptr;
+    if (frame) frame->setPositionX(kBoxCaseX[mUpLevelBoxIndex]);
+}
+
+void FactoryLayer::createMaxLevelTip() {
+    if (auto* tip = getChildByName("MaxLevelTip")) {
+        tip->stopAllActions();
+        tip->setPositionY(0);
+        tip->runAction(mf::sequence(
+            mf::MoveTo::create(1.0f, {0, 150}),
+            mf::CallFunc::create([this](mf::Node*) { MyBox::getInstance()->setTipAction(this, 0); })));
+        return;
+    }
+    MyBox::getInstance()->getTip(this, 0, -1, -1, -1);
+}
+
+void FactoryLayer::dumpFields(nlohmann::json& fields) const {
+    fields["mPayLock"] = mPayLock;
+    fields["mSelectIndex"] = mSelectIndex;
+    fields["mUpLevelBoxIndex"] = mUpLevelBoxIndex;
+    fields["mPayType"] = mPayType;
+}

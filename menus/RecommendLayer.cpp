@@ -1,0 +1,150 @@
+// The recommend screen: moving between the two offers and the start button, the purchase box.
+#include "menus/RecommendLayer.h"
+
+#include "app/RemoteKeys.h"
+#include "app/SceneFlow.h"
+#include "data/GameData.h"
+#include "data/GameTables.h"
+#include "data/Numbered.h"
+#include "engine/core/Director.h"
+#include "menus/MenuNodes.h"
+#include "panels/MyBox.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+const char* kBuyBox = "BuyBox";
+constexpr float kOfferX = 520;
+constexpr float kOfferStepX = 275;
+constexpr float kCountY = 480;
+constexpr float kPriceY = 330;
+constexpr float kPriceSize = 30;
+
+// Where Left, Right and Up/Down lead from items 0, 1 and 2.
+constexpr std::array<int, 3> kLeft = {1, 0, 0};
+constexpr std::array<int, 3> kRight = {1, 0, 1};
+constexpr std::array<int, 3> kUpDown = {2, 2, 0};
+} // namespace
+
+mf::Ref<RecommendLayer> RecommendLayer::create() {
+    return mf::createWithInit<RecommendLayer>();
+}
+
+bool RecommendLayer::init() {
+    if (!Layer::init()) return false;
+    mVisibleSize = mf::Director::getInstance().getVisibleSize();
+    mRecommendIndex = 0;
+    menus::addSprite(this, numbered("recommendlayer/bg_%d.jpg", 0),
+                     {mVisibleSize.width / 2, mVisibleSize.height / 2});
+    menus::addDiamondCounter(this);
+    GameData* data = GameData::getInstance();
+    for (int k = 0; k < game::kPropOffers; ++k) {
+        float x = kOfferX + kOfferStepX * k;
+        menus::addNumberLabel(this, "propnum.fnt", data->getPropAmount(k), {x, kCountY},
+                              numbered("PropLabel-%d", k));
+        menus::addTextLabel(this, std::to_string(game::kPropPrices[k]) + "钻石", kPriceSize,
+                            mf::Color3B::red(), {x, kPriceY});
+    }
+    menus::addSprite(this, "recommendlayer/selectcase.png", mRecommendPositions[0], "SelectCase");
+    setSelectPosition();
+    return true;
+}
+
+void RecommendLayer::onKeyPressed(mf::KeyCode, mf::KeyEvent*) {}
+
+void RecommendLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) {
+    dispatchClick(*this, code);
+}
+
+void RecommendLayer::setSelectPosition() {
+    if (auto* marker = getChildByName("SelectCase"))
+        marker->setPosition(mRecommendPositions[mRecommendIndex]);
+}
+
+void RecommendLayer::select(int item) {
+    mRecommendIndex = item;
+    setSelectPosition();
+}
+
+void RecommendLayer::flipBoxButton() {
+    MyBox* boxes = MyBox::getInstance();
+    boxes->mBtnIndex = boxes->mBtnIndex == 0 ? 1 : 0;
+    boxes->setBtnState(getChildByName(kBuyBox));
+}
+
+void RecommendLayer::clickUp() {
+    if (!getChildByName(kBuyBox)) select(kUpDown[mRecommendIndex]);
+}
+
+void RecommendLayer::clickDown() {
+    clickUp(); // both directions apply the same rule
+}
+
+void RecommendLayer::clickLeft() {
+    if (getChildByName(kBuyBox))
+        flipBoxButton();
+    else
+        select(kLeft[mRecommendIndex]);
+}
+
+void RecommendLayer::clickRight() {
+    if (getChildByName(kBuyBox))
+        flipBoxButton();
+    else
+        select(kRight[mRecommendIndex]);
+}
+
+void RecommendLayer::clickEnter() {
+    MyBox* boxes = MyBox::getInstance();
+    if (getChildByName(kBuyBox)) {
+        if (boxes->mBtnIndex == 0) {
+            buy();
+        } else {
+            removeChildByName(kBuyBox);
+            boxes->getTip(this, 3, -1, -1, -1);
+        }
+        return;
+    }
+    if (mRecommendIndex == kStartItem) {
+        SceneFlow::enterBattle(*this);
+        return;
+    }
+    mBuyPropIndex = mRecommendIndex;
+    boxes->getBox(this, 3, -1, mRecommendIndex + 1);
+}
+
+void RecommendLayer::clickBack() {
+    if (getChildByName(kBuyBox)) {
+        removeChildByName(kBuyBox);
+        MyBox::getInstance()->getTip(this, 3, -1, -1, -1);
+        return;
+    }
+    SceneFlow::toPassSelection(*this);
+}
+
+void RecommendLayer::buy() {
+    GameData::Transaction together; // the price and the props, or neither
+    GameData* data = GameData::getInstance();
+    int price = game::kPropPrices[mBuyPropIndex];
+    if (price > data->getDiamondAmount()) {
+        MyBox::getInstance()->getTip(this, 5, -1, -1, -1);
+        return;
+    }
+    data->setDiamondAmount(data->getDiamondAmount() - price);
+    paySuccess();
+}
+
+void RecommendLayer::paySuccess() {
+    removeChildByName(kBuyBox);
+    GameData* data = GameData::getInstance();
+    int k = mBuyPropIndex;
+    data->setPropAmount(k, data->getPropAmount(k) + kUsesPerPurchase);
+    menus::setNumberText(this, numbered("PropLabel-%d", k), data->getPropAmount(k));
+    menus::setNumberText(this, "DiamondLabel", data->getDiamondAmount());
+    MyBox::getInstance()->getTip(this, 2, -1, -1, -1);
+}
+
+void RecommendLayer::dumpFields(nlohmann::json& fields) const {
+    fields["mRecommendIndex"] = mRecommendIndex;
+    fields["mBuyPropIndex"] = mBuyPropIndex;
+}

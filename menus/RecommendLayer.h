@@ -1,0 +1,37 @@
+// The recommend screen: two skill props for sale before a battle, and the way into it.
+#pragma once
+#include "engine/core/Layer.h"
+
+#include <array>
+
+class RecommendLayer : public mf::Layer {
+  public:
+    static constexpr int kStartItem = 2;
+    static constexpr int kUsesPerPurchase = 3;
+
+    static mf::Ref<RecommendLayer> create();
+    bool init() override;
+    const char* className() const override { return "RecommendLayer"; }
+    void onKeyPressed(mf::KeyCode code, mf::KeyEvent* event) override;
+    void onKeyReleased(mf::KeyCode code, mf::KeyEvent* event) override;
+
+    void setSelectPosition();
+    void paySuccess();
+    void clickUp();
+    void clickDown();
+    void clickLeft();
+    void clickRight();
+    void clickEnter();
+    void clickBack();
+    void dumpFields(nlohmann::json& fields) const override;
+
+  private:
+    void select(int item);
+    void flipBoxButton();
+    void buy();
+
+    mf::Size mVisibleSize;
+    int mRecommendIndex = 0;
+    int mBuyPropIndex = 0;
+    std::array<mf::Vec2, 3> mRecommendPositions = {{{517, 270}, {795, 270}, {660, 115}}};
+};
