@@ -36,6 +36,7 @@ void setLabel(mf::Node* layer, const std::string& name, int value) {
 } // namespace
 
 void GameLayer::takeDiamondGift() {
+    GameData::Transaction together; // the gift's flag and its diamonds, or neither
     GameData* data = GameData::getInstance();
     if (data->getReceivedDiamondState()) {
         MyBox::getInstance()->getTip(this, 9, -1, -1, -1);
@@ -48,6 +49,7 @@ void GameLayer::takeDiamondGift() {
 }
 
 void GameLayer::unlockReadyTank() {
+    GameData::Transaction together; // the price and the unlocked tank, or neither
     mPayType = kPayUnlock;
     if (!spendDiamonds(kTankUnlockPrice[static_cast<size_t>(getReadyBuildTankType())])) return;
     mPayLock = true;
@@ -55,6 +57,7 @@ void GameLayer::unlockReadyTank() {
 }
 
 void GameLayer::buyRevive() {
+    GameData::Transaction together; // the price and the props that come with the revive, or neither
     mPayType = kPayRevive;
     if (!spendDiamonds(kRevivePrice)) return;
     mPayLock = true;
@@ -72,8 +75,7 @@ void GameLayer::paySuccess() {
     MyBox* box = MyBox::getInstance();
     switch (mPayType) {
     case kPayGift: {
-        int amount = data->getDiamondAmount() + kVictoryGift;
-        data->setDiamondAmount(amount);
+        int amount = data->addDiamondAmount(kVictoryGift);
         setDiamondLabel(amount);
         box->getTip(this, 2, -1, -1, kTipReceived);
         break;
