@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -174,8 +175,10 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
             }
             o.frames = *n;
         } else if (a == "--keys") {
+            // A folder opens as a stream that reads nothing; it is no script.
+            std::error_code ec;
             std::ifstream f(v, std::ios::binary);
-            if (!f) {
+            if (!f || std::filesystem::is_directory(v, ec)) {
                 error = "option --keys: cannot read key script '" + v + "'";
                 return std::nullopt;
             }

@@ -56,6 +56,7 @@ class PlayerController : public Controller {
 
     bool beforeFrame(uint64_t frame, std::vector<RemoteKey>& keys) override {
         mChecker.afterFrame(frame - 1);
+        if (mOptions.afterFrame) mOptions.afterFrame(frame - 1, mChecker);
         mFrame = frame;
         mReport.frames = frame;
         watchBattle();

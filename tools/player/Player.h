@@ -6,6 +6,7 @@
 #include "tools/player/Invariants.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ struct PlayerOptions {
     uint64_t seed = 1;
     uint64_t maxFrames = 6'000'000; // 27 hours of game time
     int maxAttemptsPerPass = 6;     // more lost battles on one pass than this: stuck
+    // Called after every frame has been checked, with what the game then shows and stores.
+    std::function<void(uint64_t frame, const InvariantChecker& shown)> afterFrame;
 };
 
 // One battle, from the battle layer's first frame to leaving it.

@@ -1,4 +1,6 @@
 // moatfall-drive: plays the real game in this process through remote keys only.
+//   moatfall-drive kill [--runs N] [--seed N] [--store FILE] [--assets DIR]
+// kill: crash safety; the player's session killed at a random frame N times over one store.
 //   moatfall-drive play [--seed N] [--store FILE] [--assets DIR] [--out DIR]
 // play: the scripted player from a fresh store until pass 20 is won or it is stuck; --out DIR gets
 // player-report.md and player-chart.png.
@@ -6,6 +8,7 @@
 //                         [--trace]
 // A fresh store is made in a temporary folder unless --store names one. Exit status 1 when a fault
 // was found, 2 for a bad command line.
+#include "tools/player/KillTest.h"
 #include "tools/player/Monkey.h"
 #include "tools/player/Player.h"
 
@@ -20,7 +23,8 @@ namespace {
 int usage(const char* why) {
     std::fprintf(stderr,
                  "moatfall-drive: %s\n"
-                 "usage: moatfall-drive play [--seed N] [--store FILE] [--assets DIR] [--out DIR]\n"
+                 "usage: moatfall-drive kill [--runs N] [--seed N] [--store FILE] [--assets DIR]\n"
+                 "       moatfall-drive play [--seed N] [--store FILE] [--assets DIR] [--out DIR]\n"
                  "       moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR]\n"
                  "                     [--findings DIR [--keep-all]] [--trace]\n",
                  why);
@@ -44,7 +48,9 @@ std::string freshStore() {
 int main(int argc, char** argv) {
     if (argc < 2) return usage("no mode given");
     std::string mode = argv[1];
-    whole::MonkeyOptions o;
+    struct : whole::MonkeyOptions {
+        uint64_t runs = 100;
+    } o;
     o.assets = MOATFALL_DEFAULT_ASSETS;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
@@ -56,6 +62,8 @@ int main(int argc, char** argv) {
         const char* v = argv[++i];
         if (a == "--frames") {
             if (!wholeNumber(v, o.frames)) return usage("--frames takes a whole number");
+        } else if (a == "--runs") {
+            if (!wholeNumber(v, o.runs) || o.runs == 0) return usage("--runs takes a whole number above 0");
         } else if (a == "--seed") {
             if (!wholeNumber(v, o.seed)) return usage("--seed takes a whole number");
         } else if (a == "--store") {
@@ -73,6 +81,16 @@ int main(int argc, char** argv) {
         whole::MonkeyReport r = whole::runMonkey(o);
         std::fputs(whole::formatReport(r).c_str(), stdout);
         return r.faults.empty() ? 0 : 1;
+    }
+    if (mode == "kill") {
+        whole::KillOptions k;
+        k.store = o.store;
+        k.assets = o.assets;
+        k.seed = o.seed;
+        k.runs = static_cast<int>(o.runs);
+        whole::KillReport r = whole::runKillTest(k);
+        std::fputs(r.text().c_str(), stdout);
+        return r.lost == 0 && r.opened == r.runs && r.firstLoss.empty() ? 0 : 1;
     }
     if (mode == "play") {
         whole::PlayerOptions p;
