@@ -12,7 +12,7 @@ struct KillOptions {
     std::string assets;
     uint64_t seed = 1;
     int runs = 100;
-    uint64_t maxKillFrame = 6000; // each run is killed at a frame from 30 to this
+    uint64_t maxKillFrame = 12000; // each run is killed at a frame from 30 to this
 };
 
 struct KillReport {
