@@ -109,6 +109,9 @@ class PlayerController : public Controller {
         for (int k = 0; k < 3; ++k)
             persons += layer->getChildByName(numbered("Person", k)) ? 1 : 0;
         if (persons < mPersons) mBattle.defendersLost += mPersons - persons;
+        mBattle.tanks = 0;
+        for (int t = 0; t < game::kTankTypes; ++t)
+            mBattle.tanks += layer->mTankTypeBuilt[t] ? 1 : 0;
         mPersons = persons;
         bool skill = TankSkill::getInstance()->getSkillState();
         if (skill && !mSkill) ++mBattle.skills;
@@ -134,13 +137,12 @@ class PlayerController : public Controller {
         mShopped = false;
     }
     void endBattle() {
+        // The battle layer is gone by now (its scene was replaced): only what was read from it counts.
         mBattle.diamondsAfter = diamonds();
-        for (int t = 0; t < game::kTankTypes; ++t)
-            mBattle.tanks += mLayer->mTankTypeBuilt[t] ? 1 : 0;
         if (!mBattle.won) mBattle.seconds = static_cast<double>(mFrame - mBattleStart) / kFramesPerSecond;
         mReport.battles.push_back(mBattle);
         if (mGuide) return; // a guide plays on, whatever happened
-        if (mBattle.won && mBattle.pass == game::kPassCount) {
+        if (mBattle.won && mBattle.pass >= mOptions.lastPass) {
             mReport.wonAll = true;
             mDone = true;
         } else if (!mBattle.won && mAttempts[mBattle.pass] >= mOptions.maxAttemptsPerPass) {

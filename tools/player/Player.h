@@ -20,6 +20,7 @@ struct PlayerOptions {
     uint64_t seed = 1;
     uint64_t maxFrames = 6'000'000; // 27 hours of game time
     int maxAttemptsPerPass = 6;     // more lost battles on one pass than this: stuck
+    int lastPass = 20;              // stop once this pass is won
     bool shop = true;               // spend diamonds in the factory
     int maxTanks = 6;               // tanks built per battle
     // After a lost battle that was not revived: start the pass again instead of going to the menus.
@@ -46,8 +47,8 @@ struct BattleRecord {
 struct PlayerReport {
     std::vector<BattleRecord> battles;
     uint64_t frames = 0;
-    bool wonAll = false;
-    std::string stuck; // why it stopped, when it did not win pass 20
+    bool wonAll = false; // the last pass asked for was won
+    std::string stuck;   // why it stopped, when it did not win pass 20
     std::map<std::string, Fault> faults;
     std::map<std::string, long> causes;
 };
