@@ -47,7 +47,7 @@ void flipBoxFocus() {
     box->mBtnIndex = box->mBtnIndex == 0 ? 1 : 0;
 }
 
-constexpr int kTankBoxCases = 3;
+constexpr int kTankBoxCases = static_cast<int>(kTankBoxPositions.size());
 
 // Closing a box or panel that paused the battle goes back to play.
 void closeBox(GameLayer& layer, const char* name) {

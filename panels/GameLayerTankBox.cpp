@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kPanelName = "CreateTankBox";
 constexpr int kPanelZ = 1;
-constexpr int kCases = 3;
+constexpr int kCases = static_cast<int>(kTankBoxPositions.size());
 // Left-column slots offer types 0-2, right-column slots types 3-5.
 constexpr int kRightSideBase = 3;
 

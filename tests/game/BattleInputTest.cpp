@@ -102,6 +102,25 @@ TEST_F(BattleInput, FreePlayNavigationFollowsTheItemTable) {
     }
 }
 
+TEST_F(BattleInput, EveryDirectionKeyRestartsThePulseAlsoWhenTheMarkerStays) {
+    startBattle();
+    auto* marker = layer()->getChildByName("SelectCase");
+    // Keys that leave the index as it is (Up and Left on slot 0) and one that moves it.
+    for (KeyCode k : {KeyCode::UpArrow, KeyCode::DpadLeft, KeyCode::RightArrow}) {
+        SCOPED_TRACE(mf::keyCodeValue(k));
+        while (marker->getScale() == 1.0f)
+            step();
+        step(6); // half-way through the high phase
+        key(k);
+        step(11);
+        EXPECT_FLOAT_EQ(marker->getScale(), 1.1f) << "the tick starts its 0.2 s again with the key";
+        step(1);
+        EXPECT_EQ(marker->getScale(), 1.0f);
+        // The hint is drawn again for the item under the marker.
+        EXPECT_TRUE(layer()->getChildByName("OkBuild"));
+    }
+}
+
 TEST_F(BattleInput, GuardsDropKeyReleasesOnlyWhileHeld) {
     startBattle();
     struct Case {
