@@ -1,6 +1,7 @@
 // Picture decoding with SDL_image (PNG, JPEG) into RGBA rows; safe to call from worker threads.
 #include "engine/io/Log.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/platform/PngDecode.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -41,6 +42,15 @@ class SdlImageDecoder : public ImageDecoder {
     SdlImageDecoder() { initCodecsOnce(); }
 
     bool decode(const std::string& path, Image& out, std::string& error) override {
+        // PNG files (every atlas) go straight into our rows, with no surface in between.
+        switch (decodePng(path, out, error)) {
+        case PngOutcome::Decoded:
+            return true;
+        case PngOutcome::Failed:
+            return false;
+        case PngOutcome::NotPng:
+            break;
+        }
         initCodecsOnce();
         SDL_Surface* loaded = IMG_Load(path.c_str());
         if (!loaded) {
