@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "moatfall: %s\n%s\n", error.c_str(), mf::usage().c_str());
         return 2;
     }
+    if (options->help) {
+        std::printf("%s\n", mf::usage().c_str());
+        return 0;
+    }
     if (options->assets.empty()) options->assets = defaultAssets();
     GameApplication* app = moatfallInit();
     app->setStoreSchema(GameData::keyType);

@@ -48,7 +48,9 @@ TEST_F(SkillTest, PaidByAPropFirstThenThirtyDiamondsElseRefusedWithTipFive) {
         EXPECT_EQ(GameData::getInstance()->getPropAmount(0), c.propsAfter);
         EXPECT_EQ(GameData::getInstance()->getDiamondAmount(), c.diamondsAfter);
         EXPECT_EQ(labelText("PropLabel-0"), std::to_string(c.propsAfter));
-        if (c.fires && c.props == 0) EXPECT_EQ(labelText("DiamondLabel"), std::to_string(c.diamondsAfter));
+        if (c.fires && c.props == 0) {
+            EXPECT_EQ(labelText("DiamondLabel"), std::to_string(c.diamondsAfter));
+        }
         TearDown();
     }
 }
