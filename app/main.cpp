@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = mf::parseRunOptions(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "moatfall: %s\n%s\n", error.c_str(), mf::usage().c_str());
+        std::fprintf(stderr, "moatfall: %s (moatfall --help lists the options)\n", error.c_str());
         return 2;
     }
     if (options->help) {
