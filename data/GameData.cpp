@@ -3,6 +3,7 @@
 
 #include "data/GameTables.h"
 #include "data/Numbered.h"
+#include "engine/core/EngineState.h"
 
 #include <memory>
 
@@ -13,11 +14,6 @@ using mf::StoreType;
 
 constexpr int kHurtPerLevel = 5;
 constexpr int kSpeedPerLevel = 3;
-
-std::unique_ptr<GameData>& instanceSlot() {
-    static std::unique_ptr<GameData> instance;
-    return instance;
-}
 
 KeyValueStore& store() {
     return KeyValueStore::getInstance();
@@ -45,13 +41,7 @@ GameData::GameData() {
 }
 
 GameData* GameData::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot) slot.reset(new GameData());
-    return slot.get();
-}
-
-void GameData::resetInstance() {
-    instanceSlot().reset();
+    return &mf::EngineState::held<GameData>([] { return std::unique_ptr<GameData>(new GameData()); });
 }
 
 std::optional<StoreType> GameData::keyType(const std::string& key) {

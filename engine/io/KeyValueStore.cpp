@@ -1,6 +1,7 @@
 // The persistent key-value store on SQLite: durable single-statement writes, and a bad file kept aside.
 #include "engine/io/KeyValueStore.h"
 
+#include "engine/core/EngineState.h"
 #include "engine/io/Log.h"
 
 #include <sqlite3.h>
@@ -20,15 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string& configuredPath() {
-    static std::string p;
-    return p;
-}
-
-std::unique_ptr<KeyValueStore>& instanceSlot() {
-    static std::unique_ptr<KeyValueStore> instance;
-    return instance;
-}
+std::string& configuredPath();
+std::unique_ptr<KeyValueStore>& instanceSlot();
 
 // Why a store file could not be used. Busy and out-of-memory are not faults of the file: such a
 // file is left where it is and the game runs on a memory store instead.
@@ -361,6 +355,25 @@ KeyValueStore::KeyValueStore() : mImpl(std::make_unique<Impl>()) {
 }
 
 KeyValueStore::~KeyValueStore() = default;
+
+// The chosen file and the store open on it.
+struct StorePart : EnginePart {
+    std::string path;
+    std::unique_ptr<KeyValueStore> store;
+};
+
+std::unique_ptr<EnginePart> makeStorePart() {
+    return std::make_unique<StorePart>();
+}
+
+namespace {
+std::string& configuredPath() {
+    return EngineState::get<StorePart>(EngineState::Part::Store).path;
+}
+std::unique_ptr<KeyValueStore>& instanceSlot() {
+    return EngineState::get<StorePart>(EngineState::Part::Store).store;
+}
+} // namespace
 
 KeyValueStore& KeyValueStore::getInstance() {
     auto& slot = instanceSlot();

@@ -1,6 +1,8 @@
 // The debug log: one plain line per call to stderr, or to the sink a test installed.
 #include "engine/io/Log.h"
 
+#include "engine/core/EngineState.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -13,18 +15,21 @@ namespace mf {
 namespace {
 
 // Texture-decoding threads may log too, so the sink and the once-set are guarded.
-struct LogState {
+struct LogState : EnginePart {
     std::mutex mutex;
     std::shared_ptr<const std::function<void(const std::string&)>> sink;
     std::set<std::string> seen;
 };
 
 LogState& state() {
-    static LogState s;
-    return s;
+    return EngineState::get<LogState>(EngineState::Part::Log);
 }
 
 } // namespace
+
+std::unique_ptr<EnginePart> makeLogPart() {
+    return std::make_unique<LogState>();
+}
 
 void logLine(const std::string& text) {
     // A line is a line: a trailing newline in the text must not make an empty one.

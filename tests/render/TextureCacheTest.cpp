@@ -36,8 +36,7 @@ TEST_F(TextureCacheTest, AsyncCallbacksReportAtTheEndOfTheNextFrameInRequestOrde
     writeBigPicture();
     for (int workers : {1, 4}) {
         SCOPED_TRACE("workers " + std::to_string(workers));
-        TextureCache::resetInstance();
-        Director::resetInstance();
+        restart();
         calls.clear();
         textures.clear();
         auto& cache = TextureCache::getInstance();
@@ -130,7 +129,7 @@ TEST_F(TextureCacheTest, ResetDropsPendingRequestsWithoutCallingThem) {
     writeBigPicture();
     auto& cache = TextureCache::getInstance();
     cache.addImageAsync("big.png", note("big"));
-    TextureCache::resetInstance();
+    restart();
     runFrames(3);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(TextureCache::getInstance().pendingCount(), 0u);

@@ -1,4 +1,5 @@
 // Where the store lives by default: the platform's per-user preference folder for the game.
+#include "engine/core/EngineState.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/Log.h"
 
@@ -7,14 +8,16 @@
 namespace mf {
 
 std::string defaultStorePath() {
-    char* dir = SDL_GetPrefPath("", "moatfall");
+    const std::string& name = gameInfo().name;
+    const std::string file = name + ".db";
+    char* dir = SDL_GetPrefPath("", name.c_str());
     if (!dir) {
         // Without a preference folder the store goes beside the game rather than nowhere.
-        log("no user data folder (%s); keeping the store in moatfall.db in the current folder",
-            SDL_GetError());
-        return "moatfall.db";
+        log("no user data folder (%s); keeping the store in %s in the current folder", SDL_GetError(),
+            file.c_str());
+        return file;
     }
-    std::string path = std::string(dir) + "moatfall.db";
+    std::string path = std::string(dir) + file;
     SDL_free(dir);
     return path;
 }
