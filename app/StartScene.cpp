@@ -57,7 +57,8 @@ void StartScene::getLocalTime() {
     int day = mf::Clock::now().day;
     GameData* data = GameData::getInstance();
     if (day != data->getNowDay()) {
-        data->setDiamondAmount(data->getDiamondAmount() + game::kDailyGift);
+        GameData::Transaction together; // the gift and its day, or neither
+        data->addDiamondAmount(game::kDailyGift);
         data->setNowDay(day);
     }
     mf::log(" ----- day of month = %d ----- ", day);

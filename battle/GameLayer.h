@@ -109,8 +109,6 @@ class GameLayer : public mf::Layer {
     void setAfterCreateTankCaseIndex();
 
     // --- offers: gift, unlock, revive ---
-    // Charges the price and shows the new amount, or shows tip 5 and charges nothing.
-    bool payDiamonds(int price);
     void takeDiamondGift();
     void unlockReadyTank();
     void buyRevive();

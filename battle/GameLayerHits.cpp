@@ -53,8 +53,7 @@ void GameLayer::monsterAttackedCheck() {
 void GameLayer::killMonster(Monster* monster) {
     mf::Ref<Monster> keep(monster);
     GameData* data = GameData::getInstance();
-    const int amount = data->getDiamondAmount() + monster->getMonsterStats().reward;
-    data->setDiamondAmount(amount);
+    const int amount = data->addDiamondAmount(monster->getMonsterStats().reward);
     setDiamondLabel(amount);
     monsterDiedAction(monster);
     addDiamondTip(monster);

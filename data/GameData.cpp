@@ -5,6 +5,10 @@
 #include "data/Numbered.h"
 #include "engine/core/EngineState.h"
 
+#include "engine/io/Log.h"
+
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace {
@@ -32,6 +36,19 @@ bool isNumberedKey(const std::string& key, const std::string& family) {
 // base value rather than reading past it.
 int baseOf(const std::array<int, game::kTankTypes>& table, int type) {
     return type >= 0 && type < game::kTankTypes ? table[static_cast<size_t>(type)] : 0;
+}
+
+// A stored number is outside input: where it indexes a table or decides a pass it is brought into
+// range when read, with one line naming the key and the value. In-range values pass unchanged.
+int readInRange(const std::string& key, int def, int lo, int hi) {
+    int v = store().getInt(key, def);
+    if (v >= lo && v <= hi) return v;
+    int used = std::clamp(v, lo, hi);
+    mf::logOnce("range:" + key + "=" + std::to_string(v),
+                "store: \"" + key + "\" holds " + std::to_string(v) + ", outside " + std::to_string(lo) +
+                    " to " + (hi == INT_MAX ? std::string("any") : std::to_string(hi)) + "; using " +
+                    std::to_string(used));
+    return used;
 }
 
 } // namespace
@@ -63,7 +80,7 @@ void GameData::setTankState(int type, bool unlocked) {
 }
 
 int GameData::getTankLevel(int type) {
-    return store().getInt(numbered("TankLevel-%d", type), 1);
+    return readInRange(numbered("TankLevel-%d", type), 1, 1, game::kTankMaxLevel);
 }
 void GameData::setTankLevel(int type, int level) {
     store().setInt(numbered("TankLevel-%d", type), level);
@@ -80,31 +97,38 @@ int GameData::getTankSpeed(int type) {
 }
 
 int GameData::getPropAmount(int index) {
-    return store().getInt(numbered("PropAmount-%d", index), 0);
+    return readInRange(numbered("PropAmount-%d", index), 0, 0, INT_MAX);
 }
 void GameData::setPropAmount(int index, int amount) {
     store().setInt(numbered("PropAmount-%d", index), amount);
 }
 
 int GameData::getPassLevel() {
-    return store().getInt("PassLevel", 1);
+    return readInRange("PassLevel", 1, 1, game::kPassCount);
 }
 void GameData::setPassLevel(int level) {
     store().setInt("PassLevel", level);
 }
 
 int GameData::getNowSelectPass() {
-    return store().getInt("NowSelectPass", 1);
+    return readInRange("NowSelectPass", 1, 1, game::kPassCount);
 }
 void GameData::setNowSelectPass(int pass) {
     store().setInt("NowSelectPass", pass);
 }
 
 int GameData::getDiamondAmount() {
-    return store().getInt("DiamondAmount", 1000);
+    return readInRange("DiamondAmount", 1000, 0, INT_MAX);
 }
 void GameData::setDiamondAmount(int amount) {
     store().setInt("DiamondAmount", amount);
+}
+int GameData::addDiamondAmount(int gain) {
+    int amount = getDiamondAmount();
+    // Gains stop at the largest amount rather than wrapping round to a negative one.
+    amount = gain > 0 && amount > INT_MAX - gain ? INT_MAX : amount + gain;
+    setDiamondAmount(amount);
+    return amount;
 }
 
 int GameData::getEnterStartSceneState() {

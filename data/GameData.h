@@ -1,5 +1,6 @@
 // GameData: the game's one view of its persistent progress; every getter reads the store, every setter writes
-// it.
+// it. Stored numbers that index a table or decide a pass are brought into range when read (passes 1 to
+// 20, tank levels 1 to 4, diamonds and prop counts not below 0), with one log line naming key and value.
 #pragma once
 #include "engine/io/KeyValueStore.h"
 
@@ -29,6 +30,8 @@ class GameData {
     void setNowSelectPass(int pass);
     int getDiamondAmount();
     void setDiamondAmount(int amount);
+    // A gain (diamonds earned or given): saturates at the largest amount; returns the new amount.
+    int addDiamondAmount(int gain);
     int getEnterStartSceneState();
     void setEnterStartSceneState(int state);
     bool getTeachSkillState();
@@ -38,6 +41,11 @@ class GameData {
     void setReceivedDiamondState(bool received);
     int getNowDay();
     void setNowDay(int day);
+
+    // One action that writes two values that belong together (a gift and its day, a price and what it
+    // buys) writes them in one of these: a kill in between leaves both or neither.
+    //     { GameData::Transaction t; data->setDiamondAmount(...); data->setNowDay(day); }
+    using Transaction = mf::KeyValueStore::Transaction;
 
   private:
     GameData();

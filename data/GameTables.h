@@ -21,5 +21,6 @@ inline constexpr std::array<int, kPropOffers> kPropPrices = {90, 100};
 inline constexpr int kVictoryGift = 80;
 inline constexpr int kDailyGift = 150;
 inline constexpr int kPassCount = 20;
+inline constexpr int kTankMaxLevel = 4;
 
 } // namespace game

@@ -240,6 +240,7 @@ void FactoryLayer::clickBack() {
 }
 
 void FactoryLayer::unlock() {
+    GameData::Transaction together; // the price and the unlocked tank, or neither
     mPayType = 0;
     GameData* data = GameData::getInstance();
     int price = game::kTankUnlockPrice[mSelectIndex];
@@ -253,6 +254,7 @@ void FactoryLayer::unlock() {
 }
 
 void FactoryLayer::upgrade() {
+    GameData::Transaction together; // the price and the new level, or neither
     GameData* data = GameData::getInstance();
     if (data->getTankLevel(mSelectIndex) >= kMaxLevel) {
         createMaxLevelTip();

@@ -123,6 +123,7 @@ void RecommendLayer::clickBack() {
 }
 
 void RecommendLayer::buy() {
+    GameData::Transaction together; // the price and the props, or neither
     GameData* data = GameData::getInstance();
     int price = game::kPropPrices[mBuyPropIndex];
     if (price > data->getDiamondAmount()) {

@@ -8,7 +8,6 @@
 #include "battle/TankSkill.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
-#include "data/Numbered.h"
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
@@ -48,7 +47,7 @@ void flipBoxFocus() {
     box->mBtnIndex = box->mBtnIndex == 0 ? 1 : 0;
 }
 
-constexpr int kTankBoxCases = 3;
+constexpr int kTankBoxCases = static_cast<int>(kTankBoxPositions.size());
 
 // Closing a box or panel that paused the battle goes back to play.
 void closeBox(GameLayer& layer, const char* name) {
@@ -73,14 +72,8 @@ void freePlayEnter(GameLayer& layer) {
         }
         return;
     }
-    int type = index - kFirstSkillItem;
-    // A skill in progress swallows the request silently, before anything else is looked at.
-    if (TankSkill::getInstance()->getSkillState()) return;
-    if (!layer.getChildByName(numbered("Tank-%d", type))) {
-        MyBox::getInstance()->getTip(&layer, 6, type, -1, -1);
-        return;
-    }
-    layer.requestTankSkill(type);
+    // A skill button asks for its type's skill: tip 6 when no tank of that type stands on the field.
+    layer.requestTankSkill(index - kFirstSkillItem);
 }
 
 void buildReadyTank(GameLayer& layer) {

@@ -35,19 +35,8 @@ void setLabel(mf::Node* layer, const std::string& name, int value) {
 
 } // namespace
 
-bool GameLayer::payDiamonds(int price) {
-    GameData* data = GameData::getInstance();
-    int amount = data->getDiamondAmount();
-    if (amount < price) {
-        MyBox::getInstance()->getTip(this, 5, -1, -1, -1);
-        return false;
-    }
-    data->setDiamondAmount(amount - price);
-    setLabel(this, "DiamondLabel", amount - price);
-    return true;
-}
-
 void GameLayer::takeDiamondGift() {
+    GameData::Transaction together; // the gift's flag and its diamonds, or neither
     GameData* data = GameData::getInstance();
     if (data->getReceivedDiamondState()) {
         MyBox::getInstance()->getTip(this, 9, -1, -1, -1);
@@ -60,15 +49,17 @@ void GameLayer::takeDiamondGift() {
 }
 
 void GameLayer::unlockReadyTank() {
+    GameData::Transaction together; // the price and the unlocked tank, or neither
     mPayType = kPayUnlock;
-    if (!payDiamonds(kTankUnlockPrice[static_cast<size_t>(getReadyBuildTankType())])) return;
+    if (!spendDiamonds(kTankUnlockPrice[static_cast<size_t>(getReadyBuildTankType())])) return;
     mPayLock = true;
     paySuccess();
 }
 
 void GameLayer::buyRevive() {
+    GameData::Transaction together; // the price and the props that come with the revive, or neither
     mPayType = kPayRevive;
-    if (!payDiamonds(kRevivePrice)) return;
+    if (!spendDiamonds(kRevivePrice)) return;
     mPayLock = true;
     paySuccess();
 }
@@ -84,9 +75,8 @@ void GameLayer::paySuccess() {
     MyBox* box = MyBox::getInstance();
     switch (mPayType) {
     case kPayGift: {
-        int amount = data->getDiamondAmount() + kVictoryGift;
-        data->setDiamondAmount(amount);
-        setLabel(this, "DiamondLabel", amount);
+        int amount = data->addDiamondAmount(kVictoryGift);
+        setDiamondLabel(amount);
         box->getTip(this, 2, -1, -1, kTipReceived);
         break;
     }

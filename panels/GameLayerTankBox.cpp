@@ -2,6 +2,7 @@
 // detail area (preview, name, damage, speed, price) of the selected case.
 #include "battle/BattleLayout.h"
 #include "battle/GameLayer.h"
+#include "battle/Tank.h"
 #include "data/BoxTexts.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr const char* kPanelName = "CreateTankBox";
 constexpr int kPanelZ = 1;
-constexpr int kCases = 3;
+constexpr int kCases = static_cast<int>(kTankBoxPositions.size());
 // Left-column slots offer types 0-2, right-column slots types 3-5.
 constexpr int kRightSideBase = 3;
 
@@ -102,7 +103,10 @@ void GameLayer::updateTankBox() {
     int t = getReadyBuildTankType();
 
     panel->removeChildByName("CreateTankBox-TankCSB");
-    // preview: the tank node itself comes with the tanks
+    if (auto preview = Tank::createTank(t)) {
+        preview->setPosition(kPreviewPosition);
+        panel->addChild(preview, 1, "CreateTankBox-TankCSB");
+    }
 
     panel->removeChildByName("CreateTankBox-TankNameLabel");
     auto name = mf::Label::createWithSystemFont(kTankNames[static_cast<size_t>(t)], "Arial", kNameFontSize);

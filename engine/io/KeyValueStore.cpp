@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,9 +25,11 @@ namespace {
 std::string& configuredPath();
 std::unique_ptr<KeyValueStore>& instanceSlot();
 
-// Why a store file could not be used. Busy and out-of-memory are not faults of the file: such a
-// file is left where it is and the game runs on a memory store instead.
-enum class Fault { None, BadFile, Transient };
+// Why a store file could not be used. Only a file that is really no store of ours is a bad file and
+// may be moved aside. Everything else (disk full, read-only, another user's file, busy, out of
+// memory, an I/O error) is no fault of the file: it is left exactly as it is and the game plays on
+// the values it can read, keeping progress in memory.
+enum class Fault { None, BadFile, Unwritable };
 
 struct OpenError {
     Fault fault = Fault::None;
@@ -35,13 +38,12 @@ struct OpenError {
 
 Fault classify(int rc) {
     switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_INTERRUPT:
-        return Fault::Transient;
-    default:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
         return Fault::BadFile;
+    default:
+        return Fault::Unwritable;
     }
 }
 
@@ -127,10 +129,10 @@ OpenError prepareDatabase(sqlite3* db, bool onDisk) {
     if (rc != SQLITE_OK) return sqliteError(db, rc, "integrity check");
     if (rows.size() != 1 || rows[0] != "ok")
         return {Fault::BadFile, "failed integrity check: " + oneLine(rows.empty() ? "no result" : rows[0])};
-    if (onDisk && sqlite3_db_readonly(db, "main") == 1) return {Fault::BadFile, "the file is read-only"};
     bool missing = false;
     OpenError schema = checkSchema(db, missing);
     if (schema.fault != Fault::None) return schema;
+    if (onDisk && sqlite3_db_readonly(db, "main") == 1) return {Fault::Unwritable, "the file is read-only"};
 
     if (onDisk) {
         rows.clear();
@@ -202,16 +204,48 @@ bool moveAside(const std::string& file, std::string& aside, std::string& error) 
     return false;
 }
 
+// A path as an SQLite file URI; only the characters that URIs give a meaning are escaped.
+std::string fileUri(const std::string& file, const char* query) {
+    std::string uri = "file:";
+    for (char c : file) {
+        if (c == '%' || c == '?' || c == '#') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            uri += buf;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + query;
+}
+
 } // namespace
 
 struct KeyValueStore::Impl {
+    struct Write {
+        std::string key;
+        StoreType type;
+        int64_t value;
+    };
+
+    std::string file;
     sqlite3* db = nullptr;
     bool isVolatile = false;
     sqlite3_stmt* getStmt = nullptr;
     sqlite3_stmt* setStmt = nullptr;
     sqlite3_stmt* allStmt = nullptr;
+    // Writes of an open transaction, in order; they reach the database together when it ends.
+    int transactionDepth = 0;
+    std::vector<Write> pending;
+    std::vector<std::string> madeCompanions;
 
-    ~Impl() { close(); }
+    ~Impl() {
+        if (transactionDepth > 0) {
+            transactionDepth = 1;
+            endTransaction();
+        }
+        close();
+    }
 
     void close() {
         for (sqlite3_stmt** s : {&getStmt, &setStmt, &allStmt}) {
@@ -222,7 +256,7 @@ struct KeyValueStore::Impl {
         db = nullptr;
     }
 
-    OpenError open(const std::string& file, bool inMemory) {
+    OpenError open(bool inMemory) {
         close();
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         int rc = sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &db, flags, nullptr);
@@ -253,47 +287,120 @@ struct KeyValueStore::Impl {
         return {};
     }
 
-    void openAt(const std::string& file) {
+    void openAt(const std::string& path) {
+        file = path;
         std::error_code ec;
         fs::path parent = fs::path(file).parent_path();
         if (!parent.empty() && !fs::exists(parent, ec)) {
             fs::create_directories(parent, ec);
             if (ec) {
-                fallBackToMemory(file, "cannot create its folder (" + ec.message() + ")");
+                fallBackToMemory("cannot create its folder (" + ec.message() + ")");
                 return;
             }
         }
         OpenError err;
-        if (isRegularFile(file) && hasForeignHeader(file))
+        if (isRegularFile(file) && hasForeignHeader(file)) {
             err = {Fault::BadFile, "file is not a database (no database header)"};
-        else
-            err = open(file, false);
+        } else {
+            for (const char* suffix : kCompanions)
+                if (!existsAny(file + suffix)) madeCompanions.push_back(file + suffix);
+            err = open(false);
+        }
         if (err.fault == Fault::None) return;
-        if (err.fault == Fault::Transient || !isRegularFile(file)) {
-            fallBackToMemory(file, err.what);
+        if (err.fault == Fault::Unwritable || !isRegularFile(file)) {
+            playOnReadValues(err.what);
+            removeMadeCompanions();
             return;
         }
         std::string aside, moveError;
         if (!moveAside(file, aside, moveError)) {
-            fallBackToMemory(file, err.what + "; could not move it aside (" + moveError + ")");
+            fallBackToMemory(err.what + "; could not move it aside (" + moveError + ")");
             return;
         }
         log("store %s is unusable (%s); kept it as %s and started an empty store", file.c_str(),
             err.what.c_str(), aside.c_str());
-        OpenError again = open(file, false);
-        if (again.fault != Fault::None) fallBackToMemory(file, again.what);
+        OpenError again = open(false);
+        if (again.fault != Fault::None) fallBackToMemory(again.what);
     }
 
-    void fallBackToMemory(const std::string& file, const std::string& why) {
+    // Failed opens (even read-only ones) may leave journal files they had just begun beside the store;
+    // they hold nothing, and the folder is left as it was found.
+    void removeMadeCompanions() {
+        std::error_code ec;
+        for (auto& f : madeCompanions)
+            fs::remove(f, ec);
+        madeCompanions.clear();
+    }
+
+    // The file cannot be written (or not now): read what it holds without writing a byte to it or
+    // beside it, and go on in memory from those values.
+    void playOnReadValues(const std::string& why) {
+        sqlite3* source = nullptr;
+        std::string readError = "it cannot be read either";
+        // Read-only first; a store in WAL mode whose shared-memory file cannot be made is read as it
+        // lies on disk (immutable), which at worst misses writes of a run that was killed.
+        for (const char* query : {"?mode=ro", "?mode=ro&immutable=1"}) {
+            int rc = sqlite3_open_v2(fileUri(file, query).c_str(), &source,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+            std::vector<std::string> rows;
+            bool missing = false;
+            if (rc == SQLITE_OK) rc = queryTexts(source, "PRAGMA quick_check(1)", rows);
+            if (rc == SQLITE_OK && rows.size() == 1 && rows[0] == "ok" &&
+                checkSchema(source, missing).fault == Fault::None)
+                break;
+            if (rc != SQLITE_OK) readError = "reading it: " + oneLine(sqlite3_errstr(rc));
+            sqlite3_close_v2(source);
+            source = nullptr;
+        }
+        if (!source) {
+            fallBackToMemory(why + "; " + readError);
+            return;
+        }
+        bool copied = copyInto(source);
+        sqlite3_close_v2(source);
+        if (!copied) {
+            fallBackToMemory(why + "; copying its values failed");
+            return;
+        }
+        log("store %s cannot be written (%s); playing on its values, progress is kept in memory only and "
+            "the file is left as it was",
+            file.c_str(), why.c_str());
+    }
+
+    // Replaces the connection by a memory database holding everything `source` holds.
+    bool copyInto(sqlite3* source) {
+        sqlite3* mem = nullptr;
+        if (sqlite3_open_v2(":memory:", &mem, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close_v2(mem);
+            return false;
+        }
+        sqlite3_backup* b = sqlite3_backup_init(mem, "main", source, "main");
+        bool ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+        if (b) ok = sqlite3_backup_finish(b) == SQLITE_OK && ok;
+        if (!ok) {
+            sqlite3_close_v2(mem);
+            return false;
+        }
+        close();
+        db = mem;
+        isVolatile = true;
+        return prepareDatabase(db, false).fault == Fault::None && prepareStatements().fault == Fault::None;
+    }
+
+    void fallBackToMemory(const std::string& why) {
         log("store %s cannot be used (%s); keeping progress in memory only, nothing will be saved",
             file.c_str(), why.c_str());
-        OpenError err = open(file, true);
+        OpenError err = open(true);
         if (err.fault != Fault::None)
             log("store: even a memory store failed (%s); every value reads its default", err.what.c_str());
         isVolatile = true;
     }
 
     std::optional<StoreValue> get(const std::string& key) {
+        // An open transaction's own writes are what it reads back.
+        for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+            if (it->key == key) return StoreValue{it->type, it->value};
         if (!getStmt) return std::nullopt;
         sqlite3_reset(getStmt);
         sqlite3_bind_text(getStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -315,43 +422,120 @@ struct KeyValueStore::Impl {
     }
 
     void set(const std::string& key, StoreType type, int64_t value) {
+        if (transactionDepth > 0) {
+            pending.push_back({key, type, value});
+            return;
+        }
+        commit({{key, type, value}});
+    }
+
+    void beginTransaction() { ++transactionDepth; }
+
+    void endTransaction() {
+        if (transactionDepth == 0 || --transactionDepth > 0) return;
+        std::vector<Write> writes;
+        writes.swap(pending);
+        if (!writes.empty()) commit(writes);
+    }
+
+    // Writes all or nothing. When the file refuses (disk full, made read-only, I/O error), what it
+    // had stays as it was and these writes and every later one go on in memory.
+    void commit(const std::vector<Write>& writes) {
         if (!setStmt) return;
-        sqlite3_reset(setStmt);
-        sqlite3_bind_text(setStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(setStmt, 2, type == StoreType::Bool ? 0 : 1);
-        sqlite3_bind_int64(setStmt, 3, value);
-        int rc = sqlite3_step(setStmt);
-        if (rc != SQLITE_DONE)
-            logOnce("store-write-" + std::to_string(rc),
-                    std::string("store: a write failed: ") + sqlite3_errmsg(db));
-        sqlite3_reset(setStmt);
-        sqlite3_clear_bindings(setStmt);
+        std::string failure;
+        if (tryCommit(writes, failure)) return;
+        if (isVolatile || !spillToMemory(failure) || !tryCommit(writes, failure))
+            logOnce("store-write-" + failure, "store: a write failed: " + failure);
+    }
+
+    bool tryCommit(const std::vector<Write>& writes, std::string& failure) {
+        bool together = writes.size() > 1;
+        if (together && !exec("BEGIN IMMEDIATE", failure)) return false;
+        for (auto& w : writes) {
+            sqlite3_reset(setStmt);
+            sqlite3_bind_text(setStmt, 1, w.key.data(), static_cast<int>(w.key.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(setStmt, 2, w.type == StoreType::Bool ? 0 : 1);
+            sqlite3_bind_int64(setStmt, 3, w.value);
+            int rc = sqlite3_step(setStmt);
+            sqlite3_reset(setStmt);
+            sqlite3_clear_bindings(setStmt);
+            if (rc != SQLITE_DONE) {
+                failure = oneLine(sqlite3_errmsg(db));
+                rollback();
+                return false;
+            }
+        }
+        if (together && !exec("COMMIT", failure)) {
+            rollback();
+            return false;
+        }
+        return true;
+    }
+
+    bool exec(const char* sql, std::string& failure) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        failure = oneLine(sqlite3_errmsg(db));
+        return false;
+    }
+
+    void rollback() {
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+    bool spillToMemory(const std::string& failure) {
+        sqlite3* source = db;
+        db = nullptr; // copyInto closes the old connection only once the copy is made
+        for (sqlite3_stmt** s : {&getStmt, &setStmt, &allStmt}) {
+            sqlite3_finalize(*s);
+            *s = nullptr;
+        }
+        bool copied = copyInto(source);
+        sqlite3_close_v2(source);
+        if (!copied) {
+            fallBackToMemory(failure + "; copying its values failed");
+            return getStmt != nullptr;
+        }
+        log("store %s cannot be written any more (%s); progress is kept in memory only from now on and "
+            "the file keeps what it had",
+            file.c_str(), failure.c_str());
+        return true;
     }
 
     std::map<std::string, StoreValue> all() {
         std::map<std::string, StoreValue> out;
-        if (!allStmt) return out;
-        sqlite3_reset(allStmt);
-        int rc;
-        while ((rc = sqlite3_step(allStmt)) == SQLITE_ROW) {
-            const unsigned char* k = sqlite3_column_text(allStmt, 0);
-            int type = sqlite3_column_int(allStmt, 1);
-            if (!k || (type != 0 && type != 1)) continue;
-            std::string key(reinterpret_cast<const char*>(k),
-                            static_cast<size_t>(sqlite3_column_bytes(allStmt, 0)));
-            out[key] =
-                StoreValue{type == 0 ? StoreType::Bool : StoreType::Int, sqlite3_column_int64(allStmt, 2)};
+        if (allStmt) {
+            sqlite3_reset(allStmt);
+            int rc;
+            while ((rc = sqlite3_step(allStmt)) == SQLITE_ROW) {
+                const unsigned char* k = sqlite3_column_text(allStmt, 0);
+                int type = sqlite3_column_int(allStmt, 1);
+                if (!k || (type != 0 && type != 1)) continue;
+                std::string key(reinterpret_cast<const char*>(k),
+                                static_cast<size_t>(sqlite3_column_bytes(allStmt, 0)));
+                out[key] = StoreValue{type == 0 ? StoreType::Bool : StoreType::Int,
+                                      sqlite3_column_int64(allStmt, 2)};
+            }
+            if (rc != SQLITE_DONE)
+                logOnce("store-read-" + std::to_string(rc),
+                        std::string("store: listing failed: ") + sqlite3_errmsg(db));
+            sqlite3_reset(allStmt);
         }
-        if (rc != SQLITE_DONE)
-            logOnce("store-read-" + std::to_string(rc),
-                    std::string("store: listing failed: ") + sqlite3_errmsg(db));
-        sqlite3_reset(allStmt);
+        for (auto& w : pending)
+            out[w.key] = StoreValue{w.type, w.value};
         return out;
     }
 };
 
 KeyValueStore::KeyValueStore() : mImpl(std::make_unique<Impl>()) {
     mImpl->openAt(path());
+}
+
+KeyValueStore::Transaction::Transaction() {
+    KeyValueStore::getInstance().mImpl->beginTransaction();
+}
+
+KeyValueStore::Transaction::~Transaction() {
+    KeyValueStore::getInstance().mImpl->endTransaction();
 }
 
 KeyValueStore::~KeyValueStore() = default;

@@ -1,7 +1,10 @@
 // The persistent key-value store on SQLite: booleans and integers by string key, durable at once.
 // Every set is committed before it returns (WAL journal, synchronous FULL), so a write that returned
-// survives a kill of the process. A corrupt or unreadable file is kept aside (renamed), one line is
-// logged, and the store starts empty.
+// survives a kill of the process; writes that belong together go in one Transaction.
+// Only a file that is really no usable store (not a database, malformed, another layout) is kept aside
+// (renamed), with one log line, and the store starts empty. A file that cannot be written (disk full,
+// read-only, another user's, busy) is left exactly as it is: the store plays on the values it can read
+// and keeps progress in memory, saying so in one line.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -37,8 +40,18 @@ class KeyValueStore {
     std::optional<StoreValue> get(const std::string& key);
     // Every key present, in key order.
     std::map<std::string, StoreValue> all();
-    // True when the store fell back to memory because no file could be opened at all.
+    // True when progress is kept in memory only (the file could not be written, or not opened at all).
     bool isVolatile() const;
+
+    // Writes made while one lives reach the file together when the outermost one ends: after a kill
+    // either all of them are there or none. Reads inside see the writes made so far.
+    class Transaction {
+      public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+    };
 
     ~KeyValueStore();
 

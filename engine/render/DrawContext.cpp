@@ -3,6 +3,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/render/TextureCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,6 +135,10 @@ void drawFrame(Renderer& renderer, int frameWidth, int frameHeight) {
 void renderFrame(Renderer& renderer, int frameWidth, int frameHeight) {
     drawFrame(renderer, frameWidth, frameHeight);
     renderer.endFrame();
+    // Pictures loaded ahead reach the renderer a few at a time, after the frame is shown, so the
+    // frame that first draws them does not upload them and none of these frames runs long.
+    constexpr double kUploadBudgetSeconds = 0.004;
+    TextureCache::getInstance().uploadAhead(renderer, kUploadBudgetSeconds);
 }
 
 bool captureFrame(Renderer& renderer, int width, int height, Image& out) {

@@ -52,8 +52,9 @@ void Sprite::showWholeTexture(Ref<Texture2D> texture) {
 }
 
 void Sprite::setTexture(const std::string& file) {
-    // A missing file still gives a texture: the cache hands out its placeholder.
-    showWholeTexture(TextureCache::getInstance().addImage(file));
+    // A missing file still gives a texture: the cache hands out its placeholder. The size comes from
+    // the file's header; the pixels are decoded on a worker until the first draw needs them.
+    showWholeTexture(TextureCache::getInstance().addImageDeferred(file));
     mPicture = file;
 }
 

@@ -44,10 +44,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         log("sprite frames: %s: %s", plist.c_str(), error.c_str());
         return false;
     }
-    // The atlas picture is named relative to the frame list's own folder.
+    // The atlas picture is named relative to the frame list's own folder. The frames need the texture,
+    // not its pixels: it is decoded on a worker meanwhile.
     const auto slash = plist.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "" : plist.substr(0, slash + 1);
-    Ref<Texture2D> texture = TextureCache::getInstance().addImage(folder + data->textureFileName);
+    Ref<Texture2D> texture = TextureCache::getInstance().addImageDeferred(folder + data->textureFileName);
     for (const FrameListEntry& e : data->frames) {
         Ref<SpriteFrame> f = makeRef<SpriteFrame>();
         f->texture = texture;

@@ -1,19 +1,98 @@
-// Texture2D: keeps the decoded picture until its first draw, then lives in the renderer.
+// Texture2D: takes its pixels from a decode when they are needed, keeps them until its first draw,
+// then lives in the renderer.
 #include "engine/io/Log.h"
+#include "engine/render/PictureDecode.h"
 #include "engine/render/Texture.h"
 
+#include <cmath>
+
 namespace mf {
+
+Image placeholderImage(int width, int height) {
+    Image img;
+    img.width = width;
+    img.height = height;
+    img.rgba.resize(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = img.pixel(x, y);
+            // Both diagonals and a two-pixel frame; the diagonals follow the picture's proportions.
+            const float along = float(x) * float(height) / float(width);
+            const float back = float(width - 1 - x) * float(height) / float(width);
+            bool mark = std::fabs(along - float(y)) < 1.0f || std::fabs(back - float(y)) < 1.0f || x < 2 ||
+                        y < 2 || x >= width - 2 || y >= height - 2;
+            p[0] = mark ? 96 : 255;
+            p[1] = 0;
+            p[2] = mark ? 96 : 255;
+            p[3] = 255;
+        }
+    return img;
+}
+
+void PictureDecode::run() {
+    if (!mDecoder) {
+        mError = "no image decoder";
+    } else {
+        mOk = mDecoder->decode(mPath, mImage, mError);
+        if (mOk && mImage.empty()) {
+            mOk = false;
+            mError = "picture has no pixels";
+        }
+        if (!mOk) mImage = Image{};
+    }
+    {
+        std::lock_guard lock(mMutex);
+        mState = State::Done;
+    }
+    mDone.notify_all();
+}
+
+void PictureDecode::wait() {
+    if (claim()) {
+        run();
+        return;
+    }
+    std::unique_lock lock(mMutex);
+    mDone.wait(lock, [&] { return mState.load() == State::Done; });
+}
 
 Texture2D::Texture2D(std::string path, Image image, bool placeholder)
     : mPath(std::move(path)), mImage(std::move(image)), mWidth(mImage.width), mHeight(mImage.height),
       mPlaceholder(placeholder), mKeepPixels(placeholder) {}
 
+Texture2D::Texture2D(std::string path, int width, int height, std::shared_ptr<PictureDecode> decode)
+    : mPath(std::move(path)), mWidth(width), mHeight(height), mDecode(std::move(decode)) {}
+
 Texture2D::~Texture2D() {
     if (mId && Renderer::isAlive(mOwnerSerial)) mOwner->destroyTexture(mId);
 }
 
+bool Texture2D::isReady() const {
+    return !mDecode || mDecode->isDone();
+}
+
+void Texture2D::settle() const {
+    if (!mDecode) return;
+    std::shared_ptr<PictureDecode> decode = std::move(mDecode);
+    decode->wait();
+    if (decode->ok()) {
+        mImage = decode->takeImage();
+        mWidth = mImage.width;
+        mHeight = mImage.height;
+        return;
+    }
+    logOnce("picture:" + decode->name(),
+            "texture: " + decode->name() + ": " + decode->error() + "; drawing a placeholder");
+    // At the header's size, when it gave one, so the layout made with that size still holds.
+    mImage = mWidth > 0 && mHeight > 0 ? placeholderImage(mWidth, mHeight) : placeholderImage();
+    mWidth = mImage.width;
+    mHeight = mImage.height;
+    mPlaceholder = mKeepPixels = true;
+}
+
 TextureId Texture2D::id(Renderer& renderer) {
-    if (mId && mOwner == &renderer && mOwnerSerial == renderer.serial()) return mId;
+    settle();
+    if (isUploadedTo(renderer)) return mId;
     // Uploaded to a renderer that is gone or is another one: upload again from the pixels we have,
     // or from the file when they were dropped.
     if (mId && Renderer::isAlive(mOwnerSerial)) mOwner->destroyTexture(mId);

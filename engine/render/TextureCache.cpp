@@ -1,16 +1,21 @@
-// Texture cache: synchronous loads, worker-thread decoding for asynchronous ones, and the fixed
-// hand-back at the end of the frame after the request.
+// Texture cache: synchronous loads, deferred and asynchronous ones decoded by a worker pool sized for
+// the work, the fixed hand-back at the end of the frame after the request, and uploads ahead of use.
 #include "engine/render/TextureCache.h"
 
 #include "engine/core/Director.h"
 #include "engine/core/EngineState.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Log.h"
+#include "engine/render/PictureDecode.h"
+#include "engine/render/PictureSize.h"
+
+#include <malloc.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -20,52 +25,85 @@ namespace mf {
 
 namespace {
 
-// One decode, shared by every request for the same file while it is in flight.
-struct DecodeJob {
-    std::string key;  // cache key: the full path, or the name when it was not found
-    std::string name; // the name as asked for (for the log line)
-    std::string path; // empty when the file does not exist
-    ImageDecoder* decoder = nullptr;
-    Image image;
-    std::string error;
-    bool ok = false;
-    bool done = false;
-    Ref<Texture2D> adopted; // main thread only
-};
+// A worker with nothing to do for this long ends; loading comes in bursts (start-up, a battle).
+constexpr auto kIdleBeforeEnd = std::chrono::milliseconds(200);
 
-// A picture that cannot be missed: magenta with a dark cross, so layout and faults both show.
-Image placeholderImage() {
-    constexpr int n = 64;
-    Image img;
-    img.width = img.height = n;
-    img.rgba.resize(n * n * 4);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            uint8_t* p = img.pixel(x, y);
-            bool mark = x == y || x == n - 1 - y || x < 2 || y < 2 || x >= n - 2 || y >= n - 2;
-            p[0] = mark ? 96 : 255;
-            p[1] = 0;
-            p[2] = mark ? 96 : 255;
-            p[3] = 255;
+int coresForThisProcess() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// The worker threads and their queue. The threads share ownership, so one that is just ending never
+// touches a pool that is gone.
+struct Pool {
+    std::mutex mutex;
+    std::condition_variable wake, ended;
+    std::deque<std::shared_ptr<PictureDecode>> queue;
+    int limit = 0; // 0: one per core
+    int live = 0, idle = 0;
+    bool stopping = false;
+
+    static void push(const std::shared_ptr<Pool>& pool, std::shared_ptr<PictureDecode> decode) {
+        bool start = false;
+        {
+            std::lock_guard lock(pool->mutex);
+            pool->queue.push_back(std::move(decode));
+            // A new thread only when the waiting ones cannot take all the work and the cores allow.
+            const int most = pool->limit > 0 ? pool->limit : coresForThisProcess();
+            start = pool->idle < static_cast<int>(pool->queue.size()) && pool->live < most;
+            if (start) ++pool->live;
         }
-    return img;
-}
+        if (start)
+            std::thread(work, pool).detach();
+        else
+            pool->wake.notify_one();
+    }
 
-void decodeJob(DecodeJob& job) {
-    if (job.path.empty()) {
-        job.error = "file not found";
-        return;
+    static void work(std::shared_ptr<Pool> pool) {
+        std::unique_lock lock(pool->mutex);
+        while (!pool->stopping) {
+            if (!pool->queue.empty()) {
+                std::shared_ptr<PictureDecode> decode = std::move(pool->queue.front());
+                pool->queue.pop_front();
+                lock.unlock();
+                // The main thread may have taken it already because it needed the pixels.
+                if (decode->claim()) decode->run();
+                decode.reset();
+                lock.lock();
+                continue;
+            }
+            ++pool->idle;
+            const bool woken = pool->wake.wait_for(lock, kIdleBeforeEnd,
+                                                   [&] { return pool->stopping || !pool->queue.empty(); });
+            --pool->idle;
+            if (woken) continue;
+            if (pool->live == 1) {
+                // Loading is over: hand the decoders' freed memory back to the system, off the main thread.
+                lock.unlock();
+                malloc_trim(0);
+                lock.lock();
+                if (!pool->queue.empty()) continue;
+            }
+            break;
+        }
+        --pool->live;
+        lock.unlock();
+        pool->ended.notify_all();
     }
-    if (!job.decoder) {
-        job.error = "no image decoder";
-        return;
+
+    // Drops the queued decodes (a texture still waiting for one decodes it itself) and waits for every
+    // thread to end.
+    void stop() {
+        std::unique_lock lock(mutex);
+        stopping = true;
+        queue.clear();
+        wake.notify_all();
+        ended.wait(lock, [&] { return live == 0; });
+        stopping = false;
     }
-    job.ok = job.decoder->decode(job.path, job.image, job.error);
-    if (job.ok && job.image.empty()) {
-        job.ok = false;
-        job.error = "picture has no pixels";
-    }
-}
+};
 
 } // namespace
 
@@ -73,107 +111,37 @@ struct TextureCache::Impl {
     std::unordered_map<std::string, Ref<Texture2D>> textures;
 
     struct Request {
-        std::shared_ptr<DecodeJob> job;
-        Ref<Texture2D> ready; // already cached when asked for
+        Ref<Texture2D> texture;
         std::function<void(Texture2D*)> done;
         uint64_t frame;
     };
     std::deque<Request> requests;
-    std::unordered_map<std::string, std::shared_ptr<DecodeJob>> inFlight;
-
-    // Worker pool; all fields below are guarded by `mutex`.
-    std::mutex mutex;
-    std::condition_variable wake, finished;
-    std::deque<std::shared_ptr<DecodeJob>> queue;
-    std::vector<std::thread> workers;
-    int workerCount = 0;
-    bool stopping = false;
+    // Asked for ahead of their first draw and not yet in the renderer.
+    std::vector<Ref<Texture2D>> uploads;
+    std::shared_ptr<Pool> pool = std::make_shared<Pool>();
 
     // Queued decodes are dropped, not run: at exit the decoder may already be gone with its backend.
-    ~Impl() { stopWorkers(false); }
-
-    void startWorkers() {
-        if (!workers.empty()) return;
-        int n = workerCount;
-        if (n <= 0) n = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-        stopping = false;
-        for (int i = 0; i < n; ++i)
-            workers.emplace_back([this] { workerLoop(); });
-    }
-
-    void stopWorkers(bool decodeLeftovers) {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-        }
-        wake.notify_all();
-        for (auto& t : workers)
-            t.join();
-        workers.clear();
-        // Whatever was left undecoded is done here, so nobody waits for it forever.
-        std::deque<std::shared_ptr<DecodeJob>> left;
-        {
-            std::lock_guard lock(mutex);
-            left.swap(queue);
-            stopping = false;
-        }
-        for (auto& job : left) {
-            if (decodeLeftovers) decodeJob(*job);
-            std::lock_guard lock(mutex);
-            job->done = true;
-        }
-        finished.notify_all();
-    }
-
-    void workerLoop() {
-        while (true) {
-            std::shared_ptr<DecodeJob> job;
-            {
-                std::unique_lock lock(mutex);
-                wake.wait(lock, [&] { return stopping || !queue.empty(); });
-                if (stopping) return;
-                job = queue.front();
-                queue.pop_front();
-            }
-            decodeJob(*job);
-            {
-                // Let go of the job before anyone can see it done, so the last reference (and the
-                // texture it may come to hold) is always dropped on the main thread.
-                std::lock_guard lock(mutex);
-                job->done = true;
-                job.reset();
-            }
-            finished.notify_all();
-        }
-    }
-
-    void wait(DecodeJob& job) {
-        std::unique_lock lock(mutex);
-        finished.wait(lock, [&] { return job.done; });
-    }
+    ~Impl() { pool->stop(); }
 
     static std::string keyFor(const std::string& file, std::string& path) {
         path = FileUtils::getInstance().fullPathForFilename(file);
         return path.empty() ? "missing:" + file : path;
     }
 
-    // Main thread: turns a finished decode into the cached texture (or the placeholder).
-    Ref<Texture2D> adopt(DecodeJob& job) {
-        if (job.adopted) return job.adopted;
-        if (auto in = inFlight.find(job.key); in != inFlight.end() && in->second.get() == &job)
-            inFlight.erase(in);
-        auto it = textures.find(job.key);
-        if (it != textures.end()) return job.adopted = it->second;
-        Ref<Texture2D> tex;
-        if (job.ok) {
-            tex = makeRef<Texture2D>(job.path, std::move(job.image));
-        } else {
-            logOnce("picture:" + job.name,
-                    "texture: " + job.name + ": " + job.error + "; drawing a placeholder");
-            tex = makeRef<Texture2D>(job.path.empty() ? job.name : job.path, placeholderImage(), true);
-        }
-        textures[job.key] = tex;
-        job.adopted = tex;
+    Ref<Texture2D> startDecode(const std::string& key, const std::string& file, const std::string& path,
+                               int width, int height) {
+        auto decode = std::make_shared<PictureDecode>(file, path, RenderServices::decoderOrDefault());
+        auto tex = makeRef<Texture2D>(path, width, height, decode);
+        textures[key] = tex;
+        uploads.push_back(tex);
+        Pool::push(pool, std::move(decode));
+        return tex;
+    }
+
+    Ref<Texture2D> missing(const std::string& key, const std::string& file) {
+        logOnce("picture:" + file, "texture: " + file + ": file not found; drawing a placeholder");
+        auto tex = makeRef<Texture2D>(file, placeholderImage(), true);
+        textures[key] = tex;
         return tex;
     }
 };
@@ -194,6 +162,9 @@ TextureCache::TextureCache() : mImpl(std::make_unique<Impl>()) {
     static bool hooked = false;
     if (!hooked) {
         hooked = true;
+        // Pictures are big and short-lived: buffers this large go straight back to the system when
+        // freed instead of staying in a thread's allocation pool.
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
         // The hook outlives any one cache: it reaches whichever instance exists at the time.
         Director::addFrameEndHook([] { TextureCache::getInstance().processFrameEnd(); });
     }
@@ -204,20 +175,26 @@ TextureCache::~TextureCache() = default;
 Ref<Texture2D> TextureCache::addImage(const std::string& file) {
     std::string path;
     std::string key = Impl::keyFor(file, path);
-    if (auto it = mImpl->textures.find(key); it != mImpl->textures.end()) return it->second;
-    if (auto it = mImpl->inFlight.find(key); it != mImpl->inFlight.end()) {
-        // Asked for asynchronously already: take that decode instead of doing it twice.
-        auto job = it->second;
-        mImpl->wait(*job);
-        return mImpl->adopt(*job);
+    if (auto it = mImpl->textures.find(key); it != mImpl->textures.end()) {
+        // Asked for ahead already: take that decode (or run it here) instead of doing it twice.
+        it->second->settle();
+        return it->second;
     }
-    DecodeJob job;
-    job.key = key;
-    job.name = file;
-    job.path = path;
-    job.decoder = RenderServices::decoderOrDefault();
-    decodeJob(job);
-    return mImpl->adopt(job);
+    if (path.empty()) return mImpl->missing(key, file);
+    auto tex = makeRef<Texture2D>(
+        path, 0, 0, std::make_shared<PictureDecode>(file, path, RenderServices::decoderOrDefault()));
+    tex->settle(); // decodes on this thread
+    mImpl->textures[key] = tex;
+    return tex;
+}
+
+Ref<Texture2D> TextureCache::addImageDeferred(const std::string& file) {
+    std::string path;
+    std::string key = Impl::keyFor(file, path);
+    if (auto it = mImpl->textures.find(key); it != mImpl->textures.end()) return it->second;
+    int width = 0, height = 0;
+    if (path.empty() || !readPictureSize(path, width, height)) return addImage(file);
+    return mImpl->startDecode(key, file, path, width, height);
 }
 
 void TextureCache::addImageAsync(const std::string& file, std::function<void(Texture2D*)> done) {
@@ -226,25 +203,12 @@ void TextureCache::addImageAsync(const std::string& file, std::function<void(Tex
     req.frame = Director::getInstance().frameCount();
     std::string path;
     std::string key = Impl::keyFor(file, path);
-    if (auto it = mImpl->textures.find(key); it != mImpl->textures.end()) {
-        req.ready = it->second;
-    } else if (auto in = mImpl->inFlight.find(key); in != mImpl->inFlight.end()) {
-        req.job = in->second;
-    } else {
-        auto job = std::make_shared<DecodeJob>();
-        job->key = key;
-        job->name = file;
-        job->path = path;
-        job->decoder = RenderServices::decoderOrDefault();
-        mImpl->inFlight[key] = job;
-        req.job = job;
-        {
-            std::lock_guard lock(mImpl->mutex);
-            mImpl->startWorkers();
-            mImpl->queue.push_back(job);
-        }
-        mImpl->wake.notify_one();
-    }
+    if (auto it = mImpl->textures.find(key); it != mImpl->textures.end())
+        req.texture = it->second;
+    else if (path.empty())
+        req.texture = mImpl->missing(key, file);
+    else
+        req.texture = mImpl->startDecode(key, file, path, 0, 0);
     mImpl->requests.push_back(std::move(req));
 }
 
@@ -260,13 +224,28 @@ void TextureCache::processFrameEnd() {
         mImpl->requests.pop_front();
     }
     for (auto& req : due) {
-        Ref<Texture2D> tex = req.ready;
-        if (!tex) {
-            mImpl->wait(*req.job);
-            tex = mImpl->adopt(*req.job);
-        }
+        req.texture->settle();
         // Call-backs may ask for more pictures; those are stamped with this frame and report next time.
-        if (req.done) req.done(tex.get());
+        if (req.done) req.done(req.texture.get());
+    }
+}
+
+void TextureCache::uploadAhead(Renderer& renderer, double budgetSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto& list = mImpl->uploads;
+    for (size_t i = 0; i < list.size();) {
+        Texture2D* tex = list[i].get();
+        if (!tex->isUploadedTo(renderer)) {
+            // Never wait here: a picture still decoding goes in a later frame.
+            if (!tex->isReady()) {
+                ++i;
+                continue;
+            }
+            if (std::chrono::duration<double>(Clock::now() - start).count() >= budgetSeconds) return;
+            tex->id(renderer);
+        }
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 
@@ -284,6 +263,7 @@ Ref<Texture2D> TextureCache::getPlaceholder() {
 
 void TextureCache::removeAll() {
     mImpl->textures.clear();
+    mImpl->uploads.clear();
 }
 
 size_t TextureCache::pendingCount() const {
@@ -291,8 +271,13 @@ size_t TextureCache::pendingCount() const {
 }
 
 void TextureCache::setWorkerCount(int n) {
-    mImpl->stopWorkers(true);
-    mImpl->workerCount = std::max(0, n);
+    std::lock_guard lock(mImpl->pool->mutex);
+    mImpl->pool->limit = std::max(0, n);
+}
+
+int TextureCache::workerThreads() const {
+    std::lock_guard lock(mImpl->pool->mutex);
+    return mImpl->pool->live;
 }
 
 } // namespace mf

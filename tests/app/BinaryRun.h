@@ -18,7 +18,7 @@ struct Outcome {
 };
 
 class BinaryRun : public ::testing::Test {
-  protected:
+  public:
     void SetUp() override {
         // A folder of its own, so that concurrent runs of the suite never share files.
         std::string tmpl = (std::filesystem::temp_directory_path() / "moatfall-auto-XXXXXX").string();
@@ -31,11 +31,15 @@ class BinaryRun : public ::testing::Test {
     }
 
     // Runs `moatfall --headless --assets <generated assets> ARGS` through the shell.
-    Outcome run(const std::string& args) { return runRaw(" --headless --assets " + assets() + " " + args); }
-    // The same without the headless and assets options.
-    Outcome runRaw(const std::string& args) {
+    Outcome run(const std::string& args) { return runCommand(headless() + " " + args); }
+    // The binary with the options every headless run takes, to build a command line of one's own.
+    static std::string headless() {
+        return std::string(MOATFALL_BINARY) + " --headless --assets " + assets();
+    }
+    // Runs a shell command line, its output (both streams) collected.
+    Outcome runCommand(const std::string& commandLine) {
         std::string log = (dir / "output.txt").string();
-        std::string cmd = std::string(MOATFALL_BINARY) + " " + args + " > " + log + " 2>&1";
+        std::string cmd = "{ " + commandLine + "; } > " + log + " 2>&1";
         Outcome r;
         int raw = std::system(cmd.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

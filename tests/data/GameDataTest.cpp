@@ -2,8 +2,13 @@
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "tests/EngineFixture.h"
+#include "tests/io/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -100,12 +105,55 @@ TEST_F(GameDataTest, SettersWriteTheKeysAtOnce) {
     EXPECT_FALSE(d->getReceivedDiamondState());
 }
 
-TEST_F(GameDataTest, NoRangeChecksOnAmounts) {
+TEST_F(GameDataTest, StoredNumbersAreBroughtIntoRangeWhenReadWithOneLineEach) {
     GameData* d = GameData::getInstance();
-    d->setDiamondAmount(-50);
-    EXPECT_EQ(d->getDiamondAmount(), -50);
-    d->setPassLevel(0);
-    EXPECT_EQ(d->getPassLevel(), 0);
+    struct Case {
+        const char* key;
+        int stored;
+        std::function<int()> read;
+        int expected;
+    } cases[] = {
+        {"NowSelectPass", 0, [d] { return d->getNowSelectPass(); }, 1},
+        {"NowSelectPass", 21, [d] { return d->getNowSelectPass(); }, 20},
+        {"NowSelectPass", -1, [d] { return d->getNowSelectPass(); }, 1},
+        {"NowSelectPass", 20, [d] { return d->getNowSelectPass(); }, 20},
+        {"PassLevel", 999, [d] { return d->getPassLevel(); }, 20},
+        {"PassLevel", 1, [d] { return d->getPassLevel(); }, 1},
+        {"DiamondAmount", -50, [d] { return d->getDiamondAmount(); }, 0},
+        {"DiamondAmount", 2147483600, [d] { return d->getDiamondAmount(); }, 2147483600},
+        {"PropAmount-2", -3, [d] { return d->getPropAmount(2); }, 0},
+        {"TankLevel-3", 9, [d] { return d->getTankLevel(3); }, 4},
+        {"TankLevel-3", 7, [d] { return d->getTankHurt(3); }, 33}, // derived from the level in range
+        {"TankLevel-1", 0, [d] { return d->getTankLevel(1); }, 1},
+        {"TankLevel-1", 4, [d] { return d->getTankLevel(1); }, 4},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        KeyValueStore::getInstance().setInt(c.key, c.stored);
+        mf::test::LogCapture cap;
+        EXPECT_EQ(c.read(), c.expected);
+        c.read(); // a value read again is not logged again
+        bool inRange = c.stored == c.expected;
+        ASSERT_EQ(cap.lines().size(), inRange ? 0u : 1u);
+        if (!inRange) {
+            EXPECT_NE(cap.lines()[0].find(c.key), std::string::npos) << cap.lines()[0];
+            EXPECT_NE(cap.lines()[0].find(std::to_string(c.stored)), std::string::npos) << cap.lines()[0];
+        }
+        EXPECT_EQ(KeyValueStore::getInstance().getInt(c.key, 0), c.stored); // the store keeps what it had
+    }
+}
+
+TEST_F(GameDataTest, DiamondGainsSaturateInsteadOfWrapping) {
+    GameData* d = GameData::getInstance();
+    struct Case {
+        int before, gain, after;
+    } cases[] = {{1000, 150, 1150}, {2147483600, 150, INT_MAX}, {INT_MAX, 80, INT_MAX}, {0, 0, 0}};
+    for (auto& c : cases) {
+        d->setDiamondAmount(c.before);
+        EXPECT_EQ(d->addDiamondAmount(c.gain), c.after) << c.before << " + " << c.gain;
+        EXPECT_EQ(restart()->getDiamondAmount(), c.after);
+        d = GameData::getInstance();
+    }
 }
 
 TEST_F(GameDataTest, TankTypeZeroIsUnlockedAgainOnEveryStart) {

@@ -3,6 +3,8 @@
 #include "BattleFixture.h"
 #include "app/StartScene.h"
 #include "battle/Person.h"
+#include "battle/Tank.h"
+#include "battle/TankSkill.h"
 #include "data/Numbered.h"
 #include "engine/render/Sprite.h"
 
@@ -24,15 +26,13 @@ class BattleInput : public Battle {
         start(pass);
         runToBattleStart();
     }
-    // What the defenders' fight does when the third defender falls: all three off the field, the
-    // battle paused, the defeat box open.
+    // The third defender falls to the defenders' own fight: one deadly hit on each.
     void defeat() {
-        for (int k = 0; k < 3; ++k)
-            layer()->removeChildByName(numbered("Person-%d", k));
-        layer()->pauseGame();
-        layer()->mGameOverFocus = 1;
-        layer()->mIsWin = false;
-        MyBox::getInstance()->getGameOverBox(layer(), 1);
+        for (int d = 0; d < 3; ++d)
+            layer()->mPersonHits.push_back({d, 1000});
+        step();
+        ASSERT_TRUE(layer()->getChildByName("GameOverBox"));
+        ASSERT_FALSE(layer()->mIsWin);
     }
     // The focus a box shows: its button pictures, or where its highlight stands.
     int drawnFocus(const char* boxName) const {
@@ -42,6 +42,20 @@ class BattleInput : public Battle {
             return left->getPicture() == "box/surebtn-1.png" ? 1 : 0;
         if (mf::Node* bg = box->getChildByName("BtnBg")) return bg->getPositionX() == 820 ? 1 : 0;
         return -1;
+    }
+    // Pass 1 with the teaching still to come and a tank of type 0 built with the remote; waves 1 and 2
+    // are cleared, and the fourth monster of wave 3 starts the teaching move.
+    void playToTeachingMove() {
+        GameData::getInstance()->setPassLevel(1);
+        start(1);
+        runToBattleStart();
+        keys({KeyCode::Enter, KeyCode::Enter});
+        ASSERT_TRUE(layer()->getChildByName("Tank-0"));
+        for (int frames = 0; layer()->mCaseMoveDone && frames < 60 * 60; ++frames) {
+            step();
+            if (layer()->mNowWellen < 3) killAll();
+        }
+        ASSERT_FALSE(layer()->mCaseMoveDone);
     }
     mf::Node* panel() const { return layer()->getChildByName("CreateTankBox"); }
     std::string panelText(const std::string& name) const {
@@ -85,6 +99,25 @@ TEST_F(BattleInput, FreePlayNavigationFollowsTheItemTable) {
         }
         EXPECT_FALSE(layer()->getChildByName("OkSkill"));
         EXPECT_TRUE(layer()->mGameRunning) << "moving the marker never pauses";
+    }
+}
+
+TEST_F(BattleInput, EveryDirectionKeyRestartsThePulseAlsoWhenTheMarkerStays) {
+    startBattle();
+    auto* marker = layer()->getChildByName("SelectCase");
+    // Keys that leave the index as it is (Up and Left on slot 0) and one that moves it.
+    for (KeyCode k : {KeyCode::UpArrow, KeyCode::DpadLeft, KeyCode::RightArrow}) {
+        SCOPED_TRACE(mf::keyCodeValue(k));
+        while (marker->getScale() == 1.0f)
+            step();
+        step(6); // half-way through the high phase
+        key(k);
+        step(11);
+        EXPECT_FLOAT_EQ(marker->getScale(), 1.1f) << "the tick starts its 0.2 s again with the key";
+        step(1);
+        EXPECT_EQ(marker->getScale(), 1.0f);
+        // The hint is drawn again for the item under the marker.
+        EXPECT_TRUE(layer()->getChildByName("OkBuild"));
     }
 }
 
@@ -196,6 +229,9 @@ class BoxKeys : public BattleInput {
         }
         if (row.running >= 0) {
             EXPECT_EQ(layer()->mGameRunning, row.running == 1);
+            EXPECT_FALSE(layer()->monsters().empty());
+            for (auto& m : layer()->monsters())
+                EXPECT_EQ(m->isPaused(), row.running == 0) << "monsters pause and resume with the battle";
         }
         if (row.tip) {
             EXPECT_TRUE(layer()->getChildByName(row.tip)) << row.tip;
@@ -738,17 +774,7 @@ TEST_F(BattleInput, GiveUpThenRestartPlaysTheSamePassAgain) {
 }
 
 TEST_F(BattleInput, KeysAreLostDuringTheTeachingMoveAndTheBoxOpensAfterIt) {
-    GameData::getInstance()->setPassLevel(1);
-    start(1);
-    runToBattleStart();
-    layer()->mTankTypeBuilt[0] = true; // the teaching shows the skill of the first tank type
-    // Waves 1 and 2 are cleared; the fourth monster of wave 3 starts the move.
-    int frames = 0;
-    while (layer()->mCaseMoveDone && frames++ < 60 * 60) {
-        step();
-        if (layer()->mNowWellen < 3) killAll();
-    }
-    ASSERT_FALSE(layer()->mCaseMoveDone);
+    playToTeachingMove();
     EXPECT_FALSE(GameData::getInstance()->getTeachSkillState());
     EXPECT_TRUE(layer()->mGameRunning);
     keys({KeyCode::Back, KeyCode::UpArrow, KeyCode::Enter});
@@ -777,6 +803,110 @@ TEST_F(BattleInput, ClosingAPanelDuringTheBannerSetsTheBattleRunning) {
     key(KeyCode::Back);
     EXPECT_TRUE(layer()->mGameRunning);
     EXPECT_EQ(labelText("CutDownLabel"), "3");
+}
+
+// --- building and skills through the panel ---
+
+TEST_F(BattleInput, BuildWithExactlyThirtyDiamondsThenTwentyNineAreTooFew) {
+    GameData::getInstance()->setDiamondAmount(30);
+    startBattle();
+    keys({KeyCode::Enter, KeyCode::DpadCenter}); // slot 0, case 0: type 0
+    EXPECT_EQ(diamonds(), 0);
+    EXPECT_EQ(labelText("DiamondLabel"), "0");
+    auto* tank = layer()->getChildByName<Tank>("Tank-0");
+    ASSERT_TRUE(tank);
+    EXPECT_EQ(tank->getPosition(), mf::Vec2(120, 560));
+    EXPECT_FALSE(panel());
+    EXPECT_TRUE(layer()->mGameRunning);
+    // The marker moves on to the first empty slot; the built slot now offers its skill.
+    EXPECT_EQ(layer()->mSelectIndex, 1);
+    EXPECT_TRUE(layer()->getChildByName("OkBuild"));
+    key(KeyCode::LeftArrow);
+    EXPECT_FALSE(layer()->getChildByName("OkBuild"));
+    auto* skillHint = layer()->getChildByName<mf::Sprite>("OkSkill");
+    ASSERT_TRUE(skillHint);
+    EXPECT_EQ(skillHint->getPosition(), mf::Vec2(245, 560));
+    EXPECT_EQ(skillHint->getPicture(), "gamelayer/okskill-0.png");
+
+    GameData::getInstance()->setDiamondAmount(29);
+    keys({KeyCode::RightArrow, KeyCode::Enter, KeyCode::Enter}); // slot 1, type 3 is locked: unlock box
+    ASSERT_TRUE(layer()->getChildByName("UnLockBox"));
+    keys({KeyCode::Back, KeyCode::RightArrow}); // case 1, type 4
+    GameData::getInstance()->setTankState(4, true);
+    key(KeyCode::Enter);
+    EXPECT_TRUE(layer()->getChildByName("DiamondNotEnoughTip"));
+    EXPECT_TRUE(panel()) << "the panel stays";
+    EXPECT_FALSE(layer()->getChildByName("Tank-4"));
+    EXPECT_EQ(diamonds(), 29);
+    key(KeyCode::Back); // keys are taken again after the refused build
+    EXPECT_FALSE(panel());
+    EXPECT_TRUE(layer()->mGameRunning);
+}
+
+TEST_F(BattleInput, BuiltTypeShowsItsBadgeAndTipFour) {
+    startBattle();
+    keys({KeyCode::Enter, KeyCode::Enter}); // type 0 on slot 0, marker to slot 1
+    keys({KeyCode::RightArrow, KeyCode::Enter});
+    ASSERT_TRUE(panel());
+    EXPECT_EQ(layer()->mSelectIndex, 2);
+    EXPECT_EQ(layer()->mTankBoxIndex, 1) << "the first type not yet built";
+    EXPECT_TRUE(panel()->getChildByName("CreateTankBox-Builded-0"));
+    key(KeyCode::LeftArrow);
+    key(KeyCode::Enter);
+    auto* tip = layer()->getChildByName("BuildedTip");
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->getChildByName<mf::Label>("TipLabel")->getString(), "坦克已创建!");
+    EXPECT_TRUE(panel());
+    EXPECT_EQ(diamonds(), 970);
+    EXPECT_FALSE(layer()->mGameRunning);
+}
+
+TEST_F(BattleInput, SkillFromItsSlotUsesAPropThenFromItsButtonThirtyDiamonds) {
+    GameData::getInstance()->setDiamondAmount(60);
+    GameData::getInstance()->setPropAmount(0, 1);
+    startBattle();
+    keys({KeyCode::Enter, KeyCode::Enter, KeyCode::LeftArrow}); // build type 0, back to its slot
+    ASSERT_EQ(diamonds(), 30);
+    key(KeyCode::Enter);
+    EXPECT_EQ(GameData::getInstance()->getPropAmount(0), 0);
+    EXPECT_EQ(labelText("PropLabel-0"), "0");
+    EXPECT_EQ(diamonds(), 30);
+    EXPECT_TRUE(layer()->getChildByName("SkillNode"));
+    EXPECT_TRUE(TankSkill::getInstance()->getSkillState());
+    // While it plays, OK on the slot or the button does nothing and shows nothing.
+    keys({KeyCode::Enter, KeyCode::DownArrow, KeyCode::DownArrow, KeyCode::DownArrow, KeyCode::Enter});
+    EXPECT_EQ(layer()->mSelectIndex, 6);
+    EXPECT_EQ(diamonds(), 30);
+    EXPECT_FALSE(layer()->getChildByName("DiamondNotEnoughTip"));
+    step(60);
+    ASSERT_FALSE(TankSkill::getInstance()->getSkillState());
+    GameData::getInstance()->setDiamondAmount(30); // the landed skill's kills paid their rewards
+    key(KeyCode::Enter);
+    EXPECT_EQ(diamonds(), 0);
+    EXPECT_EQ(labelText("DiamondLabel"), "0");
+    EXPECT_TRUE(layer()->getChildByName("SkillNode"));
+    step(60);
+    GameData::getInstance()->setDiamondAmount(29);
+    key(KeyCode::Enter);
+    EXPECT_TRUE(layer()->getChildByName("DiamondNotEnoughTip"));
+    EXPECT_FALSE(layer()->getChildByName("SkillNode"));
+    EXPECT_EQ(diamonds(), 29);
+}
+
+TEST_F(BattleInput, TeachingBoxConfirmFiresTheFirstSkillForFree) {
+    playToTeachingMove();
+    step(60);
+    ASSERT_TRUE(layer()->getChildByName("UseSkillBox"));
+    int before = diamonds();
+    key(KeyCode::Enter);
+    EXPECT_FALSE(layer()->getChildByName("UseSkillBox"));
+    EXPECT_TRUE(layer()->getChildByName("SkillNode"));
+    EXPECT_EQ(layer()->mSkillIndex, 0);
+    EXPECT_EQ(diamonds(), before);
+    EXPECT_EQ(GameData::getInstance()->getPropAmount(0), 0);
+    EXPECT_TRUE(layer()->mGameRunning);
+    for (auto& m : layer()->monsters())
+        EXPECT_FALSE(m->isPaused());
 }
 
 } // namespace

@@ -74,4 +74,39 @@ TEST_F(Flow, LoadingEndsOnlyForTheRunningStartScene) {
     EXPECT_EQ(GameData::getInstance()->getEnterStartSceneState(), 0);
 }
 
+TEST_F(Flow, ABattleIsWonOnce) {
+    GameData::getInstance()->setPassLevel(3);
+    mf::Director::getInstance().runWithScene(GameScene::create());
+    step(kLayerFrame);
+    auto* layer = running()->getChildByName<GameLayer>("GameLayer");
+    ASSERT_TRUE(layer);
+    layer->victory();
+    layer->victory(); // a second end of the last wave in the same battle
+    int boxes = 0;
+    for (auto& c : layer->getChildren())
+        boxes += c->getName() == "GameOverBox";
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(GameData::getInstance()->getPassLevel(), 4);
+}
+
+TEST_F(Flow, AStoredPassOutOfRangeStartsABattleOfAPassInRange) {
+    // A battle of a pass without waves would be won at once; the stored pass is brought into range.
+    struct Case {
+        int stored, played;
+    } cases[] = {{0, 1}, {21, 20}, {-1, 1}};
+    for (auto& c : cases) {
+        restart();
+        fixClock();
+        GameData::getInstance()->setPassLevel(1);
+        GameData::getInstance()->setNowSelectPass(c.stored);
+        mf::Director::getInstance().runWithScene(GameScene::create());
+        step(kLayerFrame + 600); // the banner, the count-down and the first seconds of battle
+        auto* layer = running()->getChildByName<GameLayer>("GameLayer");
+        ASSERT_TRUE(layer) << c.stored;
+        EXPECT_EQ(layer->mNowSelectPass, c.played);
+        EXPECT_FALSE(layer->getChildByName("GameOverBox")) << c.stored;
+        EXPECT_EQ(GameData::getInstance()->getPassLevel(), 1);
+    }
+}
+
 } // namespace

@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -268,6 +273,77 @@ TEST_F(KeyValueStoreTest, ALockedStoreIsLeftAloneNotMovedAside) {
     }
     EXPECT_FALSE(store().isVolatile());
     EXPECT_EQ(store().getInt("DiamondAmount", 0), 321);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KeyValueStoreTest, ATransactionsWritesReachTheFileTogetherWhenTheOutermostEnds) {
+    auto& s = store();
+    s.setInt("DiamondAmount", 1000);
+    RawDb raw(tmp.file());
+    auto committed = [&](const char* key) {
+        return raw.text(std::string("SELECT value FROM kv WHERE key = '") + key + "'");
+    };
+    {
+        KeyValueStore::Transaction outer;
+        s.setInt("DiamondAmount", 1150);
+        {
+            KeyValueStore::Transaction inner;
+            s.setInt("NowDay", 6);
+        }
+        // Inside, the writes read back; outside, nothing of them is on the file yet.
+        EXPECT_EQ(s.getInt("DiamondAmount", 0), 1150);
+        EXPECT_EQ(s.all().at("NowDay").value, 6);
+        EXPECT_EQ(committed("DiamondAmount"), "1000");
+        EXPECT_EQ(committed("NowDay"), "<none>");
+    }
+    EXPECT_EQ(committed("DiamondAmount"), "1150");
+    EXPECT_EQ(committed("NowDay"), "6");
+}
+
+TEST_F(KeyValueStoreTest, ADiskThatFillsDuringPlayKeepsProgressInMemoryAndTheFileAsItWas) {
+    fs::path mnt = tmp.dir() / "small";
+    fs::create_directories(mnt);
+    if (geteuid() != 0 ||
+        std::system(("mount -t tmpfs -o size=128k tmpfs '" + mnt.string() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "a small file system cannot be mounted here (needs root)";
+    struct Unmount {
+        fs::path p;
+        ~Unmount() {
+            KeyValueStore::resetInstance();
+            std::system(("umount -l '" + p.string() + "'").c_str());
+        }
+    } unmount{mnt};
+    std::string file = (mnt / "moatfall.db").string();
+    KeyValueStore::setPath(file);
+    store().setInt("DiamondAmount", 4321);
+    {
+        std::ofstream filler((mnt / "filler").string(), std::ios::binary);
+        std::string block(4096, 'f');
+        while (filler.write(block.data(), block.size()))
+            filler.flush();
+    }
+    LogCapture cap;
+    int i = 0;
+    for (; i < 2000 && !store().isVolatile(); ++i)
+        store().setInt("Key-" + std::to_string(i), i);
+    ASSERT_TRUE(store().isVolatile()) << "the disk never filled";
+    for (int j = 0; j < 50; ++j, ++i)
+        store().setInt("Key-" + std::to_string(i), i);
+    ASSERT_EQ(cap.lines().size(), 1u);
+    EXPECT_NE(cap.lines()[0].find(file), std::string::npos) << cap.lines()[0];
+    // Every value, the one whose write failed too, reads back from memory.
+    for (int j = 0; j < i; ++j)
+        ASSERT_EQ(store().getInt("Key-" + std::to_string(j), -1), j) << j;
+    EXPECT_EQ(store().getInt("DiamondAmount", 0), 4321);
+    // The next run, with room again, finds what the file had and was never moved aside.
+    fs::remove(mnt / "filler");
+    KeyValueStore::resetInstance();
+    EXPECT_FALSE(store().isVolatile());
+    EXPECT_EQ(store().getInt("DiamondAmount", 0), 4321);
+    EXPECT_FALSE(fs::exists(file + ".corrupt-1"));
 }
 
 } // namespace

@@ -26,6 +26,15 @@ TEST_F(ServicesTest, DecoderReadsPngAndJpegAndNamesItsFaults) {
         EXPECT_EQ(got.width, 6);
         EXPECT_TRUE(near(got.pixel(3, 2), {200, 100, 50, 255}, 8));
     }
+    // A paletted PNG whose palette has a transparent entry (the first column): palette and alpha apply.
+    if (std::system(("convert -size 4x2 xc:red -alpha set -channel A -fx 'i==0?0:1' +channel PNG8:" +
+                     path("p8.png") + " 2>/dev/null")
+                        .c_str()) == 0) {
+        ASSERT_TRUE(decoder->decode(path("p8.png"), got, error)) << error;
+        EXPECT_EQ(got.width, 4);
+        EXPECT_EQ(got.pixel(0, 1)[3], 0);
+        EXPECT_TRUE(near(got.pixel(3, 1), {255, 0, 0, 255}, 0));
+    }
 
     writeText("bad.png", "\x89PNG but then nothing");
     for (const std::string& name : {std::string("bad.png"), std::string("absent.png")}) {

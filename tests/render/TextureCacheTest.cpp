@@ -2,9 +2,13 @@
 #include "RenderTestSupport.h"
 
 #include "engine/core/Layer.h"
+#include "engine/render/PictureSize.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace mf;
@@ -122,6 +126,145 @@ TEST_F(TextureCacheTest, BadPicturesGiveOnePlaceholderAndOneLogLine) {
             EXPECT_EQ(log.count(c.fault), 1);
         }
         textures.clear();
+    }
+}
+
+TEST_F(TextureCacheTest, DeferredTexturesKnowTheirSizeAtOnceAndTakeTheirPixelsWhenNeeded) {
+    writeBigPicture();
+    auto& cache = TextureCache::getInstance();
+    Ref<Texture2D> big = cache.addImageDeferred("big.png");
+    ASSERT_TRUE(big);
+    EXPECT_TRUE(big->isDecoding());
+    EXPECT_EQ(big->getContentSize(), Size(1024, 1024)) << "from the header";
+    EXPECT_TRUE(big->isDecoding()) << "the size alone does not wait for the pixels";
+    // Every later request is the same texture, and a synchronous one waits for (or runs) its decode.
+    EXPECT_EQ(cache.addImageDeferred("big.png").get(), big.get());
+    EXPECT_EQ(cache.addImage("big.png").get(), big.get());
+    EXPECT_FALSE(big->isDecoding());
+    EXPECT_FALSE(big->isPlaceholder());
+    EXPECT_TRUE(near(big->image().pixel(1023, 1023), {10, 20, 30, 255}, 0));
+}
+
+TEST_F(TextureCacheTest, DeferredPicturesThatFailToDecodeBecomePlaceholdersOfTheirSize) {
+    // A real header followed by nothing: the size is known, the pixels never come.
+    writePicture("whole.png", solid(40, 30, {1, 2, 3, 255}));
+    std::string bytes = *FileUtils::getInstance().getContents("whole.png");
+    writeText("cut.png", bytes.substr(0, 40));
+    writeText("text.png", "not a picture at all");
+    LogLines log;
+    auto& cache = TextureCache::getInstance();
+    Ref<Texture2D> cut = cache.addImageDeferred("cut.png");
+    EXPECT_EQ(cut->getContentSize(), Size(40, 30));
+    EXPECT_TRUE(cut->isPlaceholder());
+    EXPECT_EQ(cut->getContentSize(), Size(40, 30)) << "the layout made with the header's size holds";
+    EXPECT_EQ(cut->image().width, 40);
+    EXPECT_TRUE(near(cut->image().pixel(20, 10), {255, 0, 255, 255}, 0)) << "magenta";
+    EXPECT_EQ(log.count("cut.png"), 1);
+    // Without a readable header the picture loads at once, as a 64 x 64 placeholder.
+    Ref<Texture2D> text = cache.addImageDeferred("text.png");
+    EXPECT_FALSE(text->isDecoding());
+    EXPECT_TRUE(text->isPlaceholder());
+    EXPECT_EQ(text->getContentSize(), Size(64, 64));
+    EXPECT_EQ(log.count("text.png"), 1);
+}
+
+TEST_F(TextureCacheTest, FrameListsHoldTheirAtlasWithoutWaitingForItsDecode) {
+    writeBigPicture();
+    writeText("big.plist", R"(<plist><dict><key>frames</key><dict>
+        <key>f.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string></dict></dict>
+        <key>metadata</key><dict><key>format</key><integer>2</integer>
+        <key>size</key><string>{1024,1024}</string>
+        <key>textureFileName</key><string>big.png</string></dict></dict></plist>)");
+    auto& cache = TextureCache::getInstance();
+    // The start-up pattern: the picture asked for asynchronously, then its frame list.
+    cache.addImageAsync("big.png", note("big"));
+    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("big.plist"));
+    SpriteFrame* f = SpriteFrameCache::getInstance().getSpriteFrameByName("f.png");
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->texture->isDecoding());
+    runFrames(1);
+    ASSERT_EQ(textures.size(), 1u);
+    EXPECT_EQ(textures[0], f->texture.get());
+    EXPECT_FALSE(f->texture->isDecoding()) << "the hand-back settles it";
+}
+
+TEST_F(TextureCacheTest, WorkersAreStartedForTheWorkAndEndWhenIdle) {
+    for (int i = 0; i < 6; ++i)
+        writePicture("p" + std::to_string(i) + ".png", solid(256, 256, {uint8_t(i), 0, 0, 255}));
+    struct Case {
+        int limit, pictures, most;
+    } cases[] = {{8, 2, 2}, {1, 6, 1}, {3, 6, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("limit " + std::to_string(c.limit) + ", pictures " + std::to_string(c.pictures));
+        restart();
+        auto& cache = TextureCache::getInstance();
+        cache.setWorkerCount(c.limit);
+        std::vector<Ref<Texture2D>> held;
+        for (int i = 0; i < c.pictures; ++i) {
+            held.push_back(cache.addImageDeferred("p" + std::to_string(i) + ".png"));
+            EXPECT_LE(cache.workerThreads(), c.most);
+        }
+        for (auto& t : held)
+            EXPECT_FALSE(t->isPlaceholder());
+        // Idle workers end by themselves once the decoding is over.
+        for (int tries = 0; tries < 100 && cache.workerThreads() > 0; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(cache.workerThreads(), 0);
+    }
+}
+
+TEST_F(TextureCacheTest, PicturesAskedForAheadAreUploadedWithinTheBudget) {
+    auto renderer = createOffscreenRenderer(64, 64);
+    ASSERT_TRUE(renderer);
+    auto& cache = TextureCache::getInstance();
+    cache.addImageAsync("a.png", note("a"));
+    Ref<Texture2D> b = cache.addImageDeferred("b.png");
+    runFrames(2);
+    ASSERT_EQ(textures.size(), 1u);
+    Ref<Texture2D> a(textures[0]);
+    b->settle();
+    cache.uploadAhead(*renderer, 0);
+    EXPECT_FALSE(a->isUploadedTo(*renderer)) << "no budget, no upload";
+    cache.uploadAhead(*renderer, 10);
+    EXPECT_TRUE(a->isUploadedTo(*renderer));
+    EXPECT_TRUE(b->isUploadedTo(*renderer));
+    EXPECT_TRUE(a->image().empty()) << "the CPU pixels go once the renderer has them";
+    // A picture loaded synchronously is drawn at once anyway; it is not uploaded ahead.
+    writePicture("c.png", solid(2, 2, {1, 1, 1, 255}));
+    Ref<Texture2D> sync = cache.addImage("c.png");
+    cache.uploadAhead(*renderer, 10);
+    EXPECT_FALSE(sync->isUploadedTo(*renderer));
+}
+
+TEST_F(TextureCacheTest, PictureSizesComeFromTheHeadersOfPngAndJpegFiles) {
+    const std::string assets = MOATFALL_TEST_ASSETS;
+    std::string png = *FileUtils::getInstance().getContents("a.png");
+    writeText("short.png", png.substr(0, 20));
+    writeText("jpeg-without-frame.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x04ab\xFF\xDA", 10));
+    struct Case {
+        std::string file;
+        bool ok;
+    } cases[] = {
+        {path("a.png"), true},
+        {assets + "/loadbg_0.jpg", true},
+        {assets + "/mainlayer/bg_0.jpg", true},
+        {assets + "/loadtip.png", true},
+        {path("short.png"), false},
+        {path("jpeg-without-frame.jpg"), false},
+        {assets + "/csb/boss1/1.plist", false},
+        {path("absent.png"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        int w = 0, h = 0;
+        ASSERT_EQ(readPictureSize(c.file, w, h), c.ok);
+        if (!c.ok) continue;
+        // The very size a full decode gives.
+        Image full;
+        std::string error;
+        ASSERT_TRUE(decoder->decode(c.file, full, error)) << error;
+        EXPECT_EQ(w, full.width);
+        EXPECT_EQ(h, full.height);
     }
 }
 

@@ -4,7 +4,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstring>
 #include <mutex>
 
 namespace mf {
@@ -29,22 +28,31 @@ class SdlImageDecoder : public ImageDecoder {
             if (error.empty()) error = "cannot decode";
             return false;
         }
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        // Palettes and colour keys need SDL's surface conversion; everything else is converted straight
+        // into our rows, with no second surface.
+        if (SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) || SDL_HasColorKey(loaded)) {
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+            if (!rgba) {
+                error = SDL_GetError();
+                return false;
+            }
+            loaded = rgba;
+        }
+        out.width = loaded->w;
+        out.height = loaded->h;
+        out.rgba.resize(static_cast<size_t>(loaded->w) * loaded->h * 4);
+        SDL_LockSurface(loaded);
+        const int converted =
+            SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels, loaded->pitch,
+                              SDL_PIXELFORMAT_RGBA32, out.rgba.data(), loaded->w * 4);
+        SDL_UnlockSurface(loaded);
         SDL_FreeSurface(loaded);
-        if (!rgba) {
+        if (converted != 0) {
             error = SDL_GetError();
+            out = Image{};
             return false;
         }
-        out.width = rgba->w;
-        out.height = rgba->h;
-        out.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-        SDL_LockSurface(rgba);
-        const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-        const size_t row = static_cast<size_t>(rgba->w) * 4;
-        for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(&out.rgba[y * row], src + static_cast<size_t>(y) * rgba->pitch, row);
-        SDL_UnlockSurface(rgba);
-        SDL_FreeSurface(rgba);
         return true;
     }
 };

@@ -1,0 +1,132 @@
+// The battle's per-frame update alone (no drawing) in the heaviest wave of pass 20, with all six tanks
+// built and firing against none, per frame; the frame budget at 60 frames per second is 16.7 ms.
+#include "app/GameApplication.h"
+#include "app/GameScene.h"
+#include "battle/GameLayer.h"
+#include "battle/Monster.h"
+#include "battle/MonsterTable.h"
+#include "battle/WaveTable.h"
+#include "data/GameData.h"
+#include "engine/core/Director.h"
+#include "engine/core/EngineState.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/io/Log.h"
+#include "engine/io/Random.h"
+#include "tests/io/TempStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPass = 20;
+// A field is played this long before it is set up afresh, so the fight stays at full strength.
+constexpr int kFramesPerField = 600;
+
+// The wave of the pass with the most monsters.
+std::vector<int> heaviestWave() {
+    std::vector<int> best;
+    for (int w = 1; w <= game::waveCount(kPass); ++w) {
+        std::vector<int> types;
+        for (int s = 0; s < game::kWaveSlots; ++s)
+            if (int t = game::waveSlot(kPass, w, s)) types.push_back(t);
+        if (types.size() > best.size()) best = types;
+    }
+    return best;
+}
+
+class Field {
+  public:
+    explicit Field(bool tanks) : mTanks(tanks) {}
+    ~Field() { mf::EngineState::reset(); }
+    Field(const Field&) = delete;
+    Field& operator=(const Field&) = delete;
+
+    // A running battle of pass 20: its heaviest wave spread over the three floors on the way to the
+    // defenders, and the six tanks built when asked.
+    GameLayer* setUp() {
+        mf::setGameInfo(moatfallGameInfo());
+        mf::EngineState::reset();
+        mf::KeyValueStore::setPath(mStore.file());
+        mf::FileUtils::getInstance().setAssetsRoot(MOATFALL_BENCH_ASSETS);
+        mf::FileUtils::getInstance().addSearchPath("csb/");
+        mf::seedRandom(7);
+        GameData* data = GameData::getInstance();
+        data->setNowSelectPass(kPass);
+        data->setDiamondAmount(100000);
+        auto scene = GameScene::create();
+        mf::Director::getInstance().runWithScene(scene);
+        for (int i = 0; i < 102; ++i)
+            mf::Director::getInstance().mainLoopStep();
+        GameLayer* layer = scene->getChildByName<GameLayer>("GameLayer");
+        layer->removeChildByName("OkTip"); // no count-down, no further waves: the field stays as set
+        layer->resumeGame();
+        const std::vector<int> wave = heaviestWave();
+        for (size_t i = 0; i < wave.size(); ++i) {
+            const int floor = static_cast<int>(i % 3) + 1;
+            auto m = Monster::createMonster(wave[i], floor);
+            const auto& spawn = game::kConveyTargets[static_cast<size_t>(floor - 1)];
+            m->setPosition(spawn.x, spawn.y);
+            m->convey();
+            m->stopAllActions();
+            m->conveyFinish();
+            m->setPosition(spawn.x - 40.0f * static_cast<float>(i / 3), spawn.y - game::kConveyDrop);
+            layer->mMonsters.push_back(m);
+            layer->addChild(m);
+        }
+        if (mTanks) {
+            for (int slot = 0; slot < 6; ++slot) {
+                layer->mSelectIndex = slot;
+                layer->mTankBoxIndex = slot / 2;
+                layer->createTank();
+            }
+        }
+        // The update is driven by hand below, to time it alone.
+        layer->unscheduleUpdate();
+        return layer;
+    }
+
+  private:
+    mf::test::TempStore mStore;
+    bool mTanks;
+};
+
+void BM_BattleUpdate(benchmark::State& state) {
+    mf::setLogSink([](const std::string&) {});
+    Field field(state.range(0) != 0);
+    GameLayer* layer = field.setUp();
+    int frame = 0;
+    double frameSeconds = 0;
+    size_t bullets = 0, monsters = 0;
+    for (auto _ : state) {
+        if (frame == kFramesPerField) {
+            layer = field.setUp();
+            frame = 0;
+        }
+        auto begin = std::chrono::steady_clock::now();
+        layer->update(0);
+        auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        // The rest of the frame (actions, timers) runs untimed here and is reported beside it.
+        auto restBegin = std::chrono::steady_clock::now();
+        mf::Director::getInstance().mainLoopStep();
+        frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - restBegin).count() +
+                        std::chrono::duration<double>(end - begin).count();
+        bullets += layer->mBullets.size();
+        monsters += layer->mMonsters.size();
+        ++frame;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["whole_frame_ms"] = frameSeconds / n * 1000;
+    state.counters["budget_share_%"] = frameSeconds / n / (1.0 / 60) * 100;
+    state.counters["bullets"] = static_cast<double>(bullets) / n;
+    state.counters["monsters"] = static_cast<double>(monsters) / n;
+}
+
+} // namespace
+
+BENCHMARK(BM_BattleUpdate)->ArgName("tanks")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
