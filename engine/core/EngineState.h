@@ -1,6 +1,8 @@
 // The one owner of the engine's process-wide objects (Director, caches, search paths, store, drawing
 // services, music, log, random generator, clock): it creates them in a fixed order and destroys them in
 // reverse, so no object outlives one it uses. Each object's own getInstance() is a thin accessor.
+// What the program itself installs (the log sink, the store's write observer, the game's name and
+// size) is the program's and stays across a reset.
 #pragma once
 #include "engine/core/Types.h"
 

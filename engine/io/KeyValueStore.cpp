@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace mf {
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string& configuredPath();
+KeyValueStore::WriteObserver& writeObserver();
 std::unique_ptr<KeyValueStore>& instanceSlot();
 
 // Why a store file could not be used. Only a file that is really no store of ours is a bad file and
@@ -554,6 +556,11 @@ namespace {
 std::string& configuredPath() {
     return EngineState::get<StorePart>(EngineState::Part::Store).path;
 }
+// The program's own observer: it stays installed across resets of the engine.
+KeyValueStore::WriteObserver& writeObserver() {
+    static KeyValueStore::WriteObserver observer;
+    return observer;
+}
 std::unique_ptr<KeyValueStore>& instanceSlot() {
     return EngineState::get<StorePart>(EngineState::Part::Store).store;
 }
@@ -588,6 +595,7 @@ bool KeyValueStore::getBool(const std::string& key, bool def) {
 
 void KeyValueStore::setBool(const std::string& key, bool value) {
     mImpl->set(key, StoreType::Bool, value ? 1 : 0);
+    if (writeObserver()) writeObserver()(key, {StoreType::Bool, value ? 1 : 0});
 }
 
 int KeyValueStore::getInt(const std::string& key, int def) {
@@ -598,6 +606,11 @@ int KeyValueStore::getInt(const std::string& key, int def) {
 
 void KeyValueStore::setInt(const std::string& key, int value) {
     mImpl->set(key, StoreType::Int, value);
+    if (writeObserver()) writeObserver()(key, {StoreType::Int, value});
+}
+
+void KeyValueStore::setWriteObserver(WriteObserver observer) {
+    writeObserver() = std::move(observer);
 }
 
 std::optional<StoreValue> KeyValueStore::get(const std::string& key) {

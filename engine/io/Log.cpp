@@ -15,9 +15,20 @@ namespace mf {
 namespace {
 
 // Texture-decoding threads may log too, so the sink and the once-set are guarded.
-struct LogState : EnginePart {
+// The sink is the program's (a test's, a tool's): it stays installed across resets of the engine.
+struct Sink {
     std::mutex mutex;
     std::shared_ptr<const std::function<void(const std::string&)>> sink;
+};
+
+Sink& installed() {
+    static Sink s;
+    return s;
+}
+
+// What was logged once already: the engine's, so a reset logs it again.
+struct LogState : EnginePart {
+    std::mutex mutex;
     std::set<std::string> seen;
 };
 
@@ -36,7 +47,7 @@ void logLine(const std::string& text) {
     std::string line = text;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
-    auto& s = state();
+    auto& s = installed();
     std::shared_ptr<const std::function<void(const std::string&)>> sink;
     {
         std::lock_guard lock(s.mutex);
@@ -69,7 +80,7 @@ void log(const char* format, ...) {
 }
 
 void setLogSink(std::function<void(const std::string&)> sink) {
-    auto& s = state();
+    auto& s = installed();
     std::lock_guard lock(s.mutex);
     if (sink)
         s.sink = std::make_shared<const std::function<void(const std::string&)>>(std::move(sink));

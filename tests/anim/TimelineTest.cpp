@@ -63,8 +63,7 @@ class Timelines : public EngineFixture {
     }
     void TearDown() override {
         scene.reset();
-        // The sink writes into this test: the engine goes first.
-        EngineState::reset();
+        setLogSink({});
         fs::remove_all(root);
     }
     void write(const std::string& name, const std::string& text) {

@@ -898,6 +898,13 @@ TEST_F(BattleInput, TeachingBoxConfirmFiresTheFirstSkillForFree) {
     step(60);
     ASSERT_TRUE(layer()->getChildByName("UseSkillBox"));
     int before = diamonds();
+    // While another skill plays the confirm button does nothing.
+    TankSkill::getInstance()->setSkillState(true);
+    key(KeyCode::Enter);
+    EXPECT_TRUE(layer()->getChildByName("UseSkillBox"));
+    EXPECT_FALSE(layer()->getChildByName("SkillNode"));
+    EXPECT_FALSE(layer()->mGameRunning);
+    TankSkill::getInstance()->setSkillState(false);
     key(KeyCode::Enter);
     EXPECT_FALSE(layer()->getChildByName("UseSkillBox"));
     EXPECT_TRUE(layer()->getChildByName("SkillNode"));

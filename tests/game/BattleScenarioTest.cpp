@@ -323,4 +323,24 @@ TEST_F(Battle, KeysAreDroppedWhileAGuardIsHeld) {
     EXPECT_TRUE(layer()->getChildByName("ExitBox"));
 }
 
+TEST_F(Battle, HolesLoopThroughThreePicturesAndAMissingHoleIsSkipped) {
+    start(1);
+    step(kLayerFrame);
+    auto picture = [&](const char* name) {
+        auto* s = layer()->getChildByName<mf::Sprite>(name);
+        return s ? s->getPicture() : std::string("<none>");
+    };
+    EXPECT_EQ(picture("CreateHole-2"), "gamelayer/hole/createhole-0.png");
+    step(9); // every 0.15 s
+    EXPECT_EQ(picture("CreateHole-2"), "gamelayer/hole/createhole-1.png");
+    EXPECT_EQ(picture("ConverHole-0"), "gamelayer/hole/converhole-1.png");
+    layer()->removeChildByName("CreateHole-1");
+    layer()->pauseGame(); // the holes go on while the battle is paused
+    step(18);
+    EXPECT_EQ(picture("CreateHole-2"), "gamelayer/hole/createhole-0.png");
+    EXPECT_EQ(picture("ConverHole-1"), "gamelayer/hole/converhole-0.png");
+    EXPECT_EQ(layer()->mCreateHoleFrame[1], 1);
+    EXPECT_EQ(layer()->mCreateHoleFrame[0], 0);
+}
+
 } // namespace
