@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n%s\n", mf::gameInfo().name.c_str(), error.c_str(), mf::usage().c_str());
         return 2;
     }
+    if (options->help) {
+        std::printf("%s\n", mf::usage().c_str());
+        return 0;
+    }
     if (options->assets.empty()) options->assets = MOATFALL_DEFAULT_ASSETS;
     GameApplication* app = moatfallInit();
     app->setStoreSchema(GameData::keyType);
