@@ -1,7 +1,9 @@
-// Where the store lives by default: the platform's per-user preference folder for the game.
+// Where things are by default: the store in the platform's per-user preference folder for the game,
+// and the folder of the program itself.
 #include "engine/core/EngineState.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/Log.h"
+#include "engine/platform/PlatformServices.h"
 
 #include <SDL.h>
 
@@ -18,6 +20,14 @@ std::string defaultStorePath() {
         return file;
     }
     std::string path = std::string(dir) + file;
+    SDL_free(dir);
+    return path;
+}
+
+std::string executableFolder() {
+    char* dir = SDL_GetBasePath();
+    if (!dir) return "";
+    std::string path = dir;
     SDL_free(dir);
     return path;
 }
