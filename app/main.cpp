@@ -22,10 +22,13 @@ std::string defaultAssets() {
 } // namespace
 
 int main(int argc, char** argv) {
+    mf::setGameInfo(moatfallGameInfo());
     std::string error;
     auto options = mf::parseRunOptions(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "moatfall: %s (moatfall --help lists the options)\n", error.c_str());
+        const std::string& name = mf::gameInfo().name;
+        std::fprintf(stderr, "%s: %s (%s --help lists the options)\n", name.c_str(), error.c_str(),
+                     name.c_str());
         return 2;
     }
     if (options->help) {
