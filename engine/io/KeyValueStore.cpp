@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace mf {
@@ -24,6 +25,11 @@ namespace {
 std::string& configuredPath() {
     static std::string p;
     return p;
+}
+
+KeyValueStore::WriteObserver& writeObserver() {
+    static KeyValueStore::WriteObserver observer;
+    return observer;
 }
 
 std::unique_ptr<KeyValueStore>& instanceSlot() {
@@ -575,6 +581,7 @@ bool KeyValueStore::getBool(const std::string& key, bool def) {
 
 void KeyValueStore::setBool(const std::string& key, bool value) {
     mImpl->set(key, StoreType::Bool, value ? 1 : 0);
+    if (writeObserver()) writeObserver()(key, {StoreType::Bool, value ? 1 : 0});
 }
 
 int KeyValueStore::getInt(const std::string& key, int def) {
@@ -585,6 +592,11 @@ int KeyValueStore::getInt(const std::string& key, int def) {
 
 void KeyValueStore::setInt(const std::string& key, int value) {
     mImpl->set(key, StoreType::Int, value);
+    if (writeObserver()) writeObserver()(key, {StoreType::Int, value});
+}
+
+void KeyValueStore::setWriteObserver(WriteObserver observer) {
+    writeObserver() = std::move(observer);
 }
 
 std::optional<StoreValue> KeyValueStore::get(const std::string& key) {

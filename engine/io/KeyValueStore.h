@@ -7,6 +7,7 @@
 // and keeps progress in memory, saying so in one line.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,6 +42,11 @@ class KeyValueStore {
     std::map<std::string, StoreValue> all();
     // True when progress is kept in memory only (the file could not be written, or not opened at all).
     bool isVolatile() const;
+
+    // Hears every write once it has been made, in order (tools that audit the game's bookkeeping).
+    // One observer per process; it outlives resetInstance. An empty function stops it.
+    using WriteObserver = std::function<void(const std::string& key, const StoreValue& value)>;
+    static void setWriteObserver(WriteObserver observer);
 
     // Writes made while one lives reach the file together when the outermost one ends: after a kill
     // either all of them are there or none. Reads inside see the writes made so far.

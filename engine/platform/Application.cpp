@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace mf {
@@ -119,7 +120,18 @@ int Application::run(const RunOptions& o) {
 }
 
 int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
-    if (!o.assets.empty()) FileUtils::getInstance().setAssetsRoot(o.assets);
+    if (!o.assets.empty()) {
+        // Without its assets the game would run blank and end as if all went well.
+        std::error_code ec;
+        const char* fault = !std::filesystem::is_directory(o.assets, ec)    ? "is missing or not a folder"
+                            : std::filesystem::is_empty(o.assets, ec) || ec ? "is empty"
+                                                                            : nullptr;
+        if (fault) {
+            std::fprintf(stderr, "moatfall: assets folder '%s' %s\n", printable(o.assets).c_str(), fault);
+            return 2;
+        }
+        FileUtils::getInstance().setAssetsRoot(o.assets);
+    }
     if (!o.store.empty()) KeyValueStore::setPath(o.store);
     if (o.seed) seedRandom(*o.seed);
     if (o.now) Clock::fix(*o.now);
@@ -165,6 +177,17 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
         for (auto& s : o.screenshots)
             lastFrame = std::max(lastFrame, s.first);
     }
+
+    // The key script by frame, read once from front to back.
+    std::vector<ScriptedKey> sortedKeys;
+    const std::vector<ScriptedKey>* keys = &o.keys;
+    auto byFrame = [](const ScriptedKey& x, const ScriptedKey& y) { return x.frame < y.frame; };
+    if (!std::is_sorted(o.keys.begin(), o.keys.end(), byFrame)) {
+        sortedKeys = o.keys;
+        std::stable_sort(sortedKeys.begin(), sortedKeys.end(), byFrame);
+        keys = &sortedKeys;
+    }
+    size_t nextKey = 0;
 
     int status = 0;
     uint64_t tick = 0;
@@ -228,8 +251,9 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
         const double workStart = frameTimes.isOpen() ? FrameTimeLog::now() : 0;
         for (int s = 0; s < steps && !director.isEnded() && (lastFrame == 0 || tick < lastFrame); ++s) {
             ++tick;
-            for (auto& k : o.keys) {
-                if (k.frame != tick) continue;
+            for (; nextKey < keys->size() && (*keys)[nextKey].frame <= tick; ++nextKey) {
+                const ScriptedKey& k = (*keys)[nextKey];
+                if (k.frame != tick) continue; // a frame before the first one the loop ran
                 if (k.kind != ScriptedKey::Kind::Release) {
                     director.queueKey(k.code, true);
                     recorder.key(tick, k.code, true);

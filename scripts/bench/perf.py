@@ -29,9 +29,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 PICTURE = re.compile(r'"([^"]+\.(?:png|jpg))"')
 # System calls that look a path up on disk or open a file.
 FS_CALLS = ("stat", "lstat", "newfstatat", "statx", "access", "faccessat", "faccessat2", "open", "openat")
-# A pass-20 battle: the stored pass chosen, OK on the main menu once it takes keys.
-BATTLE = ["--set", "PassLevel=20", "--set", "NowSelectPass=20", "--now", "2026-12-23 10:00", "--seed", "7",
-          "--key", "5:enter"]
+# A pass-20 battle: start on the pass selection (as after a battle) with pass 20 chosen, OK there, then
+# down to the start item of the recommendation screen and OK.
+BATTLE = ["--set", "PassLevel=20", "--set", "NowSelectPass=20", "--set", "EnterStartSceneState=1",
+          "--now", "2026-12-23 10:00", "--seed", "7", "--key", "5:enter", "--key", "10:down", "--key", "15:enter"]
 FRAME_BUDGET_MS = 1000.0 / 60.0
 
 

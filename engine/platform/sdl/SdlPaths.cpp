@@ -1,6 +1,8 @@
-// Where the store lives by default: the platform's per-user preference folder for the game.
+// Where things are by default: the store in the platform's per-user preference folder for the game,
+// and the folder of the program itself.
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/Log.h"
+#include "engine/platform/PlatformServices.h"
 
 #include <SDL.h>
 
@@ -15,6 +17,14 @@ std::string defaultStorePath() {
         return "moatfall.db";
     }
     std::string path = std::string(dir) + "moatfall.db";
+    SDL_free(dir);
+    return path;
+}
+
+std::string executableFolder() {
+    char* dir = SDL_GetBasePath();
+    if (!dir) return "";
+    std::string path = dir;
     SDL_free(dir);
     return path;
 }

@@ -1,0 +1,290 @@
+// The random remote: key stream, sessions one after another, soft-lock watch and the Back probe.
+#include "tools/player/Monkey.h"
+
+#include "engine/io/Log.h"
+#include "tools/player/GameView.h"
+#include "tools/player/Session.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace whole {
+
+namespace {
+
+using mf::KeyCode;
+
+const int kTableCodes[] = {6, 10, 26, 27, 28, 29, 159, 160, 161, 162, 163, 164};
+const int kIgnoredCodes[] = {18, 165, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85};
+const int kOddCodes[] = {0, -1, 1, 5, 7, 11, 25, 30, 86, 158, 166, 255, 256, 1000, 65535, INT_MAX, INT_MIN};
+
+class MonkeyController : public Controller {
+  public:
+    MonkeyController(const MonkeyOptions& o, InvariantChecker& checker, MonkeyReport& report, uint64_t budget)
+        : mOptions(o), mChecker(checker), mReport(report), mBudget(budget),
+          mRng(o.seed * 1000003 + report.sessions) {}
+
+    bool beforeFrame(uint64_t frame, std::vector<RemoteKey>& keys) override {
+        mChecker.afterFrame(frame - 1);
+        std::string state = screenState();
+        ++mReport.screens[state];
+        watch(frame, state);
+        if (frame > mBudget) return false;
+        ++mReport.frames;
+        if (mProbeUntil) return true; // the probe's Back goes alone
+        if (frame >= mNextProbe && takesKeys() && mHeld.empty()) {
+            mNextProbe = frame + mOptions.probeEvery;
+            mProbeState = state;
+            mProbeUntil = frame + 3;
+            ++mReport.probes;
+            tap(KeyCode::Back, keys);
+        } else {
+            generate(frame, keys);
+        }
+        mReport.keyEvents += keys.size();
+        for (const RemoteKey& k : keys)
+            mLog.emplace_back(frame, k);
+        return true;
+    }
+
+    // The session's keys as a key script for the game binary.
+    std::string keyScript() const {
+        std::ostringstream out;
+        for (size_t i = 0; i < mLog.size(); ++i) {
+            auto [frame, k] = mLog[i];
+            int code = static_cast<int>(k.code);
+            if (code < 1 || code >= 100000) {
+                out << "# " << frame << (k.pressed ? " press " : " release ") << code
+                    << " (no key script name)\n";
+                continue;
+            }
+            // One or two digits would read as a digit key's name; a leading zero keeps it a code.
+            std::string name = (code < 10 ? "0" : "") + std::to_string(code);
+            bool tapped = k.pressed && i + 1 < mLog.size() && mLog[i + 1].first == frame &&
+                          mLog[i + 1].second.code == k.code && !mLog[i + 1].second.pressed;
+            if (tapped) {
+                out << frame << " " << name << "\n";
+                ++i;
+            } else {
+                out << frame << (k.pressed ? " press " : " release ") << name << "\n";
+            }
+        }
+        return out.str();
+    }
+
+  private:
+    void watch(uint64_t frame, const std::string& state) {
+        if (takesKeys()) {
+            mDeaf = 0;
+            mOpened = true;
+        } else if (++mDeaf == mOptions.softLockFrames) {
+            mChecker.fault(
+                (mOpened ? "soft-lock: no keys taken for " : "the game did not open: no keys taken for ") +
+                std::to_string(mDeaf) + " frames on " + state);
+        }
+        if (mProbeUntil) {
+            if (state != mProbeState) {
+                mProbeUntil = 0;
+            } else if (frame > mProbeUntil) {
+                mChecker.fault("soft-lock: Back changed nothing on " + mProbeState);
+                mProbeUntil = 0;
+            }
+        }
+    }
+
+    int pick(const int* codes, size_t n) {
+        return codes[std::uniform_int_distribution<size_t>(0, n - 1)(mRng)];
+    }
+
+    KeyCode randomCode() {
+        int r = std::uniform_int_distribution<int>(0, 99)(mRng);
+        int code;
+        if (r < 25)
+            code = r % 2 ? 163 : 164; // OK
+        else if (r < 70)
+            code = pick(kTableCodes + 2, 8); // directions
+        else if (r < 77)
+            code = r % 2 ? 6 : 10; // Back, Return
+        else if (r < 85)
+            code = pick(kIgnoredCodes, std::size(kIgnoredCodes));
+        else if (r < 92)
+            code = pick(kOddCodes, std::size(kOddCodes));
+        else
+            code = std::uniform_int_distribution<int>(-50, 400)(mRng);
+        return static_cast<KeyCode>(code);
+    }
+
+    void tap(KeyCode code, std::vector<RemoteKey>& keys) {
+        keys.push_back({code, true});
+        keys.push_back({code, false});
+    }
+
+    void generate(uint64_t frame, std::vector<RemoteKey>& keys) {
+        // Held keys come up when their time is over.
+        for (auto it = mHeld.begin(); it != mHeld.end();) {
+            if (it->first <= frame) {
+                keys.push_back({it->second, false});
+                it = mHeld.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (mModeLeft == 0) {
+            int r = std::uniform_int_distribution<int>(0, 99)(mRng);
+            mMode = r < 30 ? Mode::Idle : r < 75 ? Mode::Taps : r < 92 ? Mode::Burst : Mode::Hold;
+            mModeLeft = mMode == Mode::Idle    ? std::uniform_int_distribution<int>(1, 240)(mRng)
+                        : mMode == Mode::Burst ? std::uniform_int_distribution<int>(3, 40)(mRng)
+                                               : std::uniform_int_distribution<int>(20, 400)(mRng);
+            if (mMode == Mode::Hold) {
+                int len = std::uniform_int_distribution<int>(60, 900)(mRng);
+                KeyCode code = randomCode();
+                keys.push_back({code, true});
+                mHeld.emplace_back(frame + static_cast<uint64_t>(len), code);
+                mMode = Mode::Taps; // other keys go on meanwhile
+            }
+        }
+        --mModeLeft;
+        std::uniform_int_distribution<int> percent(0, 99);
+        switch (mMode) {
+        case Mode::Idle:
+            break;
+        case Mode::Taps:
+            if (percent(mRng) < 8) {
+                int kind = percent(mRng);
+                KeyCode code = randomCode();
+                if (kind < 70) {
+                    tap(code, keys);
+                } else if (kind < 90) { // pressed now, let go a few frames later
+                    keys.push_back({code, true});
+                    mHeld.emplace_back(frame + std::uniform_int_distribution<uint64_t>(1, 20)(mRng), code);
+                } else if (kind < 95) {
+                    keys.push_back({code, false}); // a release with no press before it
+                } else {
+                    keys.push_back({code, true}); // a press that is never let go
+                }
+            }
+            break;
+        case Mode::Burst: {
+            int n = std::uniform_int_distribution<int>(1, 3)(mRng);
+            for (int i = 0; i < n; ++i)
+                tap(randomCode(), keys);
+            break;
+        }
+        case Mode::Hold:
+            break;
+        }
+    }
+
+    enum class Mode { Idle, Taps, Burst, Hold };
+    const MonkeyOptions& mOptions;
+    InvariantChecker& mChecker;
+    MonkeyReport& mReport;
+    uint64_t mBudget;
+    std::mt19937_64 mRng;
+    Mode mMode = Mode::Idle;
+    int mModeLeft = 0;
+    std::vector<std::pair<uint64_t, KeyCode>> mHeld;
+    uint64_t mDeaf = 0, mNextProbe = 600, mProbeUntil = 0;
+    std::string mProbeState;
+    bool mOpened = false;
+    std::vector<std::pair<uint64_t, RemoteKey>> mLog;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The store as it is on disk: the file and its write-ahead log, which may hold the latest writes.
+struct StoreBytes {
+    std::string db, wal;
+};
+
+StoreBytes readStore(const std::string& path) {
+    return {readFile(path), readFile(path + "-wal")};
+}
+
+void keepFinding(const MonkeyOptions& o, uint64_t session, const SessionOptions& s,
+                 const StoreBytes& startStore, const std::string& keys, uint64_t frames) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(o.findings) / ("session-" + std::to_string(session));
+    fs::create_directories(dir);
+    std::ofstream(dir / "start.db", std::ios::binary) << startStore.db;
+    if (!startStore.wal.empty()) std::ofstream(dir / "start.db-wal", std::ios::binary) << startStore.wal;
+    std::ofstream(dir / "keys.txt", std::ios::binary) << keys;
+    char now[32];
+    std::snprintf(now, sizeof now, "%04d-%02d-%02d %02d:%02d", s.now.year, s.now.month, s.now.day, s.now.hour,
+                  s.now.minute);
+    std::ofstream sh(dir / "replay.sh");
+    sh << "#!/bin/sh\n# Replays the session with the game binary (first argument) on a copy of its store.\n"
+       << "cd \"$(dirname \"$0\")\" && cp start.db replay.db && rm -f replay.db-wal replay.db-shm\n"
+       << "if [ -f start.db-wal ]; then cp start.db-wal replay.db-wal; fi\n"
+       << "exec \"${1:-moatfall}\" --headless --store replay.db --seed " << s.seed << " --now \"" << now
+       << "\" --keys keys.txt --frames " << std::max<uint64_t>(frames, 1) << "\n";
+    fs::permissions(dir / "replay.sh", fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add);
+}
+
+} // namespace
+
+MonkeyReport runMonkey(const MonkeyOptions& options) {
+    MonkeyReport report;
+    InvariantChecker checker(options.store);
+    if (options.trace) checker.traceWrites(stderr);
+    mf::setLogSink([&report](const std::string&) { ++report.logLines; });
+    while (report.frames < options.frames) {
+        checker.sessionStarting();
+        MonkeyController controller(options, checker, report, options.frames - report.frames);
+        SessionOptions s;
+        s.store = options.store;
+        s.assets = options.assets;
+        s.seed = options.seed + report.sessions;
+        // A new day now and then brings the daily diamonds.
+        s.now.day = 1 + static_cast<int>((report.sessions / 3) % 28);
+        uint64_t before = report.frames;
+        size_t faultsBefore = 0;
+        for (auto& [w, f] : checker.faults())
+            faultsBefore += static_cast<size_t>(f.count);
+        StoreBytes startStore = options.findings.empty() ? StoreBytes() : readStore(options.store);
+        SessionResult r = runSession(s, controller);
+        checker.sessionEnded();
+        if (r.status != 0) checker.fault("the game exited with status " + std::to_string(r.status));
+        size_t faultsAfter = 0;
+        for (auto& [w, f] : checker.faults())
+            faultsAfter += static_cast<size_t>(f.count);
+        if (!options.findings.empty() && (faultsAfter > faultsBefore || options.keepEverySession))
+            keepFinding(options, report.sessions + 1, s, startStore, controller.keyScript(), r.frames);
+        ++report.sessions;
+        if (r.endedByGame) ++report.endedByGame;
+        if (report.frames == before) break; // a session that runs no frame would loop for ever
+    }
+    mf::setLogSink({});
+    report.causes = checker.causes();
+    report.faults = checker.faults();
+    return report;
+}
+
+std::string formatReport(const MonkeyReport& r) {
+    std::ostringstream out;
+    out << "frames " << r.frames << ", sessions " << r.sessions << " (" << r.endedByGame
+        << " ended by the exit box), key events " << r.keyEvents << ", Back probes " << r.probes
+        << ", log lines " << r.logLines << "\n";
+    out << "screens (frames per screen/open box):\n";
+    for (auto& [s, n] : r.screens)
+        out << "  " << s << " " << n << "\n";
+    out << "diamond changes by cause:\n";
+    for (auto& [c, n] : r.causes)
+        out << "  " << c << " " << n << "\n";
+    out << "faults: " << r.faults.size() << "\n";
+    for (auto& [w, f] : r.faults)
+        out << "  " << w << " (x" << f.count << ", first in session " << f.firstSession << " frame "
+            << f.firstFrame << ")\n";
+    return out.str();
+}
+
+} // namespace whole

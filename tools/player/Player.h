@@ -1,0 +1,53 @@
+// The scripted player: plays the real game from a fresh store through remote keys only, pass after
+// pass, the way a careful player would: spends its diamonds in the tank factory, picks the newest
+// pass, starts from the recommend screen, builds every tank it owns, fires skills when several
+// monsters are near the castle, takes the victory gift and revives when it can pay.
+#pragma once
+#include "tools/player/Invariants.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace whole {
+
+struct PlayerOptions {
+    std::string store;
+    std::string assets;
+    uint64_t seed = 1;
+    uint64_t maxFrames = 6'000'000; // 27 hours of game time
+    int maxAttemptsPerPass = 6;     // more lost battles on one pass than this: stuck
+};
+
+// One battle, from the battle layer's first frame to leaving it.
+struct BattleRecord {
+    int pass = 0;
+    int attempt = 0;
+    bool won = false;
+    double seconds = 0;     // game time in the battle
+    int diamondsBefore = 0; // when the battle layer was built (after building nothing yet)
+    int diamondsAfter = 0;  // when the battle was left (victory gift included)
+    int defendersLost = 0;
+    int revives = 0;
+    int skills = 0;
+    int tanks = 0;
+    std::string boughtBefore; // what the factory sold before this battle
+};
+
+struct PlayerReport {
+    std::vector<BattleRecord> battles;
+    uint64_t frames = 0;
+    bool wonAll = false;
+    std::string stuck; // why it stopped, when it did not win pass 20
+    std::map<std::string, Fault> faults;
+    std::map<std::string, long> causes;
+};
+
+PlayerReport runPlayer(const PlayerOptions& options);
+// The report as Markdown: one row per battle and a summary per pass.
+std::string formatPlayerReport(const PlayerReport& report, const std::string& command);
+// A PNG chart of the diamonds and the game time over the passes won.
+bool drawPlayerChart(const PlayerReport& report, const std::string& file);
+
+} // namespace whole

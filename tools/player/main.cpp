@@ -1,0 +1,101 @@
+// moatfall-drive: plays the real game in this process through remote keys only.
+//   moatfall-drive play [--seed N] [--store FILE] [--assets DIR] [--out DIR]
+// play: the scripted player from a fresh store until pass 20 is won or it is stuck; --out DIR gets
+// player-report.md and player-chart.png.
+//   moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR] [--findings DIR [--keep-all]]
+//                         [--trace]
+// A fresh store is made in a temporary folder unless --store names one. Exit status 1 when a fault
+// was found, 2 for a bad command line.
+#include "tools/player/Monkey.h"
+#include "tools/player/Player.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+int usage(const char* why) {
+    std::fprintf(stderr,
+                 "moatfall-drive: %s\n"
+                 "usage: moatfall-drive play [--seed N] [--store FILE] [--assets DIR] [--out DIR]\n"
+                 "       moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR]\n"
+                 "                     [--findings DIR [--keep-all]] [--trace]\n",
+                 why);
+    return 2;
+}
+
+bool wholeNumber(const char* text, uint64_t& out) {
+    std::string s(text);
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && ec == std::errc() && p == s.data() + s.size();
+}
+
+std::string freshStore() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "moatfall-drive-XXXXXX").string();
+    char* dir = mkdtemp(tmpl.data());
+    return dir ? std::string(dir) + "/moatfall.db" : std::string("moatfall-drive.db");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage("no mode given");
+    std::string mode = argv[1];
+    whole::MonkeyOptions o;
+    o.assets = MOATFALL_DEFAULT_ASSETS;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--keep-all" || a == "--trace") {
+            (a == "--trace" ? o.trace : o.keepEverySession) = true;
+            continue;
+        }
+        if (i + 1 >= argc) return usage(("option " + a + " needs a value").c_str());
+        const char* v = argv[++i];
+        if (a == "--frames") {
+            if (!wholeNumber(v, o.frames)) return usage("--frames takes a whole number");
+        } else if (a == "--seed") {
+            if (!wholeNumber(v, o.seed)) return usage("--seed takes a whole number");
+        } else if (a == "--store") {
+            o.store = v;
+        } else if (a == "--assets") {
+            o.assets = v;
+        } else if (a == "--findings" || a == "--out") {
+            o.findings = v;
+        } else {
+            return usage(("unknown option " + a).c_str());
+        }
+    }
+    if (o.store.empty()) o.store = freshStore();
+    if (mode == "monkey") {
+        whole::MonkeyReport r = whole::runMonkey(o);
+        std::fputs(whole::formatReport(r).c_str(), stdout);
+        return r.faults.empty() ? 0 : 1;
+    }
+    if (mode == "play") {
+        whole::PlayerOptions p;
+        p.store = o.store;
+        p.assets = o.assets;
+        p.seed = o.seed;
+        if (o.frames != whole::MonkeyOptions().frames) p.maxFrames = o.frames;
+        whole::PlayerReport r = whole::runPlayer(p);
+        std::string command;
+        for (int i = 0; i < argc; ++i)
+            command += (i ? " " : "") + std::string(i == 0 ? "build/tools/player/moatfall-drive" : argv[i]);
+        std::string text = whole::formatPlayerReport(r, command);
+        std::fputs(text.c_str(), stdout);
+        if (!o.findings.empty()) {
+            std::filesystem::create_directories(o.findings);
+            FILE* f = std::fopen((o.findings + "/player-report.md").c_str(), "w");
+            if (f) {
+                std::fputs(text.c_str(), f);
+                std::fclose(f);
+            }
+            whole::drawPlayerChart(r, o.findings + "/player-chart.png");
+        }
+        return r.wonAll && r.faults.empty() ? 0 : 1;
+    }
+    return usage(("unknown mode " + mode).c_str());
+}
