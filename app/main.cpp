@@ -22,10 +22,11 @@ std::string defaultAssets() {
 } // namespace
 
 int main(int argc, char** argv) {
+    mf::setGameInfo(moatfallGameInfo());
     std::string error;
     auto options = mf::parseRunOptions(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "moatfall: %s\n%s\n", error.c_str(), mf::usage().c_str());
+        std::fprintf(stderr, "%s: %s\n%s\n", mf::gameInfo().name.c_str(), error.c_str(), mf::usage().c_str());
         return 2;
     }
     if (options->help) {
