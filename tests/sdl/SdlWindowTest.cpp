@@ -1,6 +1,7 @@
 // The window's modes on the dummy video driver: the full screen takes the desktop's size and hides the
 // mouse pointer; --mute opens no sound device; a display-paced loop keeps 60 game steps per second.
 #include "engine/core/Director.h"
+#include "engine/core/EngineState.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Backend.h"
 
@@ -121,7 +122,7 @@ class CountingApp : public mf::Application {
 
 TEST_F(DummyDrivers, MuteOpensNoSoundDevice) {
     for (bool mute : {false, true}) {
-        mf::Director::resetInstance();
+        mf::EngineState::reset();
         CountingApp app;
         mf::RunOptions options;
         options.frames = 2;
@@ -145,7 +146,7 @@ TEST(Pacing, ADisplayPacedLoopKeepsSixtyStepsPerSecondAtAnyRefreshRate) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.hz)) + (c.vsync ? " Hz display" : " Hz, no vsync"));
-        mf::Director::resetInstance();
+        mf::EngineState::reset();
         CountingApp app;
         mf::RunOptions options;
         options.frames = 240;

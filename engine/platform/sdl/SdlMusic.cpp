@@ -1,4 +1,5 @@
 // Background music with SDL_mixer, and the process-wide player (silent until a backend installs one).
+#include "engine/core/EngineState.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Log.h"
 #include "engine/platform/PlatformServices.h"
@@ -127,12 +128,19 @@ class SdlMusicPlayer : public MusicPlayer {
     std::string mCurrent;
 };
 
+struct MusicPlayerPart : EnginePart {
+    std::unique_ptr<MusicPlayer> player = std::make_unique<SilentMusicPlayer>();
+};
+
 std::unique_ptr<MusicPlayer>& playerSlot() {
-    static std::unique_ptr<MusicPlayer> slot = std::make_unique<SilentMusicPlayer>();
-    return slot;
+    return EngineState::get<MusicPlayerPart>(EngineState::Part::MusicPlayer).player;
 }
 
 } // namespace
+
+std::unique_ptr<EnginePart> makeMusicPlayerPart() {
+    return std::make_unique<MusicPlayerPart>();
+}
 
 std::unique_ptr<MusicPlayer> createMusicPlayer(bool silent) {
     if (silent) return std::make_unique<SilentMusicPlayer>();
