@@ -241,7 +241,9 @@ TEST_F(TextureCacheTest, PictureSizesComeFromTheHeadersOfPngAndJpegFiles) {
     const std::string assets = MOATFALL_TEST_ASSETS;
     std::string png = *FileUtils::getInstance().getContents("a.png");
     writeText("short.png", png.substr(0, 20));
-    writeText("jpeg-without-frame.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x04ab\xFF\xDA", 10));
+    writeText("jpeg-without-frame.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x04"
+                                                    "ab\xFF\xDA",
+                                                    10));
     struct Case {
         std::string file;
         bool ok;
