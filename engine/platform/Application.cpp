@@ -158,7 +158,7 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
         std::fprintf(stderr, "moatfall: cannot open the window: %s (try --headless)\n", error.c_str());
         return 1;
     }
-    setMusicPlayer(createMusicPlayer(o.headless || o.mute));
+    startMusicPlayer(o.headless || o.mute);
 
     Director& director = Director::getInstance();
     director.setPlatformFrameSize({1280, 720});
@@ -264,6 +264,7 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
                 }
             }
             director.mainLoopStep();
+            finishMusicOpening(false);
             for (auto& [frame, file] : o.dumps)
                 if (frame == tick && !writeDump(tick, file, error)) {
                     std::fprintf(stderr, "moatfall: %s\n", error.c_str());
@@ -282,6 +283,7 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
         if (frameTimes.isOpen())
             frameTimes.record(tick, workStart, FrameTimeLog::now(), director.takesKeys());
     }
+    finishMusicOpening(true);
     Director::resetInstance();
     // Pending decodes finish before the backend (and its decoder) goes away.
     SpriteFrameCache::resetInstance();
