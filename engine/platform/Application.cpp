@@ -3,6 +3,7 @@
 #include "engine/platform/Application.h"
 
 #include "engine/core/Director.h"
+#include "engine/core/EngineState.h"
 #include "engine/io/Clock.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Log.h"
@@ -12,8 +13,6 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/SessionRecorder.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SpriteFrame.h"
-#include "engine/render/TextureCache.h"
 
 #include <nlohmann/json.hpp>
 
@@ -95,7 +94,18 @@ bool writeDump(uint64_t frame, const std::string& file, std::string& error) {
     return static_cast<bool>(out);
 }
 
+// The running backend: it goes after the caches that hold its textures and decodes, and before the
+// drawing services it installed itself into.
+struct BackendPart : EnginePart {
+    std::unique_ptr<Backend> backend;
+    void shutDown() override { backend.reset(); }
+};
+
 } // namespace
+
+std::unique_ptr<EnginePart> makeBackendPart() {
+    return std::make_unique<BackendPart>();
+}
 
 Application::Application() {
     gApp = this;
@@ -119,7 +129,16 @@ int Application::run(const RunOptions& o) {
     return run(o, o.headless ? createHeadlessBackend() : createSdlBackend(window));
 }
 
-int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
+int Application::run(const RunOptions& o, std::unique_ptr<Backend> owned) {
+    // Every engine object goes in one ordered reset when the run ends, however it ends.
+    struct ResetAtEnd {
+        ~ResetAtEnd() {
+            finishMusicOpening(true); // the sound device may still be opening on its thread
+            EngineState::reset();
+        }
+    } resetAtEnd;
+    Backend* backend = owned.get();
+    EngineState::get<BackendPart>(EngineState::Part::Backend).backend = std::move(owned);
     if (!o.assets.empty()) {
         // Without its assets the game would run blank and end as if all went well.
         std::error_code ec;
@@ -127,7 +146,8 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
                             : std::filesystem::is_empty(o.assets, ec) || ec ? "is empty"
                                                                             : nullptr;
         if (fault) {
-            std::fprintf(stderr, "moatfall: assets folder '%s' %s\n", printable(o.assets).c_str(), fault);
+            std::fprintf(stderr, "%s: assets folder '%s' %s\n", gameInfo().name.c_str(),
+                         printable(o.assets).c_str(), fault);
             return 2;
         }
         FileUtils::getInstance().setAssetsRoot(o.assets);
@@ -137,31 +157,35 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
     if (o.now) Clock::fix(*o.now);
     std::string error;
     if (!applySets(o, mSchema, error)) {
-        std::fprintf(stderr, "moatfall: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", gameInfo().name.c_str(), error.c_str());
         return 2;
     }
 
     SessionRecorder recorder;
     if (!o.record.empty() && !recorder.start(o, error)) {
-        std::fprintf(stderr, "moatfall: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", gameInfo().name.c_str(), error.c_str());
         return 2;
     }
 
     FrameTimeLog frameTimes;
     if (!o.frameTimes.empty() && !frameTimes.open(o.frameTimes, error)) {
-        std::fprintf(stderr, "moatfall: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", gameInfo().name.c_str(), error.c_str());
         return 2;
     }
 
     initGLContextAttrs();
-    if (!backend || !backend->open("Moatfall", 1280, 720, error)) {
-        std::fprintf(stderr, "moatfall: cannot open the window: %s (try --headless)\n", error.c_str());
+    const GameInfo& game = gameInfo();
+    const int width = static_cast<int>(game.designSize.width),
+              height = static_cast<int>(game.designSize.height);
+    if (!backend || !backend->open(game.title, width, height, error)) {
+        std::fprintf(stderr, "%s: cannot open the window: %s (try --headless)\n", game.name.c_str(),
+                     error.c_str());
         return 1;
     }
     startMusicPlayer(o.headless || o.mute);
 
     Director& director = Director::getInstance();
-    director.setPlatformFrameSize({1280, 720});
+    director.setPlatformFrameSize(game.designSize);
     if (int w = 0, h = 0; backend->frameSize(w, h)) director.setPlatformFrameSize({float(w), float(h)});
     if (!applicationDidFinishLaunching()) return 1;
     if (director.getView()) director.getView()->setOverscanPercent(float(o.overscan));
@@ -267,14 +291,15 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
             finishMusicOpening(false);
             for (auto& [frame, file] : o.dumps)
                 if (frame == tick && !writeDump(tick, file, error)) {
-                    std::fprintf(stderr, "moatfall: %s\n", error.c_str());
+                    std::fprintf(stderr, "%s: %s\n", gameInfo().name.c_str(), error.c_str());
                     status = 1;
                 }
             for (auto& [frame, file] : o.screenshots) {
                 if (frame != tick) continue;
                 Image img;
                 if (!backend->capture(img, error) || !writePng(img, file, error)) {
-                    std::fprintf(stderr, "moatfall: screenshot %s: %s\n", file.c_str(), error.c_str());
+                    std::fprintf(stderr, "%s: screenshot %s: %s\n", game.name.c_str(), file.c_str(),
+                                 error.c_str());
                     status = 1;
                 }
             }
@@ -283,11 +308,6 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
         if (frameTimes.isOpen())
             frameTimes.record(tick, workStart, FrameTimeLog::now(), director.takesKeys());
     }
-    finishMusicOpening(true);
-    Director::resetInstance();
-    // Pending decodes finish before the backend (and its decoder) goes away.
-    SpriteFrameCache::resetInstance();
-    TextureCache::resetInstance();
     return status;
 }
 

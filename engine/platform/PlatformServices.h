@@ -24,6 +24,9 @@ std::unique_ptr<Renderer> createOffscreenRenderer(int width, int height);
 // Music through the sound device, or a silent player when `silent` or no device can be opened.
 std::unique_ptr<MusicPlayer> createMusicPlayer(bool silent);
 
+// The folder the running program was started from, ending in '/'; "" when the platform cannot tell.
+std::string executableFolder();
+
 // Writes an image as a PNG file (screenshots).
 bool writePng(const Image& image, const std::string& path, std::string& error);
 // Renders the running scene into `renderer` at the given frame size and reads the frame back.

@@ -1,6 +1,8 @@
 // Parsing of the automation command line and of key scripts; every refusal names what it refused.
 #include "engine/platform/RunOptions.h"
 
+#include "engine/core/EngineState.h"
+
 #include "engine/io/FileUtils.h"
 
 #include <algorithm>
@@ -177,7 +179,8 @@ std::string keyScriptName(KeyCode code) {
 }
 
 std::string usage() {
-    return "usage: moatfall [--headless] [--frames N] [--keys FILE] [--key FRAME:KEY ...]\n"
+    return "usage: " + gameInfo().name +
+           " [--headless] [--frames N] [--keys FILE] [--key FRAME:KEY ...]\n"
            "                [--dump FRAME:FILE ...] [--screenshot FRAME:FILE ...]\n"
            "                [--store FILE] [--set KEY=VALUE ...] [--seed N] [--now \"YYYY-MM-DD HH:MM\"]\n"
            "                [--assets DIR] [--overscan PERCENT] [--frame-times FILE] [--fullscreen] "

@@ -645,7 +645,7 @@ TEST_F(BattleInput, UnlockWithExactlyItsPriceIsPersistent) {
     EXPECT_FALSE(layer()->mPayLock);
 
     // A later battle reads the unlock back from the store.
-    GameData::resetInstance();
+    restart();
     start(2);
     runToBattleStart();
     key(KeyCode::Enter);

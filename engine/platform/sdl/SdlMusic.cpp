@@ -1,4 +1,5 @@
 // Background music with SDL_mixer, and the process-wide player (silent until a backend installs one).
+#include "engine/core/EngineState.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Log.h"
 #include "engine/platform/PlatformServices.h"
@@ -132,12 +133,27 @@ class SdlMusicPlayer : public MusicPlayer {
     std::string mCurrent;
 };
 
+struct MusicPlayerPart : EnginePart {
+    // The sound device being opened, and the silent player standing in meanwhile. Going away waits for
+    // an opening still running and closes what it opened.
+    std::future<std::unique_ptr<MusicPlayer>> opening;
+    SilentMusicPlayer* standIn = nullptr;
+    std::unique_ptr<MusicPlayer> player = std::make_unique<SilentMusicPlayer>();
+};
+
+MusicPlayerPart& musicPart() {
+    return EngineState::get<MusicPlayerPart>(EngineState::Part::MusicPlayer);
+}
+
 std::unique_ptr<MusicPlayer>& playerSlot() {
-    static std::unique_ptr<MusicPlayer> slot = std::make_unique<SilentMusicPlayer>();
-    return slot;
+    return musicPart().player;
 }
 
 } // namespace
+
+std::unique_ptr<EnginePart> makeMusicPlayerPart() {
+    return std::make_unique<MusicPlayerPart>();
+}
 
 std::unique_ptr<MusicPlayer> createMusicPlayer(bool silent) {
     if (silent) return std::make_unique<SilentMusicPlayer>();
@@ -155,31 +171,20 @@ std::unique_ptr<MusicPlayer> createMusicPlayer(bool silent) {
     return std::make_unique<SdlMusicPlayer>();
 }
 
-namespace {
-// The sound device being opened, and the silent player standing in meanwhile.
-struct MusicOpening {
-    std::future<std::unique_ptr<MusicPlayer>> player;
-    SilentMusicPlayer* standIn = nullptr;
-};
-MusicOpening& opening() {
-    static MusicOpening o;
-    return o;
-}
-} // namespace
-
 void startMusicPlayer(bool silent) {
     finishMusicOpening(true);
     auto standIn = std::make_unique<SilentMusicPlayer>();
-    opening().standIn = standIn.get();
+    musicPart().standIn = standIn.get();
     setMusicPlayer(std::move(standIn));
-    if (!silent) opening().player = std::async(std::launch::async, [] { return createMusicPlayer(false); });
+    if (!silent)
+        musicPart().opening = std::async(std::launch::async, [] { return createMusicPlayer(false); });
 }
 
 void finishMusicOpening(bool wait) {
-    MusicOpening& o = opening();
-    if (!o.player.valid()) return;
-    if (!wait && o.player.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    std::unique_ptr<MusicPlayer> opened = o.player.get();
+    MusicPlayerPart& o = musicPart();
+    if (!o.opening.valid()) return;
+    if (!wait && o.opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    std::unique_ptr<MusicPlayer> opened = o.opening.get();
     // Only while the stand-in is still the one installed: someone else's player stays.
     if (playerSlot().get() != o.standIn) return;
     const std::string track = o.standIn->currentMusic();
