@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = mf::parseRunOptions(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "%s: %s\n%s\n", mf::gameInfo().name.c_str(), error.c_str(), mf::usage().c_str());
+        const std::string& name = mf::gameInfo().name;
+        std::fprintf(stderr, "%s: %s (%s --help lists the options)\n", name.c_str(), error.c_str(),
+                     name.c_str());
         return 2;
     }
     if (options->help) {

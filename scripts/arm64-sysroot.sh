@@ -4,8 +4,10 @@
 # dpkg-deb unpacks them into the root. Usage: scripts/arm64-sysroot.sh ROOT
 set -euo pipefail
 root="$(realpath -m "${1:?usage: arm64-sysroot.sh ROOT}")"
-packages=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libsqlite3-dev libpugixml-dev
-          nlohmann-json3-dev libgtest-dev libgmock-dev)
+# The libraries the game, its tests and tools link (every CMakeLists.txt); the asset generator's
+# are not needed, it runs on this machine.
+packages=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev libsqlite3-dev
+          libpugixml-dev nlohmann-json3-dev libgtest-dev libgmock-dev libcairo2-dev)
 if [ -f "$root/.done" ] && [ "$(cat "$root/.done")" = "${packages[*]}" ]; then
   echo "arm64 root ready: $root"
   exit 0

@@ -12,7 +12,7 @@ start=$SECONDS
 stamp() { echo "cross-arm64: $1 ($((SECONDS - start)) s)"; }
 
 # This machine's tools: the native build's packages, the cross compiler and the emulator.
-"$here/scripts/setup.sh" > /dev/null 2>&1 || true # installs the native packages; its build is not needed
+PACKAGES_ONLY=1 "$here/scripts/setup.sh"
 need=()
 for p in g++-aarch64-linux-gnu qemu-user-static dpkg-dev; do dpkg -s "$p" > /dev/null 2>&1 || need+=("$p"); done
 if [ ${#need[@]} -gt 0 ]; then

@@ -150,7 +150,8 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> owned) {
                          printable(o.assets).c_str(), fault);
             return 2;
         }
-        FileUtils::getInstance().setAssetsRoot(o.assets);
+        // Absolute, so that no later lookup depends on the working folder.
+        FileUtils::getInstance().setAssetsRoot(std::filesystem::absolute(o.assets, ec).string());
     }
     if (!o.store.empty()) KeyValueStore::setPath(o.store);
     if (o.seed) seedRandom(*o.seed);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -171,6 +172,15 @@ TEST_F(Automation, FrameTimesGiveOneLinePerFrameAndWhetherAScreenTakesKeys) {
         EXPECT_EQ(keys, frame < 7 || frame >= 109 ? 1 : 0) << line;
     }
     EXPECT_EQ(expected, 111u);
+}
+
+TEST_F(Automation, OverscanOutsideZeroToTenIsRefusedInOneLine) {
+    for (const char* value : {"11", "-1", "5.5", "ten", "100"}) {
+        Outcome r = run(std::string("--overscan ") + value);
+        EXPECT_EQ(r.status, 2) << value;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+        EXPECT_NE(r.output.find(std::string("--overscan: '") + value + "'"), std::string::npos) << r.output;
+    }
 }
 
 TEST_F(Automation, OverscanDrawsTheGameInsideABlackMargin) {
