@@ -123,4 +123,19 @@ TEST_F(CommandLine, CutShortPicturesAndMusicAreNamedInOneLine) {
     }
 }
 
+TEST_F(CommandLine, ARelativeAssetsFolderDrawsLikeAnAbsoluteOne) {
+    // Fonts, pictures and music are all found whichever way the folder is named.
+    fs::path assetsDir = fs::path(assets());
+    std::string common = " --headless --frames 3 --now \"2026-12-23 10:00\" --store ";
+    Outcome absolute = runCommand(std::string(MOATFALL_BINARY) + " --assets " + assetsDir.string() + common +
+                                  path("a.db") + " --dump 3:" + path("a.json"));
+    Outcome relative =
+        runCommand("cd '" + assetsDir.parent_path().string() + "' && " + MOATFALL_BINARY + " --assets " +
+                   assetsDir.filename().string() + common + path("r.db") + " --dump 3:" + path("r.json"));
+    ASSERT_EQ(absolute.status, 0) << absolute.output;
+    ASSERT_EQ(relative.status, 0) << relative.output;
+    EXPECT_EQ(count(relative.output, "not found"), 0) << relative.output;
+    EXPECT_EQ(read(dir / "r.json"), read(dir / "a.json"));
+}
+
 } // namespace
