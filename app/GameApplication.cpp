@@ -9,7 +9,13 @@
 #include <algorithm>
 #include <memory>
 
-GameApplication::GameApplication() = default;
+mf::GameInfo moatfallGameInfo() {
+    return {"moatfall", "Moatfall", {kDesignSize.width, kDesignSize.height}};
+}
+
+GameApplication::GameApplication() {
+    mf::setGameInfo(moatfallGameInfo());
+}
 
 void GameApplication::initGLContextAttrs() {
     mf::GLContextAttrs attrs;

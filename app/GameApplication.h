@@ -1,5 +1,6 @@
 // The application object: start-up steps, and background/foreground as stop/start of the frame loop.
 #pragma once
+#include "engine/core/EngineState.h"
 #include "engine/platform/Application.h"
 
 class GameApplication : public mf::Application {
@@ -19,6 +20,9 @@ inline constexpr DesignSizes kDesignSize{1280, 720};
 inline constexpr DesignSizes kSmallSize{1280, 720};
 inline constexpr DesignSizes kMediumSize{1280, 720};
 inline constexpr DesignSizes kLargeSize{1280, 720};
+
+// What the engine is told of the game at start-up: its name, window title and design size.
+mf::GameInfo moatfallGameInfo();
 
 // The content scale factor for a frame height (always 1.0 while all sizes are 1280 x 720).
 float contentScaleFactorFor(float frameWidth, float frameHeight);

@@ -3,7 +3,10 @@
 
 #include "app/LoadLayer.h"
 #include "app/SceneFlow.h"
+#include "battle/GameLayer.h"
+#include "data/GameData.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/render/TextureCache.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +22,10 @@ bool GameScene::init() {
     mf::music().playBackgroundMusic("music/fight.mp3", true);
     mFrameCounter = 0;
     addChild(LoadLayer::create(), 100, "LoadLayer");
+    // The map is the battle layer's biggest picture: decoded and uploaded while the loading screen is
+    // up, so the frame that builds the layer does not wait for it.
+    mf::TextureCache::getInstance().addImageDeferred(
+        GameLayer::mapPicture(GameData::getInstance()->getNowSelectPass()));
     scheduleUpdate();
     return true;
 }

@@ -2,19 +2,40 @@
 #include "app/GameApplication.h"
 #include "data/GameData.h"
 #include "engine/io/FileUtils.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/platform/RunOptions.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+namespace {
+// An installed game keeps its assets at a fixed place relative to its own folder; a game run from its
+// build folder uses the tree the build generated.
+std::string defaultAssets() {
+    const std::string base = mf::executableFolder();
+    std::error_code ec;
+    if (!base.empty() && std::filesystem::is_directory(base + MOATFALL_INSTALLED_ASSETS, ec))
+        return base + MOATFALL_INSTALLED_ASSETS;
+    return MOATFALL_DEFAULT_ASSETS;
+}
+} // namespace
+
 int main(int argc, char** argv) {
+    mf::setGameInfo(moatfallGameInfo());
     std::string error;
     auto options = mf::parseRunOptions(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "moatfall: %s\n%s\n", error.c_str(), mf::usage().c_str());
+        const std::string& name = mf::gameInfo().name;
+        std::fprintf(stderr, "%s: %s (%s --help lists the options)\n", name.c_str(), error.c_str(),
+                     name.c_str());
         return 2;
     }
-    if (options->assets.empty()) options->assets = MOATFALL_DEFAULT_ASSETS;
+    if (options->help) {
+        std::printf("%s\n", mf::usage().c_str());
+        return 0;
+    }
+    if (options->assets.empty()) options->assets = defaultAssets();
     GameApplication* app = moatfallInit();
     app->setStoreSchema(GameData::keyType);
     return app->run(*options);

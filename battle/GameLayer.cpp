@@ -74,9 +74,13 @@ bool GameLayer::init() {
     return true;
 }
 
+std::string GameLayer::mapPicture(int pass) {
+    return numbered("gamelayer/map/map-%d.jpg", pass % 3);
+}
+
 void GameLayer::createMapSprite() {
     GameData* data = GameData::getInstance();
-    addChild(spriteAt(numbered("gamelayer/map/map-%d.jpg", mNowSelectPass % 3), kMapPosition));
+    addChild(spriteAt(mapPicture(mNowSelectPass), kMapPosition));
 
     for (int i = 0; i < kTankTypes; ++i) {
         float x = kSkillBarX + kSkillBarStep * i;

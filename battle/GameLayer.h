@@ -4,6 +4,7 @@
 #include "engine/core/Layer.h"
 
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,8 @@ class GameLayer : public mf::Layer {
 
     // --- set-up and map ---
     void createMapSprite();
+    // The map picture of a pass (so the loading screen can have it ready before the layer is built).
+    static std::string mapPicture(int pass);
     void holeAction(float dt);
     void pauseGame();
     void resumeGame();

@@ -2,23 +2,12 @@
 #include "battle/TankSkill.h"
 
 #include "battle/TankTable.h"
+#include "engine/core/EngineState.h"
 
 #include <memory>
 
-namespace {
-std::unique_ptr<TankSkill>& slot() {
-    static std::unique_ptr<TankSkill> instance;
-    return instance;
-}
-} // namespace
-
 TankSkill* TankSkill::getInstance() {
-    if (!slot()) slot() = std::make_unique<TankSkill>();
-    return slot().get();
-}
-
-void TankSkill::resetInstance() {
-    slot().reset();
+    return &mf::EngineState::held<TankSkill>([] { return std::make_unique<TankSkill>(); });
 }
 
 void TankSkill::createTankSkill(mf::Node* layer, int skill) {

@@ -5,9 +5,8 @@
 
 class TankSkill {
   public:
+    // Held by the engine's owner of process-wide objects; a reset of it starts a fresh one.
     static TankSkill* getInstance();
-    // Starts over with a fresh singleton; for tests.
-    static void resetInstance();
 
     bool getSkillState() const { return mSkillState; }
     void setSkillState(bool state) { mSkillState = state; }

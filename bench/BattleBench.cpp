@@ -1,5 +1,6 @@
 // The battle's per-frame update alone (no drawing) in the heaviest wave of pass 20, with all six tanks
 // built and firing against none, per frame; the frame budget at 60 frames per second is 16.7 ms.
+#include "app/GameApplication.h"
 #include "app/GameScene.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
@@ -7,11 +8,11 @@
 #include "battle/WaveTable.h"
 #include "data/GameData.h"
 #include "engine/core/Director.h"
+#include "engine/core/EngineState.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/Log.h"
 #include "engine/io/Random.h"
-#include "panels/MyBox.h"
 #include "tests/io/TempStore.h"
 
 #include <benchmark/benchmark.h>
@@ -40,20 +41,20 @@ std::vector<int> heaviestWave() {
 
 class Field {
   public:
-    explicit Field(bool tanks) : mTanks(tanks) {
-        mf::FileUtils::getInstance().setAssetsRoot(MOATFALL_BENCH_ASSETS);
-        mf::FileUtils::getInstance().addSearchPath("csb/");
-    }
-    ~Field() { mf::Director::resetInstance(); }
+    explicit Field(bool tanks) : mTanks(tanks) {}
+    ~Field() { mf::EngineState::reset(); }
     Field(const Field&) = delete;
     Field& operator=(const Field&) = delete;
 
     // A running battle of pass 20: its heaviest wave spread over the three floors on the way to the
     // defenders, and the six tanks built when asked.
     GameLayer* setUp() {
-        mf::Director::resetInstance();
+        mf::setGameInfo(moatfallGameInfo());
+        mf::EngineState::reset();
+        mf::KeyValueStore::setPath(mStore.file());
+        mf::FileUtils::getInstance().setAssetsRoot(MOATFALL_BENCH_ASSETS);
+        mf::FileUtils::getInstance().addSearchPath("csb/");
         mf::seedRandom(7);
-        MyBox::resetInstance();
         GameData* data = GameData::getInstance();
         data->setNowSelectPass(kPass);
         data->setDiamondAmount(100000);

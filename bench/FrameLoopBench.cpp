@@ -1,6 +1,7 @@
 // Cost of one fixed step of the frame loop with thousands of nodes, running actions and timers.
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Layer.h"
 
 #include <benchmark/benchmark.h>
@@ -9,7 +10,7 @@ namespace {
 
 void BM_FrameLoopStep(benchmark::State& state) {
     const int nodes = static_cast<int>(state.range(0));
-    mf::Director::resetInstance();
+    mf::EngineState::reset();
     auto& director = mf::Director::getInstance();
     auto scene = mf::Scene::create();
     director.runWithScene(scene);
@@ -32,7 +33,7 @@ void BM_FrameLoopStep(benchmark::State& state) {
     state.counters["nodes"] = nodes;
     state.counters["timers"] = double(director.getScheduler().timerCount());
     benchmark::DoNotOptimize(fired);
-    mf::Director::resetInstance();
+    mf::EngineState::reset();
 }
 
 } // namespace

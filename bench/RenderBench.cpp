@@ -3,6 +3,7 @@
 #include "bench/sdl/BareSdl.h"
 
 #include "engine/core/Director.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Layer.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/PlatformServices.h"
@@ -62,8 +63,8 @@ struct FrameScene {
     std::vector<Ref<SpriteFrame>> frames;
 
     FrameScene() {
-        Director::resetInstance();
-        TextureCache::resetInstance();
+        setGameInfo({"bench", "bench", Size(kWidth, kHeight)});
+        EngineState::reset();
         Image background = pattern(kWidth, kHeight, 7);
         for (int a = 0; a < kAtlases; ++a)
             atlases.push_back(pattern(kAtlasSide, kAtlasSide, uint32_t(a + 1)));
@@ -105,7 +106,7 @@ struct FrameScene {
         Director::getInstance().runWithScene(scene);
         Director::getInstance().mainLoopStep();
     }
-    ~FrameScene() { Director::resetInstance(); }
+    ~FrameScene() { EngineState::reset(); }
 };
 
 void BM_OurFrame(benchmark::State& state) {
@@ -181,14 +182,13 @@ const std::filesystem::path& atlasFolder() {
 
 void BM_DecodeAtlases(benchmark::State& state) {
     const int workers = int(state.range(0));
-    FileUtils::getInstance().setAssetsRoot(atlasFolder().string());
     auto decoder = createImageDecoder();
-    RenderServices::get().decoder = decoder.get();
     int loaded = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        TextureCache::resetInstance();
-        Director::resetInstance();
+        EngineState::reset();
+        FileUtils::getInstance().setAssetsRoot(atlasFolder().string());
+        RenderServices::get().decoder = decoder.get();
         auto& cache = TextureCache::getInstance();
         cache.setWorkerCount(workers);
         loaded = 0;
@@ -200,8 +200,7 @@ void BM_DecodeAtlases(benchmark::State& state) {
     }
     if (loaded != 27) state.SkipWithError("not every picture reported back");
     state.counters["workers"] = workers ? workers : double(std::max(1u, std::thread::hardware_concurrency()));
-    TextureCache::resetInstance();
-    RenderServices::get().decoder = nullptr;
+    EngineState::reset();
 }
 BENCHMARK(BM_DecodeAtlases)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -3,6 +3,7 @@
 
 #include "data/GameTables.h"
 #include "data/Numbered.h"
+#include "engine/core/EngineState.h"
 
 #include "engine/io/Log.h"
 
@@ -17,11 +18,6 @@ using mf::StoreType;
 
 constexpr int kHurtPerLevel = 5;
 constexpr int kSpeedPerLevel = 3;
-
-std::unique_ptr<GameData>& instanceSlot() {
-    static std::unique_ptr<GameData> instance;
-    return instance;
-}
 
 KeyValueStore& store() {
     return KeyValueStore::getInstance();
@@ -62,13 +58,7 @@ GameData::GameData() {
 }
 
 GameData* GameData::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot) slot.reset(new GameData());
-    return slot.get();
-}
-
-void GameData::resetInstance() {
-    instanceSlot().reset();
+    return &mf::EngineState::held<GameData>([] { return std::unique_ptr<GameData>(new GameData()); });
 }
 
 std::optional<StoreType> GameData::keyType(const std::string& key) {

@@ -9,10 +9,9 @@
 
 class GameData {
   public:
-    // The one instance; creating it unlocks tank type 0 in the store, on every run.
+    // The one instance (held by the engine's owner of process-wide objects); creating it unlocks tank
+    // type 0 in the store, on every run and after every reset of the engine.
     static GameData* getInstance();
-    // Tests only: the next getInstance() builds a fresh instance (and stores TankState-0 again).
-    static void resetInstance();
     // The type of a key the game stores, or nothing for a key it never uses (for --set).
     static std::optional<mf::StoreType> keyType(const std::string& key);
 

@@ -5,6 +5,7 @@
 #include "data/GameTables.h"
 #include "data/Numbered.h"
 #include "engine/core/Action.h"
+#include "engine/core/EngineState.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 
@@ -41,11 +42,6 @@ constexpr float kWideBtnX[2] = {460, 820};
 constexpr float kEggStepX = 180;
 
 constexpr const char* kLastWaveName = "LastWellenTip";
-
-std::unique_ptr<MyBox>& instanceSlot() {
-    static std::unique_ptr<MyBox> instance;
-    return instance;
-}
 
 mf::Sprite* addSprite(mf::Node* parent, const std::string& file, mf::Vec2 pos, const std::string& name = {}) {
     mf::Ref<mf::Sprite> sprite = mf::Sprite::create(file);
@@ -123,13 +119,7 @@ std::optional<std::string> tipText(int kind, int a, int b, int c) {
 } // namespace
 
 MyBox* MyBox::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot) slot = std::make_unique<MyBox>();
-    return slot.get();
-}
-
-void MyBox::resetInstance() {
-    instanceSlot() = std::make_unique<MyBox>();
+    return &mf::EngineState::held<MyBox>([] { return std::make_unique<MyBox>(); });
 }
 
 // --- confirm box ---

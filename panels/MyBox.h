@@ -9,9 +9,8 @@ class MyBox {
   public:
     static constexpr int kEggCount = 3;
 
+    // Held by the engine's owner of process-wide objects; a reset of it starts a fresh one.
     static MyBox* getInstance();
-    // Starts over with a fresh singleton in its initial state; for tests.
-    static void resetInstance();
 
     // Focused button of the open box: 0 left (confirm), 1 right (cancel). Every box builder resets it.
     int mBtnIndex = 0;

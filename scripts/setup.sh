@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs (when missing) and builds it into ./build (or $BUILD_DIR).
+# Installs the Debian packages the game needs (when missing) and builds it into ./build (or $BUILD_DIR);
+# with PACKAGES_ONLY=1 it stops after the packages.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$here/build}"
@@ -12,5 +13,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
+[ -n "${PACKAGES_ONLY:-}" ] && exit 0 # the packages alone (another build drives its own cmake)
 cmake -S "$here" -B "$build" -G Ninja ${CMAKE_ARGS:-}
 ninja -C "$build" ${JOBS:+-j "$JOBS"}

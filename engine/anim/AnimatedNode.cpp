@@ -3,6 +3,7 @@
 
 #include "engine/anim/AnimFile.h"
 #include "engine/core/Director.h"
+#include "engine/core/EngineState.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Log.h"
 #include "engine/render/Sprite.h"
@@ -16,7 +17,7 @@ namespace mf {
 
 namespace {
 
-struct LoaderCache {
+struct LoaderCache : EnginePart {
     // A file that failed to load is cached as nullptr, so its fault is logged once.
     std::unordered_map<std::string, std::shared_ptr<const AnimFileData>> files;
     // Frame lists the sprite-frame cache refused; not retried (nor logged again) for every new node.
@@ -24,8 +25,7 @@ struct LoaderCache {
 };
 
 LoaderCache& loaderCache() {
-    static LoaderCache cache;
-    return cache;
+    return EngineState::get<LoaderCache>(EngineState::Part::AnimationCache);
 }
 
 std::shared_ptr<const AnimFileData> loadFile(const std::string& file) {
@@ -220,6 +220,10 @@ Ref<Node> AnimatedNodeLoader::createNode(const std::string& file) {
         (d.parentIndex < 0 ? root.get() : built[d.parentIndex])->addChild(std::move(node), d.z, d.name);
     }
     return root;
+}
+
+std::unique_ptr<EnginePart> makeAnimationCachePart() {
+    return std::make_unique<LoaderCache>();
 }
 
 Ref<Timeline> AnimatedNodeLoader::createTimeline(const std::string& file) {

@@ -7,10 +7,6 @@
 namespace mf {
 
 namespace {
-std::unique_ptr<Director>& instanceSlot() {
-    static std::unique_ptr<Director> slot;
-    return slot;
-}
 std::vector<std::function<void()>>& frameEndHooks() {
     static std::vector<std::function<void()>> hooks;
     return hooks;
@@ -41,27 +37,30 @@ View::Viewport View::viewportFor(float frameWidth, float frameHeight) const {
     return v;
 }
 
-Director& Director::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot) slot.reset(new Director());
-    return *slot;
+struct DirectorPart : EnginePart {
+    std::unique_ptr<Director> director{new Director()};
+    void shutDown() override { director->dropScenes(); }
+};
+
+std::unique_ptr<EnginePart> makeDirectorPart() {
+    return std::make_unique<DirectorPart>();
 }
 
-void Director::resetInstance() {
-    auto& slot = instanceSlot();
-    if (!slot) return;
-    // Scenes go first, while the scheduler they unregister from still exists.
-    slot->mPending.reset();
-    if (slot->mRunning) {
-        slot->mRunning->onExit();
-        slot->mRunning->cleanup();
-        slot->mRunning.reset();
+Director& Director::getInstance() {
+    return *EngineState::get<DirectorPart>(EngineState::Part::Director).director;
+}
+
+void Director::dropScenes() {
+    mPending.reset();
+    if (mRunning) {
+        mRunning->onExit();
+        mRunning->cleanup();
+        mRunning.reset();
     }
-    slot.reset();
 }
 
 Size Director::getVisibleSize() const {
-    return mView ? mView->getDesignResolutionSize() : Size{1280, 720};
+    return mView ? mView->getDesignResolutionSize() : gameInfo().designSize;
 }
 
 void Director::runWithScene(Ref<Scene> scene) {

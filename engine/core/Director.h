@@ -11,6 +11,7 @@
 // Work added during frame F (a schedule, an action) first counts in frame F + 1, so a 3.0 s
 // schedule fires on every 180th frame after it was made and a 1.0 s move ends on its 60th frame.
 #pragma once
+#include "engine/core/EngineState.h"
 #include "engine/core/KeyCode.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Ref.h"
@@ -32,7 +33,9 @@ enum class ResolutionPolicy { ShowAll, ExactFit, NoBorder };
 class View : public RefCounted {
   public:
     static Ref<View> create(std::string name) { return Ref<View>(new View(std::move(name))); }
-    explicit View(std::string name) : mName(std::move(name)) {}
+    // Frame and design area start at the game's design size.
+    explicit View(std::string name)
+        : mName(std::move(name)), mFrameSize(gameInfo().designSize), mDesign(gameInfo().designSize) {}
     const std::string& getName() const { return mName; }
     void setFrameSize(float w, float h) { mFrameSize = {w, h}; }
     Size getFrameSize() const { return mFrameSize; }
@@ -54,21 +57,20 @@ class View : public RefCounted {
 
   private:
     std::string mName;
-    Size mFrameSize{1280, 720};
-    Size mDesign{1280, 720};
+    Size mFrameSize;
+    Size mDesign;
     ResolutionPolicy mPolicy = ResolutionPolicy::ShowAll;
     float mOverscan = 0;
 };
 
 class Director {
   public:
+    // Owned by EngineState, which drops the running scene, schedules and queued input at its reset.
     static Director& getInstance();
-    // Drops the running scene, schedules and queued input; for tests and for a clean exit.
-    static void resetInstance();
 
     Scheduler& getScheduler() { return mScheduler; }
 
-    // The view takes the platform's frame size (the window's, or 1280 x 720 headless).
+    // The view takes the platform's frame size (the window's, or the design size headless).
     void setView(Ref<View> view) {
         mView = std::move(view);
         if (mView) mView->setFrameSize(mPlatformFrame.width, mPlatformFrame.height);
@@ -111,17 +113,20 @@ class Director {
     void drawScene(DrawContext& ctx);
 
     // Engine services that belong to no node (the texture cache's hand-back) run as the last step of
-    // every frame. Registered once per process; they survive resetInstance.
+    // every frame. Registered once per process; they survive the engine's reset.
     static void addFrameEndHook(std::function<void()> fn);
 
   private:
-    Director() = default;
+    friend struct DirectorPart;
+    Director() : mPlatformFrame(gameInfo().designSize) {}
+    // The running and pending scenes exit while the scheduler they unregister from still exists.
+    void dropScenes();
     void applyPendingScene();
     void deliverKeys();
 
     Scheduler mScheduler;
     Ref<View> mView;
-    Size mPlatformFrame{1280, 720};
+    Size mPlatformFrame;
     Ref<Scene> mRunning;
     Ref<Scene> mPending;
     std::vector<KeyEvent> mKeyQueue;

@@ -1,6 +1,8 @@
 // Local calendar time from the standard library, or a fixed moment for tests and --now.
 #include "engine/io/Clock.h"
 
+#include "engine/core/EngineState.h"
+
 #include <cctype>
 #include <ctime>
 
@@ -8,9 +10,12 @@ namespace mf {
 
 namespace {
 
+struct ClockPart : EnginePart {
+    std::optional<LocalTime> fixed;
+};
+
 std::optional<LocalTime>& fixedTime() {
-    static std::optional<LocalTime> t;
-    return t;
+    return EngineState::get<ClockPart>(EngineState::Part::Clock).fixed;
 }
 
 bool isLeap(int y) {
@@ -33,6 +38,10 @@ bool digits(const std::string& s, size_t pos, size_t width, int& out) {
 }
 
 } // namespace
+
+std::unique_ptr<EnginePart> makeClockPart() {
+    return std::make_unique<ClockPart>();
+}
 
 LocalTime Clock::now() {
     if (fixedTime()) return *fixedTime();

@@ -1,6 +1,7 @@
 // Asset lookup through the search paths under the assets root, and whole-file reads.
 #include "engine/io/FileUtils.h"
 
+#include "engine/core/EngineState.h"
 #include "engine/io/Log.h"
 
 #include <cerrno>
@@ -15,11 +16,6 @@
 namespace mf {
 
 namespace {
-
-std::unique_ptr<FileUtils>& instanceSlot() {
-    static std::unique_ptr<FileUtils> instance;
-    return instance;
-}
 
 bool isAbsolute(const std::string& p) {
     return !p.empty() && p.front() == '/';
@@ -42,14 +38,16 @@ bool isRegularFile(const std::string& p) {
 // The root itself ("") is the first search path, so the game's "csb/" comes after it.
 FileUtils::FileUtils() : mSearchPaths{""} {}
 
-FileUtils& FileUtils::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot) slot.reset(new FileUtils());
-    return *slot;
+struct SearchPathsPart : EnginePart {
+    std::unique_ptr<FileUtils> files{new FileUtils()};
+};
+
+std::unique_ptr<EnginePart> makeSearchPathsPart() {
+    return std::make_unique<SearchPathsPart>();
 }
 
-void FileUtils::resetInstance() {
-    instanceSlot().reset();
+FileUtils& FileUtils::getInstance() {
+    return *EngineState::get<SearchPathsPart>(EngineState::Part::SearchPaths).files;
 }
 
 void FileUtils::setAssetsRoot(const std::string& dir) {

@@ -10,8 +10,8 @@ namespace mf {
 
 class FileUtils {
   public:
+    // Owned by EngineState.
     static FileUtils& getInstance();
-    static void resetInstance();
 
     // The folder that holds the game's assets; the empty search path "" means the root itself.
     void setAssetsRoot(const std::string& dir);
@@ -28,6 +28,7 @@ class FileUtils {
     std::optional<std::string> getContents(const std::string& name) const;
 
   private:
+    friend struct SearchPathsPart;
     FileUtils();
     std::string lookUp(const std::string& name) const;
     std::string mRoot;

@@ -1,6 +1,7 @@
 // The persistent key-value store on SQLite: durable single-statement writes, and a bad file kept aside.
 #include "engine/io/KeyValueStore.h"
 
+#include "engine/core/EngineState.h"
 #include "engine/io/Log.h"
 
 #include <sqlite3.h>
@@ -22,20 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string& configuredPath() {
-    static std::string p;
-    return p;
-}
-
-KeyValueStore::WriteObserver& writeObserver() {
-    static KeyValueStore::WriteObserver observer;
-    return observer;
-}
-
-std::unique_ptr<KeyValueStore>& instanceSlot() {
-    static std::unique_ptr<KeyValueStore> instance;
-    return instance;
-}
+std::string& configuredPath();
+KeyValueStore::WriteObserver& writeObserver();
+std::unique_ptr<KeyValueStore>& instanceSlot();
 
 // Why a store file could not be used. Only a file that is really no store of ours is a bad file and
 // may be moved aside. Everything else (disk full, read-only, another user's file, busy, out of
@@ -551,6 +541,30 @@ KeyValueStore::Transaction::~Transaction() {
 }
 
 KeyValueStore::~KeyValueStore() = default;
+
+// The chosen file and the store open on it.
+struct StorePart : EnginePart {
+    std::string path;
+    std::unique_ptr<KeyValueStore> store;
+};
+
+std::unique_ptr<EnginePart> makeStorePart() {
+    return std::make_unique<StorePart>();
+}
+
+namespace {
+std::string& configuredPath() {
+    return EngineState::get<StorePart>(EngineState::Part::Store).path;
+}
+// The program's own observer: it stays installed across resets of the engine.
+KeyValueStore::WriteObserver& writeObserver() {
+    static KeyValueStore::WriteObserver observer;
+    return observer;
+}
+std::unique_ptr<KeyValueStore>& instanceSlot() {
+    return EngineState::get<StorePart>(EngineState::Part::Store).store;
+}
+} // namespace
 
 KeyValueStore& KeyValueStore::getInstance() {
     auto& slot = instanceSlot();

@@ -25,7 +25,8 @@ struct StoreValue {
 
 class KeyValueStore {
   public:
-    // The process-wide store; opened on first use at the configured path.
+    // The process-wide store (its file and path owned by EngineState); opened on first use at the
+    // configured path.
     static KeyValueStore& getInstance();
     // Chooses the file for the next getInstance() (closes an open store). For --store and tests.
     static void setPath(const std::string& path);

@@ -1,6 +1,8 @@
 // The debug log: one plain line per call to stderr, or to the sink a test installed.
 #include "engine/io/Log.h"
 
+#include "engine/core/EngineState.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -13,25 +15,39 @@ namespace mf {
 namespace {
 
 // Texture-decoding threads may log too, so the sink and the once-set are guarded.
-struct LogState {
+// The sink is the program's (a test's, a tool's): it stays installed across resets of the engine.
+struct Sink {
     std::mutex mutex;
     std::shared_ptr<const std::function<void(const std::string&)>> sink;
+};
+
+Sink& installed() {
+    static Sink s;
+    return s;
+}
+
+// What was logged once already: the engine's, so a reset logs it again.
+struct LogState : EnginePart {
+    std::mutex mutex;
     std::set<std::string> seen;
 };
 
 LogState& state() {
-    static LogState s;
-    return s;
+    return EngineState::get<LogState>(EngineState::Part::Log);
 }
 
 } // namespace
+
+std::unique_ptr<EnginePart> makeLogPart() {
+    return std::make_unique<LogState>();
+}
 
 void logLine(const std::string& text) {
     // A line is a line: a trailing newline in the text must not make an empty one.
     std::string line = text;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
-    auto& s = state();
+    auto& s = installed();
     std::shared_ptr<const std::function<void(const std::string&)>> sink;
     {
         std::lock_guard lock(s.mutex);
@@ -64,7 +80,7 @@ void log(const char* format, ...) {
 }
 
 void setLogSink(std::function<void(const std::string&)> sink) {
-    auto& s = state();
+    auto& s = installed();
     std::lock_guard lock(s.mutex);
     if (sink)
         s.sink = std::make_shared<const std::function<void(const std::string&)>>(std::move(sink));

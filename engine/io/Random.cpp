@@ -2,6 +2,8 @@
 // gives the same numbers on every machine and compiler.
 #include "engine/io/Random.h"
 
+#include "engine/core/EngineState.h"
+
 #include <utility>
 
 namespace mf {
@@ -43,16 +45,23 @@ struct Xoshiro256 {
     }
 };
 
-Xoshiro256& generator() {
-    static Xoshiro256 g = [] {
+struct RandomPart : EnginePart {
+    Xoshiro256 generator = [] {
         Xoshiro256 x{};
         x.seed(kDefaultSeed);
         return x;
     }();
-    return g;
+};
+
+Xoshiro256& generator() {
+    return EngineState::get<RandomPart>(EngineState::Part::Random).generator;
 }
 
 } // namespace
+
+std::unique_ptr<EnginePart> makeRandomPart() {
+    return std::make_unique<RandomPart>();
+}
 
 int randomInt(int min, int max) {
     if (min > max) std::swap(min, max);

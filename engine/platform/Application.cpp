@@ -3,6 +3,7 @@
 #include "engine/platform/Application.h"
 
 #include "engine/core/Director.h"
+#include "engine/core/EngineState.h"
 #include "engine/io/Clock.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Log.h"
@@ -12,14 +13,13 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/SessionRecorder.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SpriteFrame.h"
-#include "engine/render/TextureCache.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace mf {
@@ -94,7 +94,18 @@ bool writeDump(uint64_t frame, const std::string& file, std::string& error) {
     return static_cast<bool>(out);
 }
 
+// The running backend: it goes after the caches that hold its textures and decodes, and before the
+// drawing services it installed itself into.
+struct BackendPart : EnginePart {
+    std::unique_ptr<Backend> backend;
+    void shutDown() override { backend.reset(); }
+};
+
 } // namespace
+
+std::unique_ptr<EnginePart> makeBackendPart() {
+    return std::make_unique<BackendPart>();
+}
 
 Application::Application() {
     gApp = this;
@@ -118,38 +129,64 @@ int Application::run(const RunOptions& o) {
     return run(o, o.headless ? createHeadlessBackend() : createSdlBackend(window));
 }
 
-int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
-    if (!o.assets.empty()) FileUtils::getInstance().setAssetsRoot(o.assets);
+int Application::run(const RunOptions& o, std::unique_ptr<Backend> owned) {
+    // Every engine object goes in one ordered reset when the run ends, however it ends.
+    struct ResetAtEnd {
+        ~ResetAtEnd() {
+            finishMusicOpening(true); // the sound device may still be opening on its thread
+            EngineState::reset();
+        }
+    } resetAtEnd;
+    Backend* backend = owned.get();
+    EngineState::get<BackendPart>(EngineState::Part::Backend).backend = std::move(owned);
+    if (!o.assets.empty()) {
+        // Without its assets the game would run blank and end as if all went well.
+        std::error_code ec;
+        const char* fault = !std::filesystem::is_directory(o.assets, ec)    ? "is missing or not a folder"
+                            : std::filesystem::is_empty(o.assets, ec) || ec ? "is empty"
+                                                                            : nullptr;
+        if (fault) {
+            std::fprintf(stderr, "%s: assets folder '%s' %s\n", gameInfo().name.c_str(),
+                         printable(o.assets).c_str(), fault);
+            return 2;
+        }
+        // Absolute, so that no later lookup depends on the working folder.
+        FileUtils::getInstance().setAssetsRoot(std::filesystem::absolute(o.assets, ec).string());
+    }
     if (!o.store.empty()) KeyValueStore::setPath(o.store);
     if (o.seed) seedRandom(*o.seed);
     if (o.now) Clock::fix(*o.now);
     std::string error;
     if (!applySets(o, mSchema, error)) {
-        std::fprintf(stderr, "moatfall: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", gameInfo().name.c_str(), error.c_str());
         return 2;
     }
 
     SessionRecorder recorder;
     if (!o.record.empty() && !recorder.start(o, error)) {
-        std::fprintf(stderr, "moatfall: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", gameInfo().name.c_str(), error.c_str());
         return 2;
     }
 
     FrameTimeLog frameTimes;
     if (!o.frameTimes.empty() && !frameTimes.open(o.frameTimes, error)) {
-        std::fprintf(stderr, "moatfall: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", gameInfo().name.c_str(), error.c_str());
         return 2;
     }
 
     initGLContextAttrs();
-    if (!backend || !backend->open("Moatfall", 1280, 720, error)) {
-        std::fprintf(stderr, "moatfall: cannot open the window: %s (try --headless)\n", error.c_str());
+    const GameInfo& game = gameInfo();
+    const int width = static_cast<int>(game.designSize.width),
+              height = static_cast<int>(game.designSize.height);
+    if (!backend || !backend->open(game.title, width, height, error)) {
+        std::fprintf(stderr, "%s: cannot open the window: %s (try --headless)\n", game.name.c_str(),
+                     error.c_str());
         return 1;
     }
-    setMusicPlayer(createMusicPlayer(o.headless || o.mute));
+    startMusicPlayer(o.headless || o.mute);
 
     Director& director = Director::getInstance();
-    director.setPlatformFrameSize({1280, 720});
+    director.setPlatformFrameSize(game.designSize);
     if (int w = 0, h = 0; backend->frameSize(w, h)) director.setPlatformFrameSize({float(w), float(h)});
     if (!applicationDidFinishLaunching()) return 1;
     if (director.getView()) director.getView()->setOverscanPercent(float(o.overscan));
@@ -165,6 +202,17 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
         for (auto& s : o.screenshots)
             lastFrame = std::max(lastFrame, s.first);
     }
+
+    // The key script by frame, read once from front to back.
+    std::vector<ScriptedKey> sortedKeys;
+    const std::vector<ScriptedKey>* keys = &o.keys;
+    auto byFrame = [](const ScriptedKey& x, const ScriptedKey& y) { return x.frame < y.frame; };
+    if (!std::is_sorted(o.keys.begin(), o.keys.end(), byFrame)) {
+        sortedKeys = o.keys;
+        std::stable_sort(sortedKeys.begin(), sortedKeys.end(), byFrame);
+        keys = &sortedKeys;
+    }
+    size_t nextKey = 0;
 
     int status = 0;
     uint64_t tick = 0;
@@ -228,8 +276,9 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
         const double workStart = frameTimes.isOpen() ? FrameTimeLog::now() : 0;
         for (int s = 0; s < steps && !director.isEnded() && (lastFrame == 0 || tick < lastFrame); ++s) {
             ++tick;
-            for (auto& k : o.keys) {
-                if (k.frame != tick) continue;
+            for (; nextKey < keys->size() && (*keys)[nextKey].frame <= tick; ++nextKey) {
+                const ScriptedKey& k = (*keys)[nextKey];
+                if (k.frame != tick) continue; // a frame before the first one the loop ran
                 if (k.kind != ScriptedKey::Kind::Release) {
                     director.queueKey(k.code, true);
                     recorder.key(tick, k.code, true);
@@ -240,16 +289,18 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
                 }
             }
             director.mainLoopStep();
+            finishMusicOpening(false);
             for (auto& [frame, file] : o.dumps)
                 if (frame == tick && !writeDump(tick, file, error)) {
-                    std::fprintf(stderr, "moatfall: %s\n", error.c_str());
+                    std::fprintf(stderr, "%s: %s\n", gameInfo().name.c_str(), error.c_str());
                     status = 1;
                 }
             for (auto& [frame, file] : o.screenshots) {
                 if (frame != tick) continue;
                 Image img;
                 if (!backend->capture(img, error) || !writePng(img, file, error)) {
-                    std::fprintf(stderr, "moatfall: screenshot %s: %s\n", file.c_str(), error.c_str());
+                    std::fprintf(stderr, "%s: screenshot %s: %s\n", game.name.c_str(), file.c_str(),
+                                 error.c_str());
                     status = 1;
                 }
             }
@@ -258,10 +309,6 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
         if (frameTimes.isOpen())
             frameTimes.record(tick, workStart, FrameTimeLog::now(), director.takesKeys());
     }
-    Director::resetInstance();
-    // Pending decodes finish before the backend (and its decoder) goes away.
-    SpriteFrameCache::resetInstance();
-    TextureCache::resetInstance();
     return status;
 }
 

@@ -24,6 +24,9 @@ std::unique_ptr<Renderer> createOffscreenRenderer(int width, int height);
 // Music through the sound device, or a silent player when `silent` or no device can be opened.
 std::unique_ptr<MusicPlayer> createMusicPlayer(bool silent);
 
+// The folder the running program was started from, ending in '/'; "" when the platform cannot tell.
+std::string executableFolder();
+
 // Writes an image as a PNG file (screenshots).
 bool writePng(const Image& image, const std::string& path, std::string& error);
 // Renders the running scene into `renderer` at the given frame size and reads the frame back.
@@ -32,5 +35,11 @@ bool captureFrame(Renderer& renderer, int width, int height, Image& out);
 // The process-wide music player (silent until the backend installs a real one).
 MusicPlayer& music();
 void setMusicPlayer(std::unique_ptr<MusicPlayer> player);
+// Installs the process-wide player without waiting for the sound device, whose opening can take a
+// tenth of a second: it opens on a thread of its own while the silent player takes the requests.
+// finishMusicOpening, called between frames, installs the opened player once it is ready (or, with
+// `wait`, when it is) and starts the track asked for last. `silent` installs the silent player at once.
+void startMusicPlayer(bool silent);
+void finishMusicOpening(bool wait);
 
 } // namespace mf

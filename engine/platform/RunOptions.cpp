@@ -1,16 +1,22 @@
 // Parsing of the automation command line and of key scripts; every refusal names what it refused.
 #include "engine/platform/RunOptions.h"
 
+#include "engine/core/EngineState.h"
+
 #include "engine/io/FileUtils.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 namespace mf {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -33,16 +39,54 @@ bool parseFrameFile(const std::string& arg, std::pair<uint64_t, std::string>& ou
     return true;
 }
 
-std::string trim(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
-        ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
-        --b;
-    return s.substr(a, b - a);
+// The words of a line, split at white space.
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> w;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+        size_t start = i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+        if (i > start) w.push_back(line.substr(start, i - start));
+    }
+    return w;
+}
+
+// Length in bytes of the valid UTF-8 sequence at s[i], or 0 when the bytes there are not one.
+size_t utf8Length(const std::string& s, size_t i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = byte(i);
+    size_t n = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((byte(i + k) & 0xc0) != 0x80) return 0;
+    return n;
 }
 
 } // namespace
+
+std::string printable(const std::string& text) {
+    constexpr size_t kShown = 80;
+    std::string out;
+    size_t i = 0;
+    for (; i < text.size() && out.size() < kShown; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out += static_cast<char>(c);
+        } else if (size_t n = c >= 0x80 ? utf8Length(text, i) : 0) {
+            out.append(text, i, n);
+            i += n - 1;
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        }
+    }
+    if (i < text.size()) out += "...";
+    return out;
+}
 
 namespace {
 const std::map<std::string, KeyCode>& keyNames() {
@@ -87,16 +131,17 @@ bool parseKeyScript(const std::string& text, const std::string& fileName, std::v
     while (std::getline(in, line)) {
         ++lineNo;
         if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-        line = trim(line);
-        if (line.empty()) continue;
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string s; words >> s;)
-            w.push_back(s);
+        std::vector<std::string> w = words(line);
+        if (w.empty()) continue;
         auto where = fileName + ":" + std::to_string(lineNo) + ": ";
         auto frame = parseWhole(w[0]);
         if (!frame || *frame == 0) {
-            error = where + "bad frame number '" + w[0] + "' in \"" + line + "\"";
+            error = where + "bad frame number '" + printable(w[0]) + "' in \"" + printable(line) + "\"";
+            return false;
+        }
+        if (*frame > kMaxFrames) {
+            error = where + "frame " + w[0] + " is after the last frame a run may have (" +
+                    std::to_string(kMaxFrames) + ")";
             return false;
         }
         ScriptedKey k;
@@ -108,13 +153,13 @@ bool parseKeyScript(const std::string& text, const std::string& fileName, std::v
             k.kind = w[1] == "press" ? ScriptedKey::Kind::Press : ScriptedKey::Kind::Release;
             keyName = w[2];
         } else {
-            error = where + "expected 'FRAME KEY', 'FRAME press KEY' or 'FRAME release KEY', got \"" + line +
-                    "\"";
+            error = where + "expected 'FRAME KEY', 'FRAME press KEY' or 'FRAME release KEY', got \"" +
+                    printable(line) + "\"";
             return false;
         }
         auto code = parseKeyName(keyName);
         if (!code) {
-            error = where + "unknown key '" + keyName + "'";
+            error = where + "unknown key '" + printable(keyName) + "'";
             return false;
         }
         k.code = *code;
@@ -130,11 +175,15 @@ std::string keyScriptName(KeyCode code) {
     const int d = v - keyCodeValue(KeyCode::Digit0);
     if (d >= 0 && d <= 9) return std::to_string(d);
     // A single digit would read as a digit key: numbers are written with two digits at least.
-    return v < 10 ? "0" + std::to_string(v) : std::to_string(v);
+    // Appended, not prepended with operator+: GCC 12's Release build warns falsely (-Wrestrict) there.
+    std::string text = v >= 0 && v < 10 ? "0" : "";
+    text += std::to_string(v);
+    return text;
 }
 
 std::string usage() {
-    return "usage: moatfall [--headless] [--frames N] [--keys FILE] [--key FRAME:KEY ...]\n"
+    return "usage: " + gameInfo().name +
+           " [--headless] [--frames N] [--keys FILE] [--key FRAME:KEY ...]\n"
            "                [--dump FRAME:FILE ...] [--screenshot FRAME:FILE ...]\n"
            "                [--store FILE] [--set KEY=VALUE ...] [--seed N] [--now \"YYYY-MM-DD HH:MM\"]\n"
            "                [--assets DIR] [--overscan PERCENT] [--frame-times FILE] [--fullscreen] "
@@ -151,6 +200,35 @@ bool isValueOption(const std::string& a) {
         if (a == n) return true;
     return false;
 }
+// Reads a key script: a regular file of at most kMaxKeyScriptBytes.
+bool readKeyScript(const std::string& file, std::string& text, std::string& error) {
+    std::error_code ec;
+    auto status = fs::status(file, ec);
+    if (ec || !fs::exists(status)) {
+        error = "option --keys: cannot read key script '" + printable(file) + "'";
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        error = "option --keys: key script '" + printable(file) + "' is not a regular file";
+        return false;
+    }
+    std::ifstream f(file, std::ios::binary);
+    if (!f) {
+        error = "option --keys: cannot read key script '" + printable(file) + "'";
+        return false;
+    }
+    // Read with a limit rather than trusting the size: the file may grow while it is read.
+    text.resize(kMaxKeyScriptBytes + 1);
+    f.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(f.gcount()));
+    if (text.size() > kMaxKeyScriptBytes) {
+        error = "option --keys: key script '" + printable(file) + "' is larger than " +
+                std::to_string(kMaxKeyScriptBytes / (1024 * 1024)) + " MiB";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error) {
@@ -168,35 +246,38 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--frames") {
+            if (o.frames) {
+                error = "option --frames is given twice";
+                return std::nullopt;
+            }
             auto n = parseWhole(v);
             if (!n || *n == 0) {
-                error = "option --frames: '" + v + "' is not a whole number of frames above 0";
+                error = "option --frames: '" + printable(v) + "' is not a whole number of frames above 0";
+                return std::nullopt;
+            }
+            if (*n > kMaxFrames) {
+                error = "option --frames: " + v + " is more than the " + std::to_string(kMaxFrames) +
+                        " frames (24 hours of play) a run may have";
                 return std::nullopt;
             }
             o.frames = *n;
         } else if (a == "--keys") {
-            // A folder opens as a stream that reads nothing; it is no script.
-            std::error_code ec;
-            std::ifstream f(v, std::ios::binary);
-            if (!f || std::filesystem::is_directory(v, ec)) {
-                error = "option --keys: cannot read key script '" + v + "'";
+            std::string text;
+            if (!readKeyScript(v, text, error) || !parseKeyScript(text, v, o.keys, error))
                 return std::nullopt;
-            }
-            std::stringstream ss;
-            ss << f.rdbuf();
-            if (!parseKeyScript(ss.str(), v, o.keys, error)) return std::nullopt;
         } else if (a == "--key") {
             auto colon = v.find(':');
             std::string line =
                 colon == std::string::npos ? v : v.substr(0, colon) + " " + v.substr(colon + 1);
-            if (colon == std::string::npos || !parseKeyScript(line, "--key " + v, o.keys, error)) {
-                if (error.empty()) error = "option --key: expected FRAME:KEY, got '" + v + "'";
+            if (colon == std::string::npos || !parseKeyScript(line, "--key " + printable(v), o.keys, error)) {
+                if (error.empty()) error = "option --key: expected FRAME:KEY, got '" + printable(v) + "'";
                 return std::nullopt;
             }
         } else if (a == "--dump" || a == "--screenshot") {
             std::pair<uint64_t, std::string> ff;
-            if (!parseFrameFile(v, ff)) {
-                error = "option " + a + ": expected FRAME:FILE with FRAME >= 1, got '" + v + "'";
+            if (!parseFrameFile(v, ff) || ff.first > kMaxFrames) {
+                error = "option " + a + ": expected FRAME:FILE with FRAME from 1 to " +
+                        std::to_string(kMaxFrames) + ", got '" + printable(v) + "'";
                 return std::nullopt;
             }
             (a == "--dump" ? o.dumps : o.screenshots).push_back(ff);
@@ -209,21 +290,21 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
         } else if (a == "--set") {
             auto eq = v.find('=');
             if (eq == std::string::npos || eq == 0) {
-                error = "option --set: expected KEY=VALUE, got '" + v + "'";
+                error = "option --set: expected KEY=VALUE, got '" + printable(v) + "'";
                 return std::nullopt;
             }
             o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
         } else if (a == "--seed") {
             auto n = parseWhole(v);
             if (!n) {
-                error = "option --seed: '" + v + "' is not a whole number";
+                error = "option --seed: '" + printable(v) + "' is not a whole number";
                 return std::nullopt;
             }
             o.seed = *n;
         } else if (a == "--now") {
             auto t = Clock::parse(v);
             if (!t) {
-                error = "option --now: '" + v + "' is not a valid \"YYYY-MM-DD HH:MM\"";
+                error = "option --now: '" + printable(v) + "' is not a valid \"YYYY-MM-DD HH:MM\"";
                 return std::nullopt;
             }
             o.now = *t;
@@ -248,18 +329,32 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
         } else if (a == "--overscan") {
             auto n = parseWhole(v);
             if (!n || *n > 10) {
-                error = "option --overscan: '" + v + "' is not a whole percent from 0 to 10";
+                error = "option --overscan: '" + printable(v) + "' is not a whole percent from 0 to 10";
                 return std::nullopt;
             }
             o.overscan = static_cast<int>(*n);
         } else if (a == "--help" || a == "-h") {
-            error = usage();
-            return std::nullopt;
+            o.help = true;
+            return o;
         } else {
-            error = "unknown option '" + a + "'";
+            error = "unknown option '" + printable(a) + "'";
             return std::nullopt;
         }
     }
+    // A dump or screenshot after the last frame would silently never be written.
+    if (o.frames) {
+        for (auto* list : {&o.dumps, &o.screenshots})
+            for (auto& [frame, file] : *list)
+                if (frame > *o.frames) {
+                    error = "option " + std::string(list == &o.dumps ? "--dump" : "--screenshot") + " " +
+                            std::to_string(frame) + ":" + printable(file) +
+                            " is after the last frame (--frames " + std::to_string(*o.frames) + ")";
+                    return std::nullopt;
+                }
+    }
+    // Ordered by frame once, so the loop reads each key once; keys of one frame keep the order given.
+    std::stable_sort(o.keys.begin(), o.keys.end(),
+                     [](const ScriptedKey& x, const ScriptedKey& y) { return x.frame < y.frame; });
     return o;
 }
 

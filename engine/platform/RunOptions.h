@@ -18,10 +18,15 @@ struct ScriptedKey {
     Kind kind = Kind::Tap;
 };
 
+// The most frames a run may have (24 hours of play), and the largest key script read.
+inline constexpr uint64_t kMaxFrames = 24ull * 60 * 60 * 60;
+inline constexpr size_t kMaxKeyScriptBytes = 64u * 1024 * 1024;
+
 struct RunOptions {
+    bool help = false; // --help: print the usage and do nothing else
     bool headless = false;
     std::optional<uint64_t> frames;
-    std::vector<ScriptedKey> keys;                             // from --keys files and --key, in order given
+    std::vector<ScriptedKey> keys; // from --keys files and --key, by frame; one frame's in the order given
     std::vector<std::pair<uint64_t, std::string>> dumps;       // --dump FRAME:FILE
     std::vector<std::pair<uint64_t, std::string>> screenshots; // --screenshot FRAME:FILE
     std::string store;                                         // --store FILE
@@ -48,5 +53,8 @@ std::optional<KeyCode> parseKeyName(const std::string& name);
 // The name a key script uses for a key code (the inverse of parseKeyName).
 std::string keyScriptName(KeyCode code);
 std::string usage();
+// Text from outside (an option, a key-script line) as it may be echoed: control and non-UTF-8 bytes
+// written as \xNN, long text cut short.
+std::string printable(const std::string& text);
 
 } // namespace mf

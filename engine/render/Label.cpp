@@ -1,6 +1,7 @@
 // Label: system-font text rasterised once per change, and bitmap-font text laid out from .fnt glyphs.
 #include "engine/render/Label.h"
 
+#include "engine/core/EngineState.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Log.h"
 #include "engine/render/BMFont.h"
@@ -66,9 +67,13 @@ struct BitmapFont {
     std::vector<Ref<Texture2D>> pages;
 };
 
-// Parsed fonts by full path; a font file is read and its pages loaded once per process.
+struct FontCachePart : EnginePart {
+    std::map<std::string, std::shared_ptr<BitmapFont>> fonts;
+};
+
+// Parsed fonts by full path; a font file is read and its pages loaded once per engine.
 std::shared_ptr<BitmapFont> loadBitmapFont(const std::string& fntFile) {
-    static std::map<std::string, std::shared_ptr<BitmapFont>> cache;
+    auto& cache = EngineState::get<FontCachePart>(EngineState::Part::FontCache).fonts;
     const std::string path = FileUtils::getInstance().fullPathForFilename(fntFile);
     const std::string key = path.empty() ? "missing:" + fntFile : path;
     auto& slot = cache[key];
@@ -102,6 +107,10 @@ struct PlacedGlyph {
 };
 
 } // namespace
+
+std::unique_ptr<EnginePart> makeFontCachePart() {
+    return std::make_unique<FontCachePart>();
+}
 
 struct Label::Impl {
     // System font.

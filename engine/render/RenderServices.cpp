@@ -1,4 +1,5 @@
 // The process-wide drawing services and the registry that tells textures whether their renderer lives.
+#include "engine/core/EngineState.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/Renderer.h"
 
@@ -27,17 +28,32 @@ bool Renderer::isAlive(uint64_t serial) {
     return liveRenderers().count(serial) != 0;
 }
 
+// The installed services and the built-in decoder made when none was installed.
+struct RenderServicesPart : EnginePart {
+    RenderServices services;
+    std::once_flag fallbackOnce;
+    std::unique_ptr<ImageDecoder> fallback;
+};
+
+std::unique_ptr<EnginePart> makeRenderServicesPart() {
+    return std::make_unique<RenderServicesPart>();
+}
+
+namespace {
+RenderServicesPart& servicesPart() {
+    return EngineState::get<RenderServicesPart>(EngineState::Part::RenderServices);
+}
+} // namespace
+
 RenderServices& RenderServices::get() {
-    static RenderServices services;
-    return services;
+    return servicesPart().services;
 }
 
 ImageDecoder* RenderServices::decoderOrDefault() {
-    if (ImageDecoder* d = get().decoder) return d;
-    static std::once_flag once;
-    static std::unique_ptr<ImageDecoder> fallback;
-    std::call_once(once, [] { fallback = createImageDecoder(); });
-    return fallback.get();
+    RenderServicesPart& part = servicesPart();
+    if (ImageDecoder* d = part.services.decoder) return d;
+    std::call_once(part.fallbackOnce, [&part] { part.fallback = createImageDecoder(); });
+    return part.fallback.get();
 }
 
 } // namespace mf

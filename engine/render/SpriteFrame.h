@@ -21,8 +21,8 @@ class SpriteFrame : public RefCounted {
 
 class SpriteFrameCache {
   public:
+    // Owned by EngineState.
     static SpriteFrameCache& getInstance();
-    static void resetInstance();
     // Loads every frame of a frame-list (.plist) file; its texture is the sibling picture it names.
     // A malformed file is refused with one log line naming it; returns false then.
     bool addSpriteFramesWithFile(const std::string& plist);
@@ -32,6 +32,7 @@ class SpriteFrameCache {
     ~SpriteFrameCache();
 
   private:
+    friend struct SpriteFrameCachePart;
     SpriteFrameCache();
     struct Impl;
     std::unique_ptr<Impl> mImpl;

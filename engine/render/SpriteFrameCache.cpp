@@ -1,4 +1,5 @@
 // The sprite-frame cache: frames by name, loaded from frame-list files with their atlas pictures.
+#include "engine/core/EngineState.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Log.h"
 #include "engine/render/FrameList.h"
@@ -15,21 +16,16 @@ struct SpriteFrameCache::Impl {
     std::set<std::string> loaded;
 };
 
-namespace {
-std::unique_ptr<SpriteFrameCache>& instanceSlot() {
-    static std::unique_ptr<SpriteFrameCache> slot;
-    return slot;
+struct SpriteFrameCachePart : EnginePart {
+    std::unique_ptr<SpriteFrameCache> cache{new SpriteFrameCache()};
+};
+
+std::unique_ptr<EnginePart> makeSpriteFrameCachePart() {
+    return std::make_unique<SpriteFrameCachePart>();
 }
-} // namespace
 
 SpriteFrameCache& SpriteFrameCache::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot) slot.reset(new SpriteFrameCache());
-    return *slot;
-}
-
-void SpriteFrameCache::resetInstance() {
-    instanceSlot().reset();
+    return *EngineState::get<SpriteFrameCachePart>(EngineState::Part::SpriteFrameCache).cache;
 }
 
 SpriteFrameCache::SpriteFrameCache() : mImpl(std::make_unique<Impl>()) {}

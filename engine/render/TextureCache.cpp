@@ -3,6 +3,7 @@
 #include "engine/render/TextureCache.h"
 
 #include "engine/core/Director.h"
+#include "engine/core/EngineState.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Log.h"
 #include "engine/render/PictureDecode.h"
@@ -145,21 +146,16 @@ struct TextureCache::Impl {
     }
 };
 
-namespace {
-std::unique_ptr<TextureCache>& instanceSlot() {
-    static std::unique_ptr<TextureCache> slot;
-    return slot;
+struct TextureCachePart : EnginePart {
+    std::unique_ptr<TextureCache> cache{new TextureCache()};
+};
+
+std::unique_ptr<EnginePart> makeTextureCachePart() {
+    return std::make_unique<TextureCachePart>();
 }
-} // namespace
 
 TextureCache& TextureCache::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot) slot.reset(new TextureCache());
-    return *slot;
-}
-
-void TextureCache::resetInstance() {
-    instanceSlot().reset();
+    return *EngineState::get<TextureCachePart>(EngineState::Part::TextureCache).cache;
 }
 
 TextureCache::TextureCache() : mImpl(std::make_unique<Impl>()) {
@@ -170,9 +166,7 @@ TextureCache::TextureCache() : mImpl(std::make_unique<Impl>()) {
         // freed instead of staying in a thread's allocation pool.
         mallopt(M_MMAP_THRESHOLD, 256 * 1024);
         // The hook outlives any one cache: it reaches whichever instance exists at the time.
-        Director::addFrameEndHook([] {
-            if (auto& slot = instanceSlot()) slot->processFrameEnd();
-        });
+        Director::addFrameEndHook([] { TextureCache::getInstance().processFrameEnd(); });
     }
 }
 

@@ -14,8 +14,8 @@ namespace mf {
 
 class TextureCache {
   public:
+    // Owned by EngineState.
     static TextureCache& getInstance();
-    static void resetInstance();
 
     // Loads now; a missing or undecodable file gives a magenta placeholder and one log line.
     Ref<Texture2D> addImage(const std::string& file);
@@ -44,6 +44,7 @@ class TextureCache {
     ~TextureCache();
 
   private:
+    friend struct TextureCachePart;
     TextureCache();
     struct Impl;
     std::unique_ptr<Impl> mImpl;

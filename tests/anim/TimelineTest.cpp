@@ -8,6 +8,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
+#include "tests/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,28 +49,21 @@ const char* kCounter = R"({
   ]
 })";
 
-class Timelines : public ::testing::Test {
+class Timelines : public EngineFixture {
   protected:
     void SetUp() override {
-        Director::resetInstance();
         scene = Scene::create();
         Director::getInstance().runWithScene(scene);
         root = fs::temp_directory_path() / ("mf-anim-" + std::to_string(getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(root);
         FileUtils::getInstance().setAssetsRoot(root.string());
-        AnimatedNodeLoader::clearCache();
         write("counter.csb", kCounter);
         setLogSink([this](const std::string& line) { logged.push_back(line); });
     }
     void TearDown() override {
-        setLogSink({});
-        AnimatedNodeLoader::clearCache();
-        SpriteFrameCache::resetInstance();
-        TextureCache::resetInstance();
         scene.reset();
-        Director::resetInstance();
-        FileUtils::resetInstance();
+        setLogSink({});
         fs::remove_all(root);
     }
     void write(const std::string& name, const std::string& text) {

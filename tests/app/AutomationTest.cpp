@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -173,6 +174,15 @@ TEST_F(Automation, FrameTimesGiveOneLinePerFrameAndWhetherAScreenTakesKeys) {
     EXPECT_EQ(expected, 111u);
 }
 
+TEST_F(Automation, OverscanOutsideZeroToTenIsRefusedInOneLine) {
+    for (const char* value : {"11", "-1", "5.5", "ten", "100"}) {
+        Outcome r = run(std::string("--overscan ") + value);
+        EXPECT_EQ(r.status, 2) << value;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+        EXPECT_NE(r.output.find(std::string("--overscan: '") + value + "'"), std::string::npos) << r.output;
+    }
+}
+
 TEST_F(Automation, OverscanDrawsTheGameInsideABlackMargin) {
     Outcome r = run("--store " + path("s.db") + " --now \"2026-12-23 10:00\" --overscan 5 --screenshot 1:" +
                     path("shot.png") + " --dump 1:" + path("shot.json"));
@@ -243,10 +253,10 @@ TEST_F(Automation, ASessionRecordedInAWindowReplaysHeadlessToTheSameState) {
     if (!haveXvfb() || std::system("command -v xdotool > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     // Real key events from the X server into a window, while the game records them; the session starts
-    // from a store that already holds progress.
+    // from a store that already holds progress. Leak checks stay with the headless runs (see inXvfb).
     std::ofstream(path("drive.sh"))
-        << MOATFALL_BINARY << " --mute --assets " << assets() << " --store " << path("w.db")
-        << " --set PassLevel=3 --set DiamondAmount=5000 --record " << path("session.keys")
+        << "ASAN_OPTIONS=detect_leaks=0 " << MOATFALL_BINARY << " --mute --assets " << assets() << " --store "
+        << path("w.db") << " --set PassLevel=3 --set DiamondAmount=5000 --record " << path("session.keys")
         << " --frames 300 --dump 300:" << path("w.json") << " > " << path("w.txt") << " 2>&1 &\n"
         << "game=$!\n"
         << "window=$(xdotool search --sync --name Moatfall | head -1)\n"

@@ -2,6 +2,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Backend.h"
+#include "tests/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,9 @@ class TestApp : public mf::Application {
     }
 };
 
-TEST(Background, StopsGameTimeAndCatchesNothingUpOnResume) {
-    mf::Director::resetInstance();
+using Background = EngineFixture;
+
+TEST_F(Background, StopsGameTimeAndCatchesNothingUpOnResume) {
     TestApp app;
     mf::RunOptions options;
     options.frames = 240;

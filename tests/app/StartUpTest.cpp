@@ -5,7 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
 
-#include "tests/io/TempStore.h"
+#include "tests/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,11 +43,9 @@ TEST(StartUp, ShowAllScalesUniformlyWithBordersOnTwoSidesInsideTheOverscanMargin
     }
 }
 
-TEST(StartUp, LaunchMakesTheViewSearchPathRateResolutionAndFirstScene) {
-    mf::test::TempStore store; // never the player's own store
-    GameData::resetInstance();
-    mf::Director::resetInstance();
-    mf::FileUtils::resetInstance();
+using StartUpLaunch = EngineFixture;
+
+TEST_F(StartUpLaunch, MakesTheViewSearchPathRateResolutionAndFirstScene) {
     mf::FileUtils::getInstance().setAssetsRoot(MOATFALL_TEST_ASSETS);
     GameApplication app;
     ASSERT_TRUE(app.applicationDidFinishLaunching());
@@ -67,8 +65,6 @@ TEST(StartUp, LaunchMakesTheViewSearchPathRateResolutionAndFirstScene) {
     EXPECT_FALSE(director.isAnimating());
     app.applicationWillEnterForeground();
     EXPECT_TRUE(director.isAnimating());
-    mf::Director::resetInstance();
-    GameData::resetInstance();
 }
 
 } // namespace

@@ -210,7 +210,9 @@ TEST_F(StoreFaults, OutOfRangeNumbersArePlayedInRangeAndNamedOnce) {
         std::string line = c.named ? std::string("\"") + c.named + "\" holds" : std::string(" holds ");
         size_t first = r.output.find(line);
         EXPECT_EQ(first != std::string::npos, c.named != nullptr) << r.output;
-        if (c.named) EXPECT_EQ(r.output.find(line, first + 1), std::string::npos) << r.output;
+        if (c.named) {
+            EXPECT_EQ(r.output.find(line, first + 1), std::string::npos) << r.output;
+        }
     }
 }
 

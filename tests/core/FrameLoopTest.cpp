@@ -3,6 +3,7 @@
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
+#include "tests/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,14 @@ using namespace mf;
 
 namespace {
 
-class FrameLoop : public ::testing::Test {
+class FrameLoop : public EngineFixture {
   protected:
     void SetUp() override {
-        Director::resetInstance();
         scene = Scene::create();
         Director::getInstance().runWithScene(scene);
     }
-    void TearDown() override { Director::resetInstance(); }
-    void run(int frames) {
-        for (int i = 0; i < frames; ++i)
-            Director::getInstance().mainLoopStep();
-    }
-    uint64_t frame() const { return Director::getInstance().frameCount(); }
+    static void run(int frames) { step(frames); }
+    static uint64_t frame() { return Director::getInstance().frameCount(); }
     Ref<Scene> scene;
 };
 

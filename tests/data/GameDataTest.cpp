@@ -1,8 +1,8 @@
 // GameData over a real store file: defaults, derived tank statistics, type 0 always unlocked, key types.
 #include "data/GameData.h"
 #include "data/GameTables.h"
+#include "tests/EngineFixture.h"
 #include "tests/io/LogCapture.h"
-#include "tests/io/TempStore.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +15,13 @@ namespace {
 using mf::KeyValueStore;
 using mf::StoreType;
 
-class GameDataTest : public ::testing::Test {
+class GameDataTest : public EngineFixture {
   protected:
-    void SetUp() override { GameData::resetInstance(); }
-    void TearDown() override { GameData::resetInstance(); }
     // A new run of the game: the store file is opened again and the singleton built anew.
     GameData* restart() {
-        KeyValueStore::resetInstance();
-        GameData::resetInstance();
+        restartEngine();
         return GameData::getInstance();
     }
-    mf::test::TempStore tmp;
 };
 
 TEST_F(GameDataTest, ABrandNewStoreReadsTheStartingProgress) {

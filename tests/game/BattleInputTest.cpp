@@ -645,7 +645,7 @@ TEST_F(BattleInput, UnlockWithExactlyItsPriceIsPersistent) {
     EXPECT_FALSE(layer()->mPayLock);
 
     // A later battle reads the unlock back from the store.
-    GameData::resetInstance();
+    restart();
     start(2);
     runToBattleStart();
     key(KeyCode::Enter);
@@ -743,12 +743,23 @@ TEST_F(BattleInput, ReviveWithExactlyThreeHundredBringsBackOnlyTheTopDefender) {
     EXPECT_EQ(layer()->getChildByName("BuySuccessTip")->getChildByName<mf::Label>("TipLabel")->getString(),
               "复活成功!");
 
-    // A second defeat costs another 300, which is no longer there.
+    // A second defeat in the same battle: another revive for another 300, as often as they are there.
+    mf::Ref<Person> firstRevived(revived); // kept, so the next defender cannot reuse its address
+    GameData::getInstance()->setDiamondAmount(300);
+    defeat();
+    key(KeyCode::Enter);
+    EXPECT_EQ(diamonds(), 0);
+    EXPECT_FALSE(layer()->getChildByName("GameOverBox"));
+    ASSERT_TRUE(layer()->getChildByName<Person>("Person-2"));
+    EXPECT_NE(layer()->getChildByName<Person>("Person-2"), firstRevived.get());
+    EXPECT_EQ(GameData::getInstance()->getPropAmount(2), 2);
+    EXPECT_TRUE(layer()->mGameRunning);
     defeat();
     key(KeyCode::Enter);
     EXPECT_TRUE(layer()->getChildByName("DiamondNotEnoughTip"));
     EXPECT_TRUE(layer()->getChildByName("GameOverBox"));
     EXPECT_EQ(diamonds(), 0);
+    EXPECT_EQ(GameData::getInstance()->getPropAmount(2), 2);
     EXPECT_FALSE(layer()->mGameRunning);
 }
 
@@ -898,6 +909,13 @@ TEST_F(BattleInput, TeachingBoxConfirmFiresTheFirstSkillForFree) {
     step(60);
     ASSERT_TRUE(layer()->getChildByName("UseSkillBox"));
     int before = diamonds();
+    // While another skill plays the confirm button does nothing.
+    TankSkill::getInstance()->setSkillState(true);
+    key(KeyCode::Enter);
+    EXPECT_TRUE(layer()->getChildByName("UseSkillBox"));
+    EXPECT_FALSE(layer()->getChildByName("SkillNode"));
+    EXPECT_FALSE(layer()->mGameRunning);
+    TankSkill::getInstance()->setSkillState(false);
     key(KeyCode::Enter);
     EXPECT_FALSE(layer()->getChildByName("UseSkillBox"));
     EXPECT_TRUE(layer()->getChildByName("SkillNode"));

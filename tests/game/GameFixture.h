@@ -5,33 +5,25 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/Random.h"
 #include "panels/MyBox.h"
-#include "tests/io/TempStore.h"
-
-#include <gtest/gtest.h>
+#include "tests/EngineFixture.h"
 
 #include <cstdint>
 
-class GameFixture : public ::testing::Test {
+class GameFixture : public EngineFixture {
   protected:
-    void SetUp() override {
-        mf::Director::resetInstance();
-        mf::FileUtils::resetInstance();
+    // Also a fresh start when a test runs SetUp again for each case of a table.
+    void SetUp() override { restart(); }
+    // A new start of the game on the same store: everything else fresh, the assets found again.
+    void restart() {
+        restartEngine();
+        prepare();
+    }
+    static uint64_t frame() { return mf::Director::getInstance().frameCount(); }
+
+  private:
+    static void prepare() {
         mf::FileUtils::getInstance().setAssetsRoot(MOATFALL_TEST_ASSETS);
         mf::FileUtils::getInstance().addSearchPath("csb/");
-        GameData::resetInstance();
-        MyBox::resetInstance();
         mf::seedRandom(12345);
     }
-    void TearDown() override {
-        mf::Director::resetInstance();
-        GameData::resetInstance();
-    }
-    // Runs n fixed steps of the frame loop.
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i)
-            mf::Director::getInstance().mainLoopStep();
-    }
-    uint64_t frame() const { return mf::Director::getInstance().frameCount(); }
-
-    mf::test::TempStore store;
 };

@@ -1,14 +1,11 @@
-// Test fixture: a fresh Director running a scene with one plain layer, and a way to step frames.
+// Test fixture: a fresh engine running a scene with one plain layer, and a way to step frames.
 #pragma once
-#include "engine/core/Director.h"
 #include "engine/core/Layer.h"
+#include "tests/EngineFixture.h"
 
-#include <gtest/gtest.h>
-
-class LayerFixture : public ::testing::Test {
+class LayerFixture : public EngineFixture {
   protected:
     void SetUp() override {
-        mf::Director::resetInstance();
         scene = mf::Scene::create();
         layer = mf::Layer::create();
         scene->addChild(layer);
@@ -18,12 +15,8 @@ class LayerFixture : public ::testing::Test {
     void TearDown() override {
         layer.reset();
         scene.reset();
-        mf::Director::resetInstance();
     }
-    void run(int frames) {
-        for (int i = 0; i < frames; ++i)
-            mf::Director::getInstance().mainLoopStep();
-    }
+    static void run(int frames) { step(frames); }
     mf::Ref<mf::Scene> scene;
     mf::Ref<mf::Layer> layer;
 };

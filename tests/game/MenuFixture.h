@@ -20,7 +20,6 @@ class MenuFixture : public GameFixture {
         GameFixture::SetUp();
         mCaseStore.reset();
         mCaseStore = std::make_unique<mf::test::TempStore>();
-        GameData::resetInstance();
     }
     void TearDown() override {
         mf::Clock::unfix();

@@ -1,9 +1,14 @@
 // The whole loop on a fresh store, with the remote only: main menu, tank factory, pass selection,
 // recommend screen, the battle of pass 1 won with a built tank, the victory gift, and back to the pass
-// selection with pass 2 open.
+// selection with pass 2 open. Also what every menu shares: unlisted keys do nothing, a held OK acts
+// when it is let go.
 #include "MenuFixture.h"
 #include "app/GameScene.h"
 #include "battle/GameLayer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
 
 namespace {
 
@@ -76,6 +81,52 @@ TEST_F(MenuToBattle, FreshStoreToAWonFirstPassAndBackToThePassSelection) {
     key(Key::Enter);
     EXPECT_TRUE(screen("RecommendLayer"));
     EXPECT_EQ(data()->getNowSelectPass(), 2);
+}
+
+} // namespace
+
+namespace {
+
+class MenuKeys : public MenuFixture {};
+
+TEST_F(MenuKeys, UnlistedKeysChangeNothingOnAnyMenu) {
+    struct Case {
+        const char* screen;
+        std::function<void()> open;
+    } cases[] = {
+        {"MainLayer", [this] { startGame(); }},
+        {"FactoryLayer", [this] { toFactory(); }},
+        {"PassLayer", [this] { toPassSelection(); }},
+        {"RecommendLayer", [this] { toRecommend(); }},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        c.open();
+        step(240); // past the main menu's opening picture, and a whole number of marker pulses
+        ASSERT_TRUE(screen(c.screen));
+        auto before = menu()->dump().dump();
+        auto& director = mf::Director::getInstance();
+        for (int code : {18, 165, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 0, 200}) {
+            director.queueKey(static_cast<Key>(code), true);
+            director.queueKey(static_cast<Key>(code), false);
+        }
+        step(24);
+        EXPECT_EQ(menu()->dump().dump(), before) << c.screen;
+        EXPECT_TRUE(screen(c.screen));
+        TearDown();
+    }
+}
+
+TEST_F(MenuKeys, AHeldOkActsOnceWhenItIsLetGo) {
+    startGame();
+    auto& director = mf::Director::getInstance();
+    director.queueKey(Key::Enter, true);
+    step(30);
+    EXPECT_TRUE(screen("MainLayer"));
+    director.queueKey(Key::Enter, false);
+    step(1);
+    ASSERT_TRUE(screen("FactoryLayer"));
+    EXPECT_EQ(screen("FactoryLayer")->getChildByName("UpLevelBox"), nullptr);
 }
 
 } // namespace

@@ -330,13 +330,10 @@ class MonsterAnimationTest : public MonsterTest {
             "animations": [{"name": "D1", "start": 0, "end": 9}, {"name": "D2", "start": 10, "end": 19}],
             "tracks": []})";
         mf::FileUtils::getInstance().setAssetsRoot(dir.string());
-        mf::AnimatedNodeLoader::clearCache();
         MonsterTest::SetUp();
     }
     void TearDown() override {
         MonsterTest::TearDown();
-        mf::AnimatedNodeLoader::clearCache();
-        mf::FileUtils::resetInstance();
         std::filesystem::remove_all(dir);
     }
     std::filesystem::path dir;

@@ -6,6 +6,7 @@
 #include "engine/core/Layer.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "tests/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +19,17 @@ using mf::Sprite;
 
 namespace {
 
-class MyBoxTest : public ::testing::Test {
+class MyBoxTest : public EngineFixture {
   protected:
     void SetUp() override {
-        mf::Director::resetInstance();
         scene = mf::Scene::create();
         layerRef = mf::Layer::create();
         layer = layerRef.get();
         scene->addChild(layerRef);
         mf::Director::getInstance().runWithScene(scene);
-        MyBox::resetInstance();
         box = MyBox::getInstance();
     }
-    void TearDown() override {
-        mf::Director::resetInstance();
-        MyBox::resetInstance();
-    }
-    void run(int frames) {
-        for (int i = 0; i < frames; ++i)
-            mf::Director::getInstance().mainLoopStep();
-    }
+    static void run(int frames) { step(frames); }
     // Children of a node that are not named, in drawing order.
     static std::vector<Node*> unnamed(Node* n) {
         std::vector<Node*> out;
@@ -71,7 +63,7 @@ TEST_F(MyBoxTest, SingletonStartsInItsInitialState) {
     box->mBtnIndex = 1;
     box->mEggState[2] = false;
     box->mTipText = "x";
-    MyBox::resetInstance();
+    mf::EngineState::reset();
     MyBox* fresh = MyBox::getInstance();
     EXPECT_EQ(fresh->mBtnIndex, 0);
     EXPECT_EQ(fresh->mGameOverBoxType, 0);

@@ -15,12 +15,9 @@ class Flow : public GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
-        mf::Clock::fix({2026, 12, 23, 10, 0});
+        fixClock();
     }
-    void TearDown() override {
-        mf::Clock::unfix();
-        GameFixture::TearDown();
-    }
+    static void fixClock() { mf::Clock::fix({2026, 12, 23, 10, 0}); }
     static void release(mf::KeyCode code) { mf::Director::getInstance().queueKey(code, false); }
     static mf::Scene* running() { return mf::Director::getInstance().getRunningScene(); }
     static constexpr int kLayerFrame = 102;
@@ -35,7 +32,8 @@ TEST_F(Flow, KeysTogetherOnTheVictoryBoxLeaveOnceToAUsablePassSelection) {
         {mf::KeyCode::Back, mf::KeyCode::Back, mf::KeyCode::Return},
     };
     for (auto& keys : orders) {
-        mf::Director::resetInstance();
+        restart();
+        fixClock();
         mf::Director::getInstance().runWithScene(GameScene::create());
         step(kLayerFrame);
         auto* layer = running()->getChildByName<GameLayer>("GameLayer");
@@ -97,7 +95,8 @@ TEST_F(Flow, AStoredPassOutOfRangeStartsABattleOfAPassInRange) {
         int stored, played;
     } cases[] = {{0, 1}, {21, 20}, {-1, 1}};
     for (auto& c : cases) {
-        mf::Director::resetInstance();
+        restart();
+        fixClock();
         GameData::getInstance()->setPassLevel(1);
         GameData::getInstance()->setNowSelectPass(c.stored);
         mf::Director::getInstance().runWithScene(GameScene::create());

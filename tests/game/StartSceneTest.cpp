@@ -10,10 +10,6 @@ namespace {
 
 class Start : public GameFixture {
   protected:
-    void TearDown() override {
-        mf::Clock::unfix();
-        GameFixture::TearDown();
-    }
     mf::Ref<StartScene> startOn(int day) {
         mf::Clock::fix({2026, 12, day, 10, 0});
         auto scene = StartScene::createScene();
@@ -44,7 +40,8 @@ TEST_F(Start, DailyDiamondsComeOncePerDayOfTheMonth) {
         auto scene = startOn(v.day);
         EXPECT_EQ(GameData::getInstance()->getDiamondAmount(), v.diamondsAfter) << v.day;
         EXPECT_EQ(GameData::getInstance()->getNowDay(), v.day);
-        mf::Director::resetInstance();
+        scene.reset();
+        restart();
     }
 }
 

@@ -97,6 +97,32 @@ TEST_F(TankTest, BuildNeedsThirtyDiamondsAndEveryWayOutReleasesTheKeys) {
     }
 }
 
+TEST_F(TankTest, RemoteKeysBuildATankThatFiresAndUseItsSkillFromItsSlot) {
+    storeInt("TankSpeed-0", 20);
+    openField();
+    placeMonster(8, 3, 1000);
+    key(mf::KeyCode::Enter); // OK on the empty slot 0: the build panel, the battle paused
+    ASSERT_TRUE(layer()->getChildByName("CreateTankBox"));
+    EXPECT_FALSE(layer()->mGameRunning);
+    key(mf::KeyCode::Enter); // OK on its first case builds type 0 and resumes
+    ASSERT_TRUE(layer()->getChildByName("Tank-0"));
+    EXPECT_FALSE(layer()->getChildByName("CreateTankBox"));
+    EXPECT_TRUE(layer()->mGameRunning);
+    EXPECT_EQ(GameData::getInstance()->getDiamondAmount(), 970);
+    EXPECT_EQ(layer()->mSelectIndex, 1);
+    step(58);
+    EXPECT_EQ(layer()->mBullets.size(), 0u);
+    step(1);
+    EXPECT_EQ(layer()->mBullets.size(), 1u);
+    keys({mf::KeyCode::LeftArrow, mf::KeyCode::Enter}); // OK on the built slot uses its skill
+    EXPECT_TRUE(layer()->getChildByName("SkillNode"));
+    EXPECT_EQ(GameData::getInstance()->getDiamondAmount(), 940);
+    keys({mf::KeyCode::DownArrow, mf::KeyCode::DownArrow, mf::KeyCode::DownArrow,
+          mf::KeyCode::Enter}); // skill button 0
+    EXPECT_EQ(layer()->mSelectIndex, 6);
+    EXPECT_EQ(GameData::getInstance()->getDiamondAmount(), 940); // one skill at a time
+}
+
 TEST_F(TankTest, AfterTheSixthTankTheMarkerGoesToTheFirstSkillButton) {
     GameData::getInstance()->setDiamondAmount(180);
     openField();

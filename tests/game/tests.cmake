@@ -1,4 +1,4 @@
-# Game tests: one fragment per area, each owned by whoever works on that area.
+# Game tests: one fragment per area of the game (panels, battle, scenes, menus).
 include(game/panels.cmake)
 include(game/battle.cmake)
 include(game/scenes.cmake)

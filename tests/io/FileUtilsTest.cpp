@@ -1,6 +1,6 @@
 // Search-path lookup under the assets root, and whole-file reads.
 #include "engine/io/FileUtils.h"
-#include "tests/io/TempStore.h"
+#include "tests/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,10 @@ namespace fs = std::filesystem;
 using mf::FileUtils;
 using mf::test::TempStore;
 
-class FileUtilsTest : public ::testing::Test {
+class FileUtilsTest : public EngineFixture {
   protected:
     void SetUp() override {
-        FileUtils::resetInstance();
-        root = tmp.dir() / "assets";
+        root = store().dir() / "assets";
         for (const char* f : {"both.txt", "csb/both.txt", "csb/enemy1/1.csb", "extra/late.txt",
                               "csb/late.txt", "music/enter.mp3", "only-root.txt"}) {
             fs::create_directories((root / f).parent_path());
@@ -25,9 +24,6 @@ class FileUtilsTest : public ::testing::Test {
         fs::create_directories(root / "folder.png");
         FileUtils::getInstance().setAssetsRoot(root.string());
     }
-    void TearDown() override { FileUtils::resetInstance(); }
-
-    TempStore tmp;
     fs::path root;
 };
 
@@ -94,7 +90,7 @@ TEST_F(FileUtilsTest, AnswersAreRememberedUntilTheRootOrSearchPathsChange) {
 
 TEST_F(FileUtilsTest, ResetForgetsRootAndSearchPaths) {
     FileUtils::getInstance().addSearchPath("csb/");
-    FileUtils::resetInstance();
+    mf::EngineState::reset();
     EXPECT_EQ(FileUtils::getInstance().getAssetsRoot(), "");
     EXPECT_EQ(FileUtils::getInstance().getSearchPaths(), std::vector<std::string>{""});
 }

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -83,9 +84,14 @@ TEST(StoreKillTest, EveryReturnedWriteSurvivesAKill) {
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         std::string file = tmp.file();
         std::string start = std::to_string(stored + 1);
-        char* argv[] = {const_cast<char*>(MOATFALL_STORE_WRITER), file.data(), start.data(), nullptr};
+        // A cross build starts the writer through the emulator that runs the tests.
+        std::vector<char*> argv;
+        if (*MOATFALL_EMULATOR) argv.push_back(const_cast<char*>(MOATFALL_EMULATOR));
+        for (char* a : {const_cast<char*>(MOATFALL_STORE_WRITER), file.data(), start.data()})
+            argv.push_back(a);
+        argv.push_back(nullptr);
         pid_t pid = -1;
-        int rc = posix_spawn(&pid, MOATFALL_STORE_WRITER, &actions, nullptr, argv, environ);
+        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         ASSERT_EQ(rc, 0) << "cannot start " << MOATFALL_STORE_WRITER;

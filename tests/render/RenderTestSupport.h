@@ -7,6 +7,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
+#include "tests/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +93,8 @@ class RecordingRenderer : public Renderer {
     int uploads = 0;
 };
 
-// A fresh assets root in a temporary folder, the real decoder and text services, and clean caches.
-class RenderTest : public ::testing::Test {
+// A fresh engine, a fresh assets root in a temporary folder, the real decoder and text services.
+class RenderTest : public EngineFixture {
   protected:
     void SetUp() override {
         root = std::filesystem::temp_directory_path() /
@@ -101,27 +102,20 @@ class RenderTest : public ::testing::Test {
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
-        FileUtils::resetInstance();
-        FileUtils::getInstance().setAssetsRoot(root.string());
-        Director::resetInstance();
-        TextureCache::resetInstance();
-        SpriteFrameCache::resetInstance();
         decoder = createImageDecoder();
         text = createTextRasterizer();
-        auto& rs = RenderServices::get();
-        rs.decoder = decoder.get();
-        rs.text = text.get();
-        rs.renderer = nullptr;
+        install();
     }
     void TearDown() override {
-        Director::resetInstance();
-        TextureCache::resetInstance();
-        SpriteFrameCache::resetInstance();
-        auto& rs = RenderServices::get();
-        rs = RenderServices{};
-        FileUtils::resetInstance();
+        // The engine goes before the services it uses.
+        EngineState::reset();
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
+    }
+    // A fresh engine with this test's assets root and services installed again.
+    void restart() {
+        restartEngine();
+        install();
     }
     std::string path(const std::string& name) const { return (root / name).string(); }
     void writePicture(const std::string& name, const Image& img) {
@@ -150,6 +144,14 @@ class RenderTest : public ::testing::Test {
     std::filesystem::path root;
     std::unique_ptr<ImageDecoder> decoder;
     std::unique_ptr<TextRasterizer> text;
+
+  private:
+    void install() {
+        FileUtils::getInstance().setAssetsRoot(root.string());
+        auto& rs = RenderServices::get();
+        rs.decoder = decoder.get();
+        rs.text = text.get();
+    }
 };
 
 } // namespace mf::rendertest

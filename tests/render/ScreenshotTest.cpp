@@ -146,7 +146,7 @@ TEST_F(ScreenshotTest, OverscanKeepsABlackMarginOnEverySideAndTheLetterbox) {
         {1024, 768, 5, 52, 971, 126, 642}, // 4:3: the letterbox above and below, inside the margin
     };
     for (const Case& c : cases) {
-        Director::resetInstance();
+        restart();
         auto view = View::create("Moatfall");
         view->setDesignResolutionSize(1280, 720, ResolutionPolicy::ShowAll);
         view->setOverscanPercent(c.percent);

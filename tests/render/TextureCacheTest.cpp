@@ -40,8 +40,7 @@ TEST_F(TextureCacheTest, AsyncCallbacksReportAtTheEndOfTheNextFrameInRequestOrde
     writeBigPicture();
     for (int workers : {1, 4}) {
         SCOPED_TRACE("workers " + std::to_string(workers));
-        TextureCache::resetInstance();
-        Director::resetInstance();
+        restart();
         calls.clear();
         textures.clear();
         auto& cache = TextureCache::getInstance();
@@ -197,7 +196,7 @@ TEST_F(TextureCacheTest, WorkersAreStartedForTheWorkAndEndWhenIdle) {
     } cases[] = {{8, 2, 2}, {1, 6, 1}, {3, 6, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE("limit " + std::to_string(c.limit) + ", pictures " + std::to_string(c.pictures));
-        TextureCache::resetInstance();
+        restart();
         auto& cache = TextureCache::getInstance();
         cache.setWorkerCount(c.limit);
         std::vector<Ref<Texture2D>> held;
@@ -241,7 +240,9 @@ TEST_F(TextureCacheTest, PictureSizesComeFromTheHeadersOfPngAndJpegFiles) {
     const std::string assets = MOATFALL_TEST_ASSETS;
     std::string png = *FileUtils::getInstance().getContents("a.png");
     writeText("short.png", png.substr(0, 20));
-    writeText("jpeg-without-frame.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x04ab\xFF\xDA", 10));
+    writeText("jpeg-without-frame.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x04"
+                                                    "ab\xFF\xDA",
+                                                    10));
     struct Case {
         std::string file;
         bool ok;
@@ -273,7 +274,7 @@ TEST_F(TextureCacheTest, ResetDropsPendingRequestsWithoutCallingThem) {
     writeBigPicture();
     auto& cache = TextureCache::getInstance();
     cache.addImageAsync("big.png", note("big"));
-    TextureCache::resetInstance();
+    restart();
     runFrames(3);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(TextureCache::getInstance().pendingCount(), 0u);

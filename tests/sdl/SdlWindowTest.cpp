@@ -1,8 +1,10 @@
 // The window's modes on the dummy video driver: the full screen takes the desktop's size and hides the
 // mouse pointer; --mute opens no sound device; a display-paced loop keeps 60 game steps per second.
 #include "engine/core/Director.h"
+#include "engine/core/EngineState.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/PlatformServices.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -108,6 +110,8 @@ class CountingApp : public mf::Application {
     mf::Ref<StepCounter> counter{new StepCounter()};
     bool audioOpen = false;
     bool applicationDidFinishLaunching() override {
+        // The device opens beside the first frames; this app waits for it to see whether it opened.
+        mf::finishMusicOpening(true);
         audioOpen = SDL_WasInit(SDL_INIT_AUDIO) != 0;
         auto scene = mf::Scene::create();
         scene->addChild(counter);
@@ -121,7 +125,7 @@ class CountingApp : public mf::Application {
 
 TEST_F(DummyDrivers, MuteOpensNoSoundDevice) {
     for (bool mute : {false, true}) {
-        mf::Director::resetInstance();
+        mf::EngineState::reset();
         CountingApp app;
         mf::RunOptions options;
         options.frames = 2;
@@ -145,7 +149,7 @@ TEST(Pacing, ADisplayPacedLoopKeepsSixtyStepsPerSecondAtAnyRefreshRate) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.hz)) + (c.vsync ? " Hz display" : " Hz, no vsync"));
-        mf::Director::resetInstance();
+        mf::EngineState::reset();
         CountingApp app;
         mf::RunOptions options;
         options.frames = 240;

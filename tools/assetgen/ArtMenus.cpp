@@ -193,6 +193,26 @@ void mainMenu(Output& out) {
     }
 }
 
+// The game's emblem, a shield with a tank, 260 x 310 around the origin.
+void emblem(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, -150);
+    cairo_curve_to(cr, 60, -120, 110, -120, 130, -120);
+    cairo_curve_to(cr, 130, 10, 90, 100, 0, 160);
+    cairo_curve_to(cr, -90, 100, -130, 10, -130, -120);
+    cairo_curve_to(cr, -110, -120, -60, -120, 0, -150);
+    fillOutline2(cr, hex(0x5a8ae8), hex(0x1a3a8a), 8);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, -126);
+    cairo_curve_to(cr, 50, -102, 90, -100, 108, -100);
+    cairo_curve_to(cr, 108, 4, 74, 80, 0, 134);
+    cairo_curve_to(cr, -74, 80, -108, 4, -108, -100);
+    cairo_curve_to(cr, -90, -100, -50, -102, 0, -126);
+    strokeLine(cr, hex(0xffd23a), 6);
+    cairo_scale(cr, 1.5, 1.5);
+    drawTank(cr, 0, {0, 0, 0, 0.6});
+}
+
 void splash(Output& out) {
     Rng rng("zq_sp");
     Canvas c(1280, 720);
@@ -215,28 +235,23 @@ void splash(Output& out) {
     {
         Saved s(cr);
         cairo_translate(cr, 640, 300);
-        cairo_new_path(cr);
-        cairo_move_to(cr, 0, -150);
-        cairo_curve_to(cr, 60, -120, 110, -120, 130, -120);
-        cairo_curve_to(cr, 130, 10, 90, 100, 0, 160);
-        cairo_curve_to(cr, -90, 100, -130, 10, -130, -120);
-        cairo_curve_to(cr, -110, -120, -60, -120, 0, -150);
-        fillOutline2(cr, hex(0x5a8ae8), hex(0x1a3a8a), 8);
-        cairo_new_path(cr);
-        cairo_move_to(cr, 0, -126);
-        cairo_curve_to(cr, 50, -102, 90, -100, 108, -100);
-        cairo_curve_to(cr, 108, 4, 74, 80, 0, 134);
-        cairo_curve_to(cr, -74, 80, -108, 4, -108, -100);
-        cairo_curve_to(cr, -90, -100, -50, -102, 0, -126);
-        strokeLine(cr, hex(0xffd23a), 6);
-        cairo_scale(cr, 1.5, 1.5);
-        drawTank(cr, 0, {0, 0, 0, 0.6});
+        emblem(cr);
     }
     drawText(cr, "护城河保卫战", 640, 560, titleText(84));
     TextStyle t = titleText(34, hex(0xffffff), hex(0xcfe0ff));
     t.face = Face::Latin;
     drawText(cr, "MOATFALL", 640, 640, t);
     out.jpg("zq_sp.jpg", c, 90);
+}
+
+// The application icon for the desktop and launchers: the emblem on a 256 x 256 transparent square.
+void icon(Output& out) {
+    Canvas c(256, 256);
+    cairo_t* cr = c.cr();
+    cairo_translate(cr, 128, 126);
+    cairo_scale(cr, 0.76, 0.76);
+    emblem(cr);
+    out.png("moatfall-icon.png", c);
 }
 
 void loading(Output& out) {
@@ -564,6 +579,7 @@ void recommend(Output& out) {
 void drawMainMenu(Output& out) {
     mainMenu(out);
     splash(out);
+    icon(out);
 }
 void drawLoading(Output& out) {
     loading(out);

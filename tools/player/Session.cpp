@@ -3,13 +3,11 @@
 #include "tools/player/Session.h"
 
 #include "app/GameApplication.h"
-#include "battle/TankSkill.h"
 #include "data/GameData.h"
-#include "engine/io/FileUtils.h"
+#include "engine/core/EngineState.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/RunOptions.h"
-#include "panels/MyBox.h"
 
 #include <limits>
 #include <memory>
@@ -65,10 +63,7 @@ class DrivenBackend : public mf::Backend {
 
 SessionResult runSession(const SessionOptions& options, Controller& controller) {
     // What a new process starts with: no singletons, the store closed until the game opens it.
-    GameData::resetInstance();
-    MyBox::resetInstance();
-    TankSkill::resetInstance();
-    mf::FileUtils::resetInstance();
+    mf::EngineState::reset();
     mf::KeyValueStore::setPath(options.store);
 
     mf::RunOptions run;

@@ -40,7 +40,7 @@ class HeadlessBackend : public Backend {
     void idle(double) override {}
 
   private:
-    int mWidth = 1280, mHeight = 720;
+    int mWidth = 0, mHeight = 0; // set by open()
     OwnedRenderServices mServices;
 };
 

@@ -1,14 +1,35 @@
 // Picture decoding with SDL_image (PNG, JPEG) into RGBA rows; safe to call from worker threads.
+#include "engine/io/Log.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/platform/PngDecode.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <fstream>
 #include <mutex>
+#include <string>
 
 namespace mf {
 
 namespace {
+
+// A JPEG ends with its end-of-image marker (some writers pad after it). SDL_image draws a cut one as far
+// as the data goes, without a word.
+bool jpegIsCut(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    if (size < 4) return false;
+    unsigned char head[2] = {};
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(head), 2);
+    if (head[0] != 0xff || head[1] != 0xd8) return false;
+    std::string tail(static_cast<size_t>(std::min<std::streamoff>(size, 64)), '\0');
+    in.seekg(size - static_cast<std::streamoff>(tail.size()));
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    return tail.find("\xff\xd9") == std::string::npos;
+}
 
 // IMG_Init loads the codec libraries and is not thread-safe; every decode after it is.
 void initCodecsOnce() {
@@ -21,6 +42,15 @@ class SdlImageDecoder : public ImageDecoder {
     SdlImageDecoder() { initCodecsOnce(); }
 
     bool decode(const std::string& path, Image& out, std::string& error) override {
+        // PNG files (every atlas) go straight into our rows, with no surface in between.
+        switch (decodePng(path, out, error)) {
+        case PngOutcome::Decoded:
+            return true;
+        case PngOutcome::Failed:
+            return false;
+        case PngOutcome::NotPng:
+            break;
+        }
         initCodecsOnce();
         SDL_Surface* loaded = IMG_Load(path.c_str());
         if (!loaded) {
@@ -28,6 +58,9 @@ class SdlImageDecoder : public ImageDecoder {
             if (error.empty()) error = "cannot decode";
             return false;
         }
+        if (jpegIsCut(path))
+            logOnce("picture-cut:" + path,
+                    "picture " + path + ": the JPEG file is truncated; it is drawn only as far as it goes");
         // Palettes and colour keys need SDL's surface conversion; everything else is converted straight
         // into our rows, with no second surface.
         if (SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) || SDL_HasColorKey(loaded)) {
