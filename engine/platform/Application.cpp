@@ -132,7 +132,10 @@ int Application::run(const RunOptions& o) {
 int Application::run(const RunOptions& o, std::unique_ptr<Backend> owned) {
     // Every engine object goes in one ordered reset when the run ends, however it ends.
     struct ResetAtEnd {
-        ~ResetAtEnd() { EngineState::reset(); }
+        ~ResetAtEnd() {
+            finishMusicOpening(true); // the sound device may still be opening on its thread
+            EngineState::reset();
+        }
     } resetAtEnd;
     Backend* backend = owned.get();
     EngineState::get<BackendPart>(EngineState::Part::Backend).backend = std::move(owned);
@@ -180,7 +183,7 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> owned) {
                      error.c_str());
         return 1;
     }
-    setMusicPlayer(createMusicPlayer(o.headless || o.mute));
+    startMusicPlayer(o.headless || o.mute);
 
     Director& director = Director::getInstance();
     director.setPlatformFrameSize(game.designSize);
@@ -286,6 +289,7 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> owned) {
                 }
             }
             director.mainLoopStep();
+            finishMusicOpening(false);
             for (auto& [frame, file] : o.dumps)
                 if (frame == tick && !writeDump(tick, file, error)) {
                     std::fprintf(stderr, "%s: %s\n", gameInfo().name.c_str(), error.c_str());

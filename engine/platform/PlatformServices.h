@@ -35,5 +35,11 @@ bool captureFrame(Renderer& renderer, int width, int height, Image& out);
 // The process-wide music player (silent until the backend installs a real one).
 MusicPlayer& music();
 void setMusicPlayer(std::unique_ptr<MusicPlayer> player);
+// Installs the process-wide player without waiting for the sound device, whose opening can take a
+// tenth of a second: it opens on a thread of its own while the silent player takes the requests.
+// finishMusicOpening, called between frames, installs the opened player once it is ready (or, with
+// `wait`, when it is) and starts the track asked for last. `silent` installs the silent player at once.
+void startMusicPlayer(bool silent);
+void finishMusicOpening(bool wait);
 
 } // namespace mf

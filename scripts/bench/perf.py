@@ -8,9 +8,11 @@ Rows printed for each core set:
   start    process start -> first screen takes keys (headless, and in a real window under Xvfb, from
            --frame-times), divided by a process that only decodes the same pictures on as many
            threads as cores
-  memory   peak resident memory of a headless pass-20 battle, divided by the decoded bytes of
-           every picture that battle loaded
-  frame    longest frame after start-up loading ends, pass-20 battle in a real window under Xvfb
+  memory   peak resident memory of a headless pass-20 battle (median of the runs), divided by the
+           decoded bytes of every picture that battle loaded
+  frame    longest frame after start-up loading ends, pass-20 battle in a real window under Xvfb: the
+           work of one shown frame (steps, drawing, presenting, which may wait for the display), and
+           the longest gap between two shown frames, with the refreshes missed (gaps over 1.5 frames)
   fs       stat/access/open calls per frame in the running battle (strace, two run lengths subtracted)
 Needs Xvfb and strace. Medians of --repeat runs where a figure is timed.
 """
@@ -181,22 +183,28 @@ def start_row(run, pin, threads, pictures, repeat):
             (h * 1000, d * 1000, h / d, w * 1000, w / d))
 
 
-def memory_row(run, pin, battle_frames, battle_bytes):
-    rss = run.spawn_rss(run.game_args(BATTLE + ["--frames", str(battle_frames)], True), pin)
+def memory_row(run, pin, battle_frames, battle_bytes, repeat):
+    peaks = [run.spawn_rss(run.game_args(BATTLE + ["--frames", str(battle_frames)], True), pin)
+             for _ in range(repeat)]
+    rss = statistics.median(peaks)
     return "memory  %6.1f MiB peak / %6.1f MiB pictures = %.2fx" % (rss / 2**20, battle_bytes / 2**20,
                                                                   rss / battle_bytes)
 
 
 def frame_row(run, pin, battle_frames):
+    """Work of each shown frame (steps, drawing, presenting) and the gaps between shown frames."""
     _, rows, rss = run.frame_times(BATTLE + ["--frames", str(battle_frames)], pin)
     first = next((i for i, r in enumerate(rows) if r[3]), None)
     if first is None:
         fail("the window run never took keys")
     after = rows[first + 1:]
     worst = max(after, key=lambda r: r[2])
-    over = sum(1 for r in after if r[2] > FRAME_BUDGET_MS)
-    return ("frame   longest %5.1f ms (frame %d) of %d after loading; %d over %.1f ms; window peak %.0f MiB" %
-            (worst[2], worst[0], len(after), over, FRAME_BUDGET_MS, rss / 2**20))
+    gaps = [(b[1] - a[1]) * 1000 for a, b in zip(after, after[1:])]
+    dropped = sum(1 for g in gaps if g > 1.5 * FRAME_BUDGET_MS)
+    return ("frame   longest %5.1f ms (frame %d) of %d after loading; %d over %.1f ms; longest gap %.1f ms, "
+            "%d refreshes missed; window peak %.0f MiB" %
+            (worst[2], worst[0], len(after), sum(1 for r in after if r[2] > FRAME_BUDGET_MS), FRAME_BUDGET_MS,
+             max(gaps), dropped, rss / 2**20))
 
 
 def fs_row(run, pin, battle_frames):
@@ -258,7 +266,7 @@ def main():
         for label, pin, threads in (("all %d cores" % cores, None, cores), ("taskset -c 0,1", "0,1", 2)):
             print("== " + label)
             print(start_row(run, pin, threads, start_pictures, o.repeat), flush=True)
-            print(memory_row(run, pin, o.battle_frames, battle_bytes), flush=True)
+            print(memory_row(run, pin, o.battle_frames, battle_bytes, o.repeat), flush=True)
             print(frame_row(run, pin, o.battle_frames), flush=True)
             print(fs_row(run, pin, o.battle_frames), flush=True)
     finally:

@@ -1,1 +1,1 @@
-target_sources(moatfall_tests PRIVATE core/FrameLoopTest.cpp)
+target_sources(moatfall_tests PRIVATE core/EngineStateTest.cpp core/FrameLoopTest.cpp)

@@ -114,7 +114,7 @@ TEST_F(SkillTest, InTheLandingFrameNoBulletMovesOrHits) {
     Monster* m = placeMonster(8, 1, 800);
     layer()->requestTankSkill(0);
     step(60);
-    mf::Ref<Bullet> onTarget = fireBullet(0, m->getPosition());
+    mf::Ref<Bullet> onTarget = fireBullet(0, m->getPosition()); // held: the hit removes it from the field
     Bullet* far = fireBullet(0, {300, 300});
     step(1);
     EXPECT_EQ(m->getMonsterHp(), 400 - 250);

@@ -122,4 +122,33 @@ TEST_F(ServicesTest, SoundDevicePlayerLogsBadTracksOnceAndKeepsTheirNames) {
     EXPECT_EQ(player->currentMusic(), "");
 }
 
+TEST_F(ServicesTest, SoundDeviceOpensBesideTheFramesAndThenPlaysTheTrackAskedFor) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    writeText("music/enter.mp3", "not really music");
+    LogLines log;
+    startMusicPlayer(false);
+    MusicPlayer* standIn = &music();
+    music().playBackgroundMusic("music/enter.mp3", true);
+    EXPECT_EQ(music().currentMusic(), "music/enter.mp3");
+    finishMusicOpening(true);
+    // The opened player took over and was asked for the same track (which it cannot play).
+    EXPECT_NE(&music(), standIn);
+    EXPECT_EQ(music().currentMusic(), "music/enter.mp3");
+    EXPECT_GE(log.count("music/enter.mp3"), 1);
+    finishMusicOpening(true); // nothing left to open
+
+    // A player installed meanwhile by someone else stays.
+    startMusicPlayer(false);
+    setMusicPlayer(createMusicPlayer(true));
+    MusicPlayer* mine = &music();
+    finishMusicOpening(true);
+    EXPECT_EQ(&music(), mine);
+    // Silent from the start: nothing opens.
+    startMusicPlayer(true);
+    standIn = &music();
+    finishMusicOpening(true);
+    EXPECT_EQ(&music(), standIn);
+    setMusicPlayer(nullptr);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/EngineState.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/PlatformServices.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -109,6 +110,8 @@ class CountingApp : public mf::Application {
     mf::Ref<StepCounter> counter{new StepCounter()};
     bool audioOpen = false;
     bool applicationDidFinishLaunching() override {
+        // The device opens beside the first frames; this app waits for it to see whether it opened.
+        mf::finishMusicOpening(true);
         audioOpen = SDL_WasInit(SDL_INIT_AUDIO) != 0;
         auto scene = mf::Scene::create();
         scene->addChild(counter);

@@ -7,7 +7,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 
@@ -73,16 +75,19 @@ void checkMusicFile(const std::string& file, const std::string& path) {
 // looks at the file all the same, so a bad track is reported whichever player runs.
 class SilentMusicPlayer : public MusicPlayer {
   public:
-    void playBackgroundMusic(const std::string& file, bool) override {
+    void playBackgroundMusic(const std::string& file, bool loop) override {
         mCurrent = file;
+        mLoop = loop;
         std::string path = FileUtils::getInstance().fullPathForFilename(file);
         if (!path.empty()) checkMusicFile(file, path);
     }
     void stopBackgroundMusic() override { mCurrent.clear(); }
     const std::string& currentMusic() const override { return mCurrent; }
+    bool loops() const { return mLoop; }
 
   private:
     std::string mCurrent;
+    bool mLoop = false;
 };
 
 class SdlMusicPlayer : public MusicPlayer {
@@ -129,11 +134,19 @@ class SdlMusicPlayer : public MusicPlayer {
 };
 
 struct MusicPlayerPart : EnginePart {
+    // The sound device being opened, and the silent player standing in meanwhile. Going away waits for
+    // an opening still running and closes what it opened.
+    std::future<std::unique_ptr<MusicPlayer>> opening;
+    SilentMusicPlayer* standIn = nullptr;
     std::unique_ptr<MusicPlayer> player = std::make_unique<SilentMusicPlayer>();
 };
 
+MusicPlayerPart& musicPart() {
+    return EngineState::get<MusicPlayerPart>(EngineState::Part::MusicPlayer);
+}
+
 std::unique_ptr<MusicPlayer>& playerSlot() {
-    return EngineState::get<MusicPlayerPart>(EngineState::Part::MusicPlayer).player;
+    return musicPart().player;
 }
 
 } // namespace
@@ -156,6 +169,29 @@ std::unique_ptr<MusicPlayer> createMusicPlayer(bool silent) {
         return std::make_unique<SilentMusicPlayer>();
     }
     return std::make_unique<SdlMusicPlayer>();
+}
+
+void startMusicPlayer(bool silent) {
+    finishMusicOpening(true);
+    auto standIn = std::make_unique<SilentMusicPlayer>();
+    musicPart().standIn = standIn.get();
+    setMusicPlayer(std::move(standIn));
+    if (!silent)
+        musicPart().opening = std::async(std::launch::async, [] { return createMusicPlayer(false); });
+}
+
+void finishMusicOpening(bool wait) {
+    MusicPlayerPart& o = musicPart();
+    if (!o.opening.valid()) return;
+    if (!wait && o.opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    std::unique_ptr<MusicPlayer> opened = o.opening.get();
+    // Only while the stand-in is still the one installed: someone else's player stays.
+    if (playerSlot().get() != o.standIn) return;
+    const std::string track = o.standIn->currentMusic();
+    const bool loop = o.standIn->loops();
+    o.standIn = nullptr;
+    setMusicPlayer(std::move(opened));
+    if (!track.empty()) music().playBackgroundMusic(track, loop);
 }
 
 MusicPlayer& music() {
