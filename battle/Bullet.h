@@ -7,6 +7,7 @@ class Bullet : public mf::Node {
   public:
     // type 0..5; nullptr for any other type.
     static mf::Ref<Bullet> createBullet(int type);
+    using mf::Node::init; // the set-up with a type adds to the plain one, it hides nothing
     bool init(int type);
     const char* className() const override { return "Bullet"; }
 

@@ -8,6 +8,7 @@ class Tank : public mf::Node {
   public:
     // type 0..5; nullptr for any other type.
     static mf::Ref<Tank> createTank(int type);
+    using mf::Node::init; // the set-up with a type adds to the plain one, it hides nothing
     bool init(int type);
     const char* className() const override { return "Tank"; }
 
