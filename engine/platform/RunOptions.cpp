@@ -175,7 +175,10 @@ std::string keyScriptName(KeyCode code) {
     const int d = v - keyCodeValue(KeyCode::Digit0);
     if (d >= 0 && d <= 9) return std::to_string(d);
     // A single digit would read as a digit key: numbers are written with two digits at least.
-    return v < 10 ? "0" + std::to_string(v) : std::to_string(v);
+    // Appended, not prepended with operator+: GCC 12's Release build warns falsely (-Wrestrict) there.
+    std::string text = v >= 0 && v < 10 ? "0" : "";
+    text += std::to_string(v);
+    return text;
 }
 
 std::string usage() {

@@ -94,8 +94,9 @@ std::shared_ptr<BitmapFont> loadBitmapFont(const std::string& fntFile) {
     slot->data = std::move(*data);
     const auto cut = path.find_last_of('/');
     const std::string folder = cut == std::string::npos ? "" : path.substr(0, cut + 1);
+    // The layout needs only the glyph table; the pages decode on a worker until first drawn.
     for (const std::string& page : slot->data.pages)
-        slot->pages.push_back(TextureCache::getInstance().addImage(folder + page));
+        slot->pages.push_back(TextureCache::getInstance().addImageDeferred(folder + page));
     slot->ok = true;
     return slot;
 }

@@ -8,8 +8,8 @@ Rows printed for each core set:
   start    process start -> first screen takes keys (headless, and in a real window under Xvfb, from
            --frame-times), divided by a process that only decodes the same pictures on as many
            threads as cores
-  memory   peak resident memory of a headless pass-20 battle, divided by the decoded bytes of
-           every picture that battle loaded
+  memory   peak resident memory of a headless pass-20 battle (median of the runs), divided by the
+           decoded bytes of every picture that battle loaded
   frame    longest frame after start-up loading ends, pass-20 battle in a real window under Xvfb: the
            work of one shown frame (steps, drawing, presenting, which may wait for the display), and
            the longest gap between two shown frames, with the refreshes missed (gaps over 1.5 frames)
@@ -183,8 +183,10 @@ def start_row(run, pin, threads, pictures, repeat):
             (h * 1000, d * 1000, h / d, w * 1000, w / d))
 
 
-def memory_row(run, pin, battle_frames, battle_bytes):
-    rss = run.spawn_rss(run.game_args(BATTLE + ["--frames", str(battle_frames)], True), pin)
+def memory_row(run, pin, battle_frames, battle_bytes, repeat):
+    peaks = [run.spawn_rss(run.game_args(BATTLE + ["--frames", str(battle_frames)], True), pin)
+             for _ in range(repeat)]
+    rss = statistics.median(peaks)
     return "memory  %6.1f MiB peak / %6.1f MiB pictures = %.2fx" % (rss / 2**20, battle_bytes / 2**20,
                                                                   rss / battle_bytes)
 
@@ -264,7 +266,7 @@ def main():
         for label, pin, threads in (("all %d cores" % cores, None, cores), ("taskset -c 0,1", "0,1", 2)):
             print("== " + label)
             print(start_row(run, pin, threads, start_pictures, o.repeat), flush=True)
-            print(memory_row(run, pin, o.battle_frames, battle_bytes), flush=True)
+            print(memory_row(run, pin, o.battle_frames, battle_bytes, o.repeat), flush=True)
             print(frame_row(run, pin, o.battle_frames), flush=True)
             print(fs_row(run, pin, o.battle_frames), flush=True)
     finally:

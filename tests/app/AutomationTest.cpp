@@ -253,10 +253,10 @@ TEST_F(Automation, ASessionRecordedInAWindowReplaysHeadlessToTheSameState) {
     if (!haveXvfb() || std::system("command -v xdotool > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     // Real key events from the X server into a window, while the game records them; the session starts
-    // from a store that already holds progress.
+    // from a store that already holds progress. Leak checks stay with the headless runs (see inXvfb).
     std::ofstream(path("drive.sh"))
-        << MOATFALL_BINARY << " --mute --assets " << assets() << " --store " << path("w.db")
-        << " --set PassLevel=3 --set DiamondAmount=5000 --record " << path("session.keys")
+        << "ASAN_OPTIONS=detect_leaks=0 " << MOATFALL_BINARY << " --mute --assets " << assets() << " --store "
+        << path("w.db") << " --set PassLevel=3 --set DiamondAmount=5000 --record " << path("session.keys")
         << " --frames 300 --dump 300:" << path("w.json") << " > " << path("w.txt") << " 2>&1 &\n"
         << "game=$!\n"
         << "window=$(xdotool search --sync --name Moatfall | head -1)\n"
