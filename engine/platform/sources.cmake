@@ -4,7 +4,7 @@ target_sources(engine PRIVATE
   engine/platform/Application.cpp
   engine/platform/FrameTimeLog.cpp
   engine/platform/OwnedRenderServices.cpp
-  engine/platform/PngDecode.cpp
+  engine/platform/PictureCodecs.cpp
   engine/platform/RunOptions.cpp
   engine/platform/SessionRecorder.cpp
   engine/platform/headless/HeadlessBackend.cpp

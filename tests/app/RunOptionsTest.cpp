@@ -88,6 +88,7 @@ TEST(RunOptions, RefusesBadOptionsNamingThem) {
         {{"--seed", "-1"}, "-1"},
         {{"--now", "2026-02-30 10:00"}, "2026-02-30"},
         {{"--keys", "/nonexistent/script.keys"}, "/nonexistent/script.keys"},
+        {{"--keys", "/tmp"}, "'/tmp'"},
         {{"--frame-times"}, "--frame-times"},
         {{"--frame-times", ""}, "--frame-times"},
         {{"--overscan", "11"}, "11"},

@@ -10,8 +10,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source_dir="${FUZZ_SOURCE:-$(cd "$here/../.." && pwd)}"
 build_dir="${FUZZ_BUILD:-build-fuzz}"
 seconds="${FUZZ_SECONDS:-20}"
-targets=(fuzz_bmfont fuzz_framelist fuzz_animfile)
-declare -A dicts=([fuzz_bmfont]=bmfont.dict [fuzz_framelist]=framelist.dict [fuzz_animfile]=animfile.dict)
+targets=(fuzz_bmfont fuzz_framelist fuzz_animfile fuzz_keyscript)
+declare -A dicts=([fuzz_bmfont]=bmfont.dict [fuzz_framelist]=framelist.dict [fuzz_animfile]=animfile.dict
+    [fuzz_keyscript]=keyscript.dict)
 
 cd "$source_dir"
 mkdir -p "$build_dir"

@@ -26,6 +26,36 @@ TEST_F(ServicesTest, DecoderReadsPngAndJpegAndNamesItsFaults) {
         EXPECT_EQ(got.width, 6);
         EXPECT_TRUE(near(got.pixel(3, 2), {200, 100, 50, 255}, 8));
     }
+    // JPEGs in grey and in CMYK decode to RGBA too; a cut one as far as it goes.
+    struct Jpeg {
+        const char* name;
+        const char* make;
+        Color4B colour;
+    } jpegs[] = {
+        {"grey.jpg", "-size 6x4 xc:'rgb(128,128,128)' -colorspace Gray", {128, 128, 128, 255}},
+        {"cmyk.jpg", "-size 6x4 xc:'rgb(200,100,50)' -colorspace CMYK", {200, 100, 50, 255}},
+    };
+    for (const Jpeg& j : jpegs) {
+        if (std::system(("convert " + std::string(j.make) + " " + path(j.name) + " 2>/dev/null").c_str()) !=
+            0)
+            continue;
+        SCOPED_TRACE(j.name);
+        ASSERT_TRUE(decoder->decode(path(j.name), got, error)) << error;
+        EXPECT_EQ(got.width, 6);
+        EXPECT_EQ(got.height, 4);
+        const uint8_t* p = got.pixel(2, 2);
+        EXPECT_TRUE(near(p, j.colour, 12))
+            << int(p[0]) << "," << int(p[1]) << "," << int(p[2]) << "," << int(p[3]);
+    }
+    if (std::system(
+            ("convert -size 64x64 xc:'rgb(200,100,50)' " + path("whole.jpg") + " 2>/dev/null").c_str()) ==
+        0) {
+        std::string bytes = *FileUtils::getInstance().getContents("whole.jpg");
+        writeText("cut.jpg", bytes.substr(0, bytes.size() - 16));
+        ASSERT_TRUE(decoder->decode(path("cut.jpg"), got, error)) << error;
+        EXPECT_EQ(got.width, 64);
+        EXPECT_TRUE(near(got.pixel(1, 1), {200, 100, 50, 255}, 12)) << "the part that is there";
+    }
     // A paletted PNG whose palette has a transparent entry (the first column): palette and alpha apply.
     if (std::system(("convert -size 4x2 xc:red -alpha set -channel A -fx 'i==0?0:1' +channel PNG8:" +
                      path("p8.png") + " 2>/dev/null")

@@ -3,6 +3,7 @@
 
 #include "engine/io/Log.h"
 #include "tools/player/GameView.h"
+#include "tools/player/Player.h"
 #include "tools/player/Session.h"
 
 #include <algorithm>
@@ -27,7 +28,16 @@ class MonkeyController : public Controller {
   public:
     MonkeyController(const MonkeyOptions& o, InvariantChecker& checker, MonkeyReport& report, uint64_t budget)
         : mOptions(o), mChecker(checker), mReport(report), mBudget(budget),
-          mRng(o.seed * 1000003 + report.sessions) {}
+          mRng(o.seed * 1000003 + report.sessions) {
+        if (o.guided) {
+            PlayerOptions p;
+            bool weak = report.sessions % 2 == 1;
+            p.shop = !weak;
+            p.maxTanks = weak ? 1 : 6;
+            p.restartAfterDefeat = weak;
+            mGuide = makeGuide(p, checker, mGuideReport);
+        }
+    }
 
     bool beforeFrame(uint64_t frame, std::vector<RemoteKey>& keys) override {
         mChecker.afterFrame(frame - 1);
@@ -37,7 +47,15 @@ class MonkeyController : public Controller {
         if (frame > mBudget) return false;
         ++mReport.frames;
         if (mProbeUntil) return true; // the probe's Back goes alone
-        if (frame >= mNextProbe && takesKeys() && mHeld.empty()) {
+        if (mGuide && frame >= mPhaseEnd) {
+            mGuided = !mGuided;
+            mPhaseEnd = frame + (mGuided ? std::uniform_int_distribution<uint64_t>(600, 30000)(mRng)
+                                         : std::uniform_int_distribution<uint64_t>(30, 3000)(mRng));
+        }
+        if (mGuided && mHeld.empty()) {
+            ++mReport.guidedFrames;
+            mGuide->beforeFrame(frame, keys);
+        } else if (frame >= mNextProbe && takesKeys() && mHeld.empty()) {
             mNextProbe = frame + mOptions.probeEvery;
             mProbeState = state;
             mProbeUntil = frame + 3;
@@ -193,6 +211,10 @@ class MonkeyController : public Controller {
     std::string mProbeState;
     bool mOpened = false;
     std::vector<std::pair<uint64_t, RemoteKey>> mLog;
+    std::unique_ptr<Controller> mGuide;
+    PlayerReport mGuideReport;
+    bool mGuided = false;
+    uint64_t mPhaseEnd = 0;
 };
 
 std::string readFile(const std::string& path) {
@@ -273,7 +295,8 @@ std::string formatReport(const MonkeyReport& r) {
     std::ostringstream out;
     out << "frames " << r.frames << ", sessions " << r.sessions << " (" << r.endedByGame
         << " ended by the exit box), key events " << r.keyEvents << ", Back probes " << r.probes
-        << ", log lines " << r.logLines << "\n";
+        << ", log lines " << r.logLines << ", frames played by the scripted player " << r.guidedFrames
+        << "\n";
     out << "screens (frames per screen/open box):\n";
     for (auto& [s, n] : r.screens)
         out << "  " << s << " " << n << "\n";

@@ -26,10 +26,14 @@ struct MonkeyOptions {
     std::string findings;
     bool keepEverySession = false; // keep every session there, faults or not
     bool trace = false;            // every store write to stderr, with its session and frame
+    // Now and then the scripted player takes the remote for a while (every other session a weak one,
+    // which loses), so that the keys also fall on won, lost and revived battles and the teaching.
+    bool guided = false;
 };
 
 struct MonkeyReport {
-    uint64_t frames = 0, sessions = 0, endedByGame = 0, keyEvents = 0, probes = 0, logLines = 0;
+    uint64_t frames = 0, sessions = 0, endedByGame = 0, keyEvents = 0, probes = 0, logLines = 0,
+             guidedFrames = 0;
     std::map<std::string, long> screens; // frames spent per screen and open box
     std::map<std::string, long> causes;  // diamond changes by cause
     std::map<std::string, Fault> faults;

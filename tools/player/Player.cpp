@@ -51,11 +51,14 @@ const Purchase kShoppingList[] = {
 
 class PlayerController : public Controller {
   public:
-    PlayerController(const PlayerOptions& o, InvariantChecker& checker, PlayerReport& report)
-        : mOptions(o), mChecker(checker), mReport(report) {}
+    // A guide leaves the ledger to whoever drives it and plays from wherever it is handed the remote.
+    PlayerController(const PlayerOptions& o, InvariantChecker& checker, PlayerReport& report,
+                     bool guide = false)
+        : mOptions(o), mChecker(checker), mReport(report), mGuide(guide) {}
 
     bool beforeFrame(uint64_t frame, std::vector<RemoteKey>& keys) override {
-        mChecker.afterFrame(frame - 1);
+        if (!mGuide) mChecker.afterFrame(frame - 1);
+        if (mOptions.afterFrame) mOptions.afterFrame(frame - 1, mChecker);
         mFrame = frame;
         mReport.frames = frame;
         watchBattle();
@@ -106,6 +109,9 @@ class PlayerController : public Controller {
         for (int k = 0; k < 3; ++k)
             persons += layer->getChildByName(numbered("Person", k)) ? 1 : 0;
         if (persons < mPersons) mBattle.defendersLost += mPersons - persons;
+        mBattle.tanks = 0;
+        for (int t = 0; t < game::kTankTypes; ++t)
+            mBattle.tanks += layer->mTankTypeBuilt[t] ? 1 : 0;
         mPersons = persons;
         bool skill = TankSkill::getInstance()->getSkillState();
         if (skill && !mSkill) ++mBattle.skills;
@@ -131,12 +137,12 @@ class PlayerController : public Controller {
         mShopped = false;
     }
     void endBattle() {
+        // The battle layer is gone by now (its scene was replaced): only what was read from it counts.
         mBattle.diamondsAfter = diamonds();
-        for (int t = 0; t < game::kTankTypes; ++t)
-            mBattle.tanks += mLayer->mTankTypeBuilt[t] ? 1 : 0;
         if (!mBattle.won) mBattle.seconds = static_cast<double>(mFrame - mBattleStart) / kFramesPerSecond;
         mReport.battles.push_back(mBattle);
-        if (mBattle.won && mBattle.pass == game::kPassCount) {
+        if (mGuide) return; // a guide plays on, whatever happened
+        if (mBattle.won && mBattle.pass >= mOptions.lastPass) {
             mReport.wonAll = true;
             mDone = true;
         } else if (!mBattle.won && mAttempts[mBattle.pass] >= mOptions.maxAttemptsPerPass) {
@@ -206,7 +212,7 @@ class PlayerController : public Controller {
             return KeyCode::DpadCenter;
         }
         if (!box.empty()) return KeyCode::Back;
-        if (!mShoppingDone) {
+        if (!mShoppingDone && mOptions.shop) {
             if (const Purchase* p = nextPurchase()) return towards(sel, p->type);
             mShoppingDone = true;
         }
@@ -282,8 +288,9 @@ class PlayerController : public Controller {
         }
         if (open == "ExitBox") {
             if (layer->mExitFromGameOver == 0) return KeyCode::Back; // not ours: play on
-            // After a defeat: to the menus, to spend what the battle earned.
-            if (box->mBtnIndex != 1) return KeyCode::DpadRight;
+            // After a defeat: to the menus, to spend what the battle earned (or the same pass again).
+            int wanted = mOptions.restartAfterDefeat ? 0 : 1;
+            if (box->mBtnIndex != wanted) return KeyCode::DpadRight;
             return KeyCode::DpadCenter;
         }
         if (open == "UseSkillBox") return box->mBtnIndex == 0 ? KeyCode::DpadCenter : KeyCode::DpadLeft;
@@ -310,6 +317,10 @@ class PlayerController : public Controller {
     KeyCode build(GameLayer& layer) {
         mBuildType = -1;
         if (mBuildGivenUp || diamonds() < kBuildPrice) return KeyCode::None;
+        int built = 0;
+        for (int t = 0; t < game::kTankTypes; ++t)
+            built += layer.mTankTypeBuilt[t] ? 1 : 0;
+        if (built >= mOptions.maxTanks) return KeyCode::None;
         static const int kLeftSlots[] = {4, 2, 0}, kRightSlots[] = {5, 3, 1};
         for (int t : {3, 1, 0, 4, 2, 5}) {
             if (!unlocked(t) || layer.mTankTypeBuilt[t]) continue;
@@ -347,9 +358,10 @@ class PlayerController : public Controller {
         return towards(layer.mSelectIndex, 6 + want);
     }
 
-    const PlayerOptions& mOptions;
+    const PlayerOptions mOptions;
     InvariantChecker& mChecker;
     PlayerReport& mReport;
+    bool mGuide;
     uint64_t mFrame = 0, mBattleStart = 0;
     int mWait = 0;
     bool mDone = false;
@@ -368,6 +380,11 @@ class PlayerController : public Controller {
 };
 
 } // namespace
+
+std::unique_ptr<Controller> makeGuide(const PlayerOptions& options, InvariantChecker& checker,
+                                      PlayerReport& report) {
+    return std::make_unique<PlayerController>(options, checker, report, true);
+}
 
 PlayerReport runPlayer(const PlayerOptions& options) {
     PlayerReport report;

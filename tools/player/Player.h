@@ -6,7 +6,9 @@
 #include "tools/player/Invariants.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,13 @@ struct PlayerOptions {
     uint64_t seed = 1;
     uint64_t maxFrames = 6'000'000; // 27 hours of game time
     int maxAttemptsPerPass = 6;     // more lost battles on one pass than this: stuck
+    int lastPass = 20;              // stop once this pass is won
+    bool shop = true;               // spend diamonds in the factory
+    int maxTanks = 6;               // tanks built per battle
+    // After a lost battle that was not revived: start the pass again instead of going to the menus.
+    bool restartAfterDefeat = false;
+    // Called after every frame has been checked, with what the game then shows and stores.
+    std::function<void(uint64_t frame, const InvariantChecker& shown)> afterFrame;
 };
 
 // One battle, from the battle layer's first frame to leaving it.
@@ -38,13 +47,18 @@ struct BattleRecord {
 struct PlayerReport {
     std::vector<BattleRecord> battles;
     uint64_t frames = 0;
-    bool wonAll = false;
-    std::string stuck; // why it stopped, when it did not win pass 20
+    bool wonAll = false; // the last pass asked for was won
+    std::string stuck;   // why it stopped, when it did not win pass 20
     std::map<std::string, Fault> faults;
     std::map<std::string, long> causes;
 };
 
 PlayerReport runPlayer(const PlayerOptions& options);
+class Controller;
+// The player's decisions alone, for another controller to hand the remote to now and then; it
+// leaves the per-frame checks to that controller and records its battles in `report`.
+std::unique_ptr<Controller> makeGuide(const PlayerOptions& options, InvariantChecker& checker,
+                                      PlayerReport& report);
 // The report as Markdown: one row per battle and a summary per pass.
 std::string formatPlayerReport(const PlayerReport& report, const std::string& command);
 // A PNG chart of the diamonds and the game time over the passes won.

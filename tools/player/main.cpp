@@ -1,13 +1,20 @@
 // moatfall-drive: plays the real game in this process through remote keys only.
+//   moatfall-drive soak [--hours N] [--seed N] [--assets DIR]
+// soak: N hours of game time in one process (campaigns, lost and revived battles, the monkey) with
+// the resident memory sampled every game minute.
+//   moatfall-drive kill [--runs N] [--seed N] [--store FILE] [--assets DIR]
+// kill: crash safety; the player's session killed at a random frame N times over one store.
 //   moatfall-drive play [--seed N] [--store FILE] [--assets DIR] [--out DIR]
 // play: the scripted player from a fresh store until pass 20 is won or it is stuck; --out DIR gets
 // player-report.md and player-chart.png.
 //   moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR] [--findings DIR [--keep-all]]
-//                         [--trace]
+//                         [--trace] [--guided]
 // A fresh store is made in a temporary folder unless --store names one. Exit status 1 when a fault
 // was found, 2 for a bad command line.
+#include "tools/player/KillTest.h"
 #include "tools/player/Monkey.h"
 #include "tools/player/Player.h"
+#include "tools/player/Soak.h"
 
 #include <charconv>
 #include <cstdio>
@@ -20,9 +27,11 @@ namespace {
 int usage(const char* why) {
     std::fprintf(stderr,
                  "moatfall-drive: %s\n"
-                 "usage: moatfall-drive play [--seed N] [--store FILE] [--assets DIR] [--out DIR]\n"
+                 "usage: moatfall-drive soak [--hours N] [--seed N] [--assets DIR]\n"
+                 "       moatfall-drive kill [--runs N] [--seed N] [--store FILE] [--assets DIR]\n"
+                 "       moatfall-drive play [--seed N] [--store FILE] [--assets DIR] [--out DIR]\n"
                  "       moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR]\n"
-                 "                     [--findings DIR [--keep-all]] [--trace]\n",
+                 "                     [--findings DIR [--keep-all]] [--trace] [--guided]\n",
                  why);
     return 2;
 }
@@ -44,18 +53,26 @@ std::string freshStore() {
 int main(int argc, char** argv) {
     if (argc < 2) return usage("no mode given");
     std::string mode = argv[1];
-    whole::MonkeyOptions o;
+    struct : whole::MonkeyOptions {
+        uint64_t runs = 100;
+        uint64_t hours = 24;
+    } o;
     o.assets = MOATFALL_DEFAULT_ASSETS;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--keep-all" || a == "--trace") {
-            (a == "--trace" ? o.trace : o.keepEverySession) = true;
+        if (a == "--keep-all" || a == "--trace" || a == "--guided") {
+            (a == "--trace" ? o.trace : a == "--guided" ? o.guided : o.keepEverySession) = true;
             continue;
         }
         if (i + 1 >= argc) return usage(("option " + a + " needs a value").c_str());
         const char* v = argv[++i];
         if (a == "--frames") {
             if (!wholeNumber(v, o.frames)) return usage("--frames takes a whole number");
+        } else if (a == "--hours") {
+            if (!wholeNumber(v, o.hours) || o.hours == 0)
+                return usage("--hours takes a whole number above 0");
+        } else if (a == "--runs") {
+            if (!wholeNumber(v, o.runs) || o.runs == 0) return usage("--runs takes a whole number above 0");
         } else if (a == "--seed") {
             if (!wholeNumber(v, o.seed)) return usage("--seed takes a whole number");
         } else if (a == "--store") {
@@ -73,6 +90,26 @@ int main(int argc, char** argv) {
         whole::MonkeyReport r = whole::runMonkey(o);
         std::fputs(whole::formatReport(r).c_str(), stdout);
         return r.faults.empty() ? 0 : 1;
+    }
+    if (mode == "soak") {
+        whole::SoakOptions k;
+        k.dir = std::filesystem::path(o.store).parent_path().string();
+        k.assets = o.assets;
+        k.seed = o.seed;
+        k.hours = static_cast<double>(o.hours);
+        whole::SoakReport r = whole::runSoak(k);
+        std::fputs(r.text().c_str(), stdout);
+        return r.faults == 0 ? 0 : 1;
+    }
+    if (mode == "kill") {
+        whole::KillOptions k;
+        k.store = o.store;
+        k.assets = o.assets;
+        k.seed = o.seed;
+        k.runs = static_cast<int>(o.runs);
+        whole::KillReport r = whole::runKillTest(k);
+        std::fputs(r.text().c_str(), stdout);
+        return r.lost == 0 && r.opened == r.runs && r.firstLoss.empty() ? 0 : 1;
     }
     if (mode == "play") {
         whole::PlayerOptions p;

@@ -1,7 +1,7 @@
 // Picture decoding with SDL_image (PNG, JPEG) into RGBA rows; safe to call from worker threads.
 #include "engine/io/Log.h"
+#include "engine/platform/PictureCodecs.h"
 #include "engine/platform/PlatformServices.h"
-#include "engine/platform/PngDecode.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -31,6 +31,12 @@ bool jpegIsCut(const std::string& path) {
     return tail.find("\xff\xd9") == std::string::npos;
 }
 
+void reportCut(const std::string& path) {
+    if (jpegIsCut(path))
+        logOnce("picture-cut:" + path,
+                "picture " + path + ": the JPEG file is truncated; it is drawn only as far as it goes");
+}
+
 // IMG_Init loads the codec libraries and is not thread-safe; every decode after it is.
 void initCodecsOnce() {
     static std::once_flag once;
@@ -42,14 +48,18 @@ class SdlImageDecoder : public ImageDecoder {
     SdlImageDecoder() { initCodecsOnce(); }
 
     bool decode(const std::string& path, Image& out, std::string& error) override {
-        // PNG files (every atlas) go straight into our rows, with no surface in between.
-        switch (decodePng(path, out, error)) {
-        case PngOutcome::Decoded:
-            return true;
-        case PngOutcome::Failed:
-            return false;
-        case PngOutcome::NotPng:
-            break;
+        // PNG and JPEG files go straight into our rows, with no surface in between; SDL_image takes
+        // the rest.
+        for (auto codec : {decodePng, decodeJpeg}) {
+            switch (codec(path, out, error)) {
+            case CodecOutcome::Decoded:
+                reportCut(path);
+                return true;
+            case CodecOutcome::Failed:
+                return false;
+            case CodecOutcome::NotThisFormat:
+                break;
+            }
         }
         initCodecsOnce();
         SDL_Surface* loaded = IMG_Load(path.c_str());
@@ -58,9 +68,7 @@ class SdlImageDecoder : public ImageDecoder {
             if (error.empty()) error = "cannot decode";
             return false;
         }
-        if (jpegIsCut(path))
-            logOnce("picture-cut:" + path,
-                    "picture " + path + ": the JPEG file is truncated; it is drawn only as far as it goes");
+        reportCut(path);
         // Palettes and colour keys need SDL's surface conversion; everything else is converted straight
         // into our rows, with no second surface.
         if (SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) || SDL_HasColorKey(loaded)) {

@@ -1,0 +1,34 @@
+// The scripted player through the real game from a fresh store: menus, factory, pass selection,
+// recommend screen and battles won one after another, with the bookkeeping checked every frame.
+#include "tools/player/Player.h"
+#include "tests/io/TempStore.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Player, WinsTheFirstPassesFromAFreshStoreWithEveryDiamondAccountedFor) {
+    mf::test::TempStore store;
+    whole::PlayerOptions o;
+    o.store = store.file();
+    o.assets = MOATFALL_TEST_ASSETS;
+    o.lastPass = 3;
+    whole::PlayerReport r = whole::runPlayer(o);
+    std::string faults;
+    for (auto& [what, f] : r.faults)
+        faults += what + "\n";
+    EXPECT_TRUE(r.faults.empty()) << faults;
+    ASSERT_TRUE(r.wonAll) << r.stuck;
+    ASSERT_EQ(r.battles.size(), 3u);
+    for (int pass = 1; pass <= 3; ++pass) {
+        const whole::BattleRecord& b = r.battles[static_cast<size_t>(pass - 1)];
+        EXPECT_EQ(b.pass, pass);
+        EXPECT_TRUE(b.won);
+        EXPECT_GT(b.diamondsAfter, b.diamondsBefore)
+            << "kills and the victory gift pay more than the tanks cost";
+    }
+    EXPECT_GT(r.causes["victory gift"], 2);
+    EXPECT_GT(r.causes["tank unlocked"], 0);
+}
+
+} // namespace
