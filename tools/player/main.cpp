@@ -4,9 +4,10 @@
 // the resident memory sampled every game minute.
 //   moatfall-drive kill [--runs N] [--seed N] [--store FILE] [--assets DIR]
 // kill: crash safety; the player's session killed at a random frame N times over one store.
-//   moatfall-drive play [--seed N] [--store FILE] [--assets DIR] [--out DIR]
+//   moatfall-drive play [--seed N] [--store FILE] [--assets DIR] [--out DIR] [--no-shopping]
 // play: the scripted player from a fresh store until pass 20 is won or it is stuck; --out DIR gets
-// player-report.md and player-chart.png.
+// player-report.md and player-chart.png (--no-shopping: the player buys nothing in the factory, and
+// the files are player-no-shopping-*).
 //   moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR] [--findings DIR [--keep-all]]
 //                         [--trace] [--guided]
 // A fresh store is made in a temporary folder unless --store names one. Exit status 1 when a fault
@@ -56,12 +57,16 @@ int main(int argc, char** argv) {
     struct : whole::MonkeyOptions {
         uint64_t runs = 100;
         uint64_t hours = 24;
+        bool noShopping = false;
     } o;
     o.assets = MOATFALL_DEFAULT_ASSETS;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--keep-all" || a == "--trace" || a == "--guided") {
-            (a == "--trace" ? o.trace : a == "--guided" ? o.guided : o.keepEverySession) = true;
+        if (a == "--keep-all" || a == "--trace" || a == "--guided" || a == "--no-shopping") {
+            (a == "--trace"         ? o.trace
+             : a == "--guided"      ? o.guided
+             : a == "--no-shopping" ? o.noShopping
+                                    : o.keepEverySession) = true;
             continue;
         }
         if (i + 1 >= argc) return usage(("option " + a + " needs a value").c_str());
@@ -116,6 +121,7 @@ int main(int argc, char** argv) {
         p.store = o.store;
         p.assets = o.assets;
         p.seed = o.seed;
+        p.shop = !o.noShopping;
         if (o.frames != whole::MonkeyOptions().frames) p.maxFrames = o.frames;
         whole::PlayerReport r = whole::runPlayer(p);
         std::string command;
@@ -125,12 +131,13 @@ int main(int argc, char** argv) {
         std::fputs(text.c_str(), stdout);
         if (!o.findings.empty()) {
             std::filesystem::create_directories(o.findings);
-            FILE* f = std::fopen((o.findings + "/player-report.md").c_str(), "w");
+            std::string name = o.noShopping ? "player-no-shopping" : "player";
+            FILE* f = std::fopen((o.findings + "/" + name + "-report.md").c_str(), "w");
             if (f) {
                 std::fputs(text.c_str(), f);
                 std::fclose(f);
             }
-            whole::drawPlayerChart(r, o.findings + "/player-chart.png");
+            whole::drawPlayerChart(r, o.findings + "/" + name + "-chart.png");
         }
         return r.wonAll && r.faults.empty() ? 0 : 1;
     }
