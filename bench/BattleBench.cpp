@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -48,18 +49,27 @@ class Field {
 
     // A running battle of pass 20: its heaviest wave spread over the three floors on the way to the
     // defenders, and the six tanks built when asked.
+    // Later fields replace the scene as a restart does, so pictures and fonts stay loaded as in a game.
     GameLayer* setUp() {
-        mf::setGameInfo(moatfallGameInfo());
-        mf::EngineState::reset();
-        mf::KeyValueStore::setPath(mStore.file());
-        mf::FileUtils::getInstance().setAssetsRoot(MOATFALL_BENCH_ASSETS);
-        mf::FileUtils::getInstance().addSearchPath("csb/");
+        if (!mStarted) {
+            mf::setGameInfo(moatfallGameInfo());
+            mf::EngineState::reset();
+            mf::KeyValueStore::setPath(mStore.file());
+            mf::FileUtils::getInstance().setAssetsRoot(MOATFALL_BENCH_ASSETS);
+            mf::FileUtils::getInstance().addSearchPath("csb/");
+            mStarted = true;
+        }
         mf::seedRandom(7);
         GameData* data = GameData::getInstance();
         data->setNowSelectPass(kPass);
         data->setDiamondAmount(100000);
         auto scene = GameScene::create();
-        mf::Director::getInstance().runWithScene(scene);
+        if (mf::Director::getInstance().getRunningScene()) {
+            mf::Director::getInstance().replaceScene(scene);
+            mf::Director::getInstance().mainLoopStep(); // the new scene takes over
+        } else {
+            mf::Director::getInstance().runWithScene(scene);
+        }
         for (int i = 0; i < 102; ++i)
             mf::Director::getInstance().mainLoopStep();
         GameLayer* layer = scene->getChildByName<GameLayer>("GameLayer");
@@ -93,24 +103,35 @@ class Field {
   private:
     mf::test::TempStore mStore;
     bool mTanks;
+    bool mStarted = false;
 };
 
 void BM_BattleUpdate(benchmark::State& state) {
     mf::setLogSink([](const std::string&) {});
     Field field(state.range(0) != 0);
     GameLayer* layer = field.setUp();
+    // One field played untimed first: pictures and fonts load on their first use, once per process.
+    for (int f = 0; f < kFramesPerField; ++f)
+        mf::Director::getInstance().mainLoopStep();
+    layer = field.setUp();
     int frame = 0;
-    double frameSeconds = 0;
+    double frameSeconds = 0, longest = 0, longestWithoutKill = 0;
+    int slow = 0;
     size_t bullets = 0, monsters = 0;
     for (auto _ : state) {
         if (frame == kFramesPerField) {
             layer = field.setUp();
             frame = 0;
         }
+        const size_t alive = layer->mMonsters.size();
         auto begin = std::chrono::steady_clock::now();
         layer->update(0);
         auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        const double seconds = std::chrono::duration<double>(end - begin).count();
+        state.SetIterationTime(seconds);
+        longest = std::max(longest, seconds);
+        if (layer->mMonsters.size() == alive) longestWithoutKill = std::max(longestWithoutKill, seconds);
+        if (seconds > 0.0005) ++slow;
         // The rest of the frame (actions, timers) runs untimed here and is reported beside it.
         auto restBegin = std::chrono::steady_clock::now();
         mf::Director::getInstance().mainLoopStep();
@@ -123,10 +144,21 @@ void BM_BattleUpdate(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     state.counters["whole_frame_ms"] = frameSeconds / n * 1000;
     state.counters["budget_share_%"] = frameSeconds / n / (1.0 / 60) * 100;
+    state.counters["longest_update_us"] = longest * 1e6;
+    state.counters["updates_over_0.5ms"] = slow;
+    // A kill writes the new diamond amount to the store at once.
+    state.counters["longest_without_kill_us"] = longestWithoutKill * 1e6;
     state.counters["bullets"] = static_cast<double>(bullets) / n;
     state.counters["monsters"] = static_cast<double>(monsters) / n;
 }
 
 } // namespace
 
-BENCHMARK(BM_BattleUpdate)->ArgName("tanks")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Ten fields of 600 frames each: enough frames to average, without thousands of set-ups.
+BENCHMARK(BM_BattleUpdate)
+    ->ArgName("tanks")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(10 * kFramesPerField)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes a seeded random key script for the game: chords of two and three keys in one frame, a key on
-every frame (as through loading screens), bursts, long holds and quiet stretches.
+every frame (as through loading screens), bursts, long holds, quiet stretches, and walks of spaced OK
+and direction keys that carry play through the menus into battles.
 
 usage: monkey-keys.py SEED FRAMES > script.keys
 """
@@ -11,6 +12,8 @@ import sys
 KEYS = (["up", "down", "left", "right"] * 6 + ["dpad-up", "dpad-down", "dpad-left", "dpad-right"] * 2 +
         ["enter"] * 6 + ["return"] * 3 + ["dpad-center"] * 3 + ["back"] * 2 +
         ["menu", "play"] + [str(d) for d in range(10)])
+# A walk: the keys that lead from the main menu through the factory, pass selection and recommend screen.
+WALK = ["enter"] * 4 + ["left", "down", "right", "up"]
 
 
 def main():
@@ -36,8 +39,8 @@ def main():
     plan = [("every", 120)]
     while frame <= frames:
         if not plan:
-            kind = rng.choices(["every", "burst", "chords", "hold", "sparse", "quiet"],
-                               weights=[3, 2, 2, 1, 2, 2])[0]
+            kind = rng.choices(["every", "burst", "chords", "hold", "sparse", "quiet", "walk"],
+                               weights=[3, 2, 2, 1, 2, 2, 3])[0]
             plan.append((kind, rng.randint(20, 400)))
         kind, length = plan.pop(0)
         for frame in range(frame, min(frame + length, frames + 1)):
@@ -56,6 +59,9 @@ def main():
                     out.write("%d press %s\n" % (frame, key))
                 elif rng.random() < 0.2:
                     tap(frame)  # other keys while one is held
+            elif kind == "walk":
+                if rng.random() < 0.12:
+                    out.write("%d %s\n" % (frame, rng.choice(WALK)))
             elif kind == "sparse":
                 if rng.random() < 0.05:
                     tap(frame)

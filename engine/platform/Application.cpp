@@ -16,6 +16,18 @@
 
 #include <nlohmann/json.hpp>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MOATFALL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MOATFALL_LEAK_CHECKED 1
+#endif
+#endif
+#if MOATFALL_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -25,6 +37,24 @@
 namespace mf {
 
 namespace {
+
+// Sanitizer builds only: closing the window unloads the display's driver libraries, and a leak report
+// at exit could then name no library for what they keep for the process. Kept loaded, the leak
+// suppressions can name them (tests/lsan.supp).
+void keepLibrariesLoadedForLeakReports() {
+#if MOATFALL_LEAK_CHECKED
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (auto& name : names)
+        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
 Application* gApp = nullptr;
 GLContextAttrs gAttrs;
 
@@ -309,6 +339,7 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> owned) {
         if (frameTimes.isOpen())
             frameTimes.record(tick, workStart, FrameTimeLog::now(), director.takesKeys());
     }
+    keepLibrariesLoadedForLeakReports();
     return status;
 }
 

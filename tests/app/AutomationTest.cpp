@@ -23,12 +23,11 @@ class Automation : public mf::test::BinaryRun {
   protected:
     // The game in a window on a virtual X screen of the given size ("1280x720x24").
     Outcome inXvfb(const std::string& screen, const std::string& args) {
-        // The window process loads the X server's GL driver, whose process-long allocations a sanitizer
-        // build would report as leaks; our own code's leaks are checked by the headless runs.
+        // Leak-checked in a sanitizer build like a headless run: the GL driver's own allocations are
+        // suppressed by library name.
         std::string log = (dir / "window.txt").string();
-        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 " + screen + "' " +
-                          std::string(MOATFALL_BINARY) + " --mute --assets " + assets() + " " + args + " > " +
-                          log + " 2>&1";
+        std::string cmd = "xvfb-run -a -s '-screen 0 " + screen + "' " + std::string(MOATFALL_BINARY) +
+                          " --mute --assets " + assets() + " " + args + " > " + log + " 2>&1";
         Outcome r;
         int raw = std::system(cmd.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -253,10 +252,10 @@ TEST_F(Automation, ASessionRecordedInAWindowReplaysHeadlessToTheSameState) {
     if (!haveXvfb() || std::system("command -v xdotool > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     // Real key events from the X server into a window, while the game records them; the session starts
-    // from a store that already holds progress. Leak checks stay with the headless runs (see inXvfb).
+    // from a store that already holds progress.
     std::ofstream(path("drive.sh"))
-        << "ASAN_OPTIONS=detect_leaks=0 " << MOATFALL_BINARY << " --mute --assets " << assets() << " --store "
-        << path("w.db") << " --set PassLevel=3 --set DiamondAmount=5000 --record " << path("session.keys")
+        << MOATFALL_BINARY << " --mute --assets " << assets() << " --store " << path("w.db")
+        << " --set PassLevel=3 --set DiamondAmount=5000 --record " << path("session.keys")
         << " --frames 300 --dump 300:" << path("w.json") << " > " << path("w.txt") << " 2>&1 &\n"
         << "game=$!\n"
         << "window=$(xdotool search --sync --name Moatfall | head -1)\n"
