@@ -62,6 +62,7 @@ bool GameLayer::init() {
     mTankBoxIndex = 0;
     // The skill singleton outlives a battle: one left during a skill's effect must not block this one.
     TankSkill::getInstance()->setSkillState(false);
+    TankSkill::getInstance()->mSkillAction = nullptr; // the last battle's effect, gone with its layer
     // A battle left without passing onExit (the game killed on the victory box) must not refuse this
     // battle's gift.
     data->setReceivedDiamondState(false);

@@ -182,6 +182,7 @@ TEST_F(SkillTest, ANewBattleStartsWithNoSkillInProgress) {
     step(kLayerFrame + 1);
     ASSERT_TRUE(layer());
     EXPECT_FALSE(TankSkill::getInstance()->getSkillState());
+    EXPECT_FALSE(TankSkill::getInstance()->mSkillAction);
     layer()->removeChildByName("OkTip");
     layer()->resumeGame();
     ASSERT_TRUE(buildTank(0, 0));

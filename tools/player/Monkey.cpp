@@ -30,11 +30,14 @@ class MonkeyController : public Controller {
         : mOptions(o), mChecker(checker), mReport(report), mBudget(budget),
           mRng(o.seed * 1000003 + report.sessions) {
         if (o.guided) {
+            // By turns: one tank and no shopping (the first battle of a fresh store then meets the
+            // skill teaching), the full player, and no tank at all (every battle lost: revives,
+            // giving up, the restart box).
             PlayerOptions p;
-            bool weak = report.sessions % 2 == 1;
-            p.shop = !weak;
-            p.maxTanks = weak ? 1 : 6;
-            p.restartAfterDefeat = weak;
+            int kind = static_cast<int>(report.sessions % 3);
+            p.shop = kind == 1;
+            p.maxTanks = kind == 0 ? 1 : kind == 1 ? 6 : 0;
+            p.restartAfterDefeat = kind != 1;
             mGuide = makeGuide(p, checker, mGuideReport);
         }
     }

@@ -26,8 +26,9 @@ struct MonkeyOptions {
     std::string findings;
     bool keepEverySession = false; // keep every session there, faults or not
     bool trace = false;            // every store write to stderr, with its session and frame
-    // Now and then the scripted player takes the remote for a while (every other session a weak one,
-    // which loses), so that the keys also fall on won, lost and revived battles and the teaching.
+    // Now and then the scripted player takes the remote for a while (by turns a weak one, the full
+    // one and one that builds nothing), so that the keys also fall on won, lost and revived battles
+    // and the skill teaching.
     bool guided = false;
 };
 
