@@ -106,9 +106,11 @@ bool Director::takesKeys() const {
 void Director::deliverKeys() {
     std::vector<KeyEvent> events;
     events.swap(mKeyQueue);
+    // The keys of one frame were pressed before anything they cause: they go to the layers that took
+    // keys when the frame began. A layer switched off meanwhile gets no more of them; one switched on
+    // (the screen a key just handed over to) gets the next frame's. Held, so handlers may remove layers.
+    const std::vector<Ref<Layer>> targets(mKeyboardLayers.begin(), mKeyboardLayers.end());
     for (KeyEvent ev : events) {
-        // A handler may switch keyboards on or off, or replace layers: dispatch over a held snapshot.
-        std::vector<Ref<Layer>> targets(mKeyboardLayers.begin(), mKeyboardLayers.end());
         for (auto& layer : targets) {
             if (!layer->isRunning() || !layer->isKeyboardEnabled()) continue;
             if (ev.pressed)

@@ -2,7 +2,8 @@
 //
 // Order of work inside one frame (Director::mainLoopStep), the one place it is defined:
 //   1. a scene replaced during the previous frame becomes the running scene (old one exits)
-//   2. key events queued for this frame are delivered, in the order they were queued
+//   2. key events queued for this frame are delivered, in the order they were queued, to the layers
+//      that took keys when the frame began (and still do)
 //   3. actions step (their call-backs run here), in the order they were started
 //   4. per-frame updates run, in the order they were scheduled
 //   5. interval and one-shot timers fire, in the order they were scheduled

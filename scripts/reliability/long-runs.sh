@@ -45,7 +45,7 @@ for run in "${runs[@]}"; do
     guided)
         sanitized
         timed guided build-asan/tools/player/moatfall-drive monkey --guided --frames "${FRAMES:-1000000}" \
-            --seed 2027 --store "$(fresh)" --findings "$out/guided-findings"
+            --seed 5 --store "$(fresh)" --findings "$out/guided-findings"
         ;;
     kill)
         normal

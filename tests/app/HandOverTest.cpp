@@ -36,6 +36,24 @@ TEST_F(HandOver, TwoOkReleasesInOneFrameStartOneBattle) {
     }
 }
 
+TEST_F(HandOver, AKeyChordActsOnceAndTheNextScreenTakesTheFollowingFrame) {
+    // OK twice in frame 2 on the main menu: the factory opens and the second OK is not taken as OK on
+    // its first tank; an OK in frame 3 is.
+    Outcome r = play("--key 2:enter --key 2:return", "--dump 2:" + path("chord.json"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto chord = json("chord.json");
+    auto* factory = findChild(chord["scene"], "FactoryLayer");
+    ASSERT_TRUE(factory);
+    EXPECT_EQ((*factory)["keyboard"], true);
+    EXPECT_FALSE(findChild(*factory, "UpLevelBox"));
+    r = play("--key 2:enter --key 2:return --key 3:enter", "--dump 3:" + path("next.json"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto next = json("next.json");
+    factory = findChild(next["scene"], "FactoryLayer");
+    ASSERT_TRUE(factory);
+    EXPECT_TRUE(findChild(*factory, "UpLevelBox"));
+}
+
 TEST_F(HandOver, TwoOksOnTheExitBoxLeaveOnceAndThePassSelectionTakesKeys) {
     // Into a battle, Back opens the exit box, two OKs in one frame confirm it. The start scene that
     // follows must be the only one: its pass selection gets its keys and leads on into the next battle.

@@ -275,4 +275,32 @@ TEST_F(FrameLoop, SecondReplacementInOneFrameReleasesTheFirstUnrun) {
     EXPECT_TRUE(secondAlive);
 }
 
+TEST_F(FrameLoop, KeysOfOneFrameGoToTheLayersThatTookKeysWhenItBegan) {
+    // A screen that hands over on a key: it switches itself off and the next screen on.
+    struct Screen : Layer {
+        int keys = 0;
+        Screen* next = nullptr;
+        void onKeyReleased(KeyCode, KeyEvent*) override {
+            ++keys;
+            if (!next) return;
+            setKeyboardEnabled(false);
+            next->setKeyboardEnabled(true);
+        }
+    };
+    Ref<Screen> first(new Screen()), second(new Screen());
+    first->next = second.get();
+    scene->addChild(first);
+    scene->addChild(second);
+    first->setKeyboardEnabled(true);
+    for (int i = 0; i < 3; ++i) // one press seen as three releases in one frame
+        Director::getInstance().queueKey(KeyCode::Enter, false);
+    run(1);
+    EXPECT_EQ(first->keys, 1);
+    EXPECT_EQ(second->keys, 0);
+    Director::getInstance().queueKey(KeyCode::Enter, false);
+    run(1);
+    EXPECT_EQ(first->keys, 1);
+    EXPECT_EQ(second->keys, 1);
+}
+
 } // namespace

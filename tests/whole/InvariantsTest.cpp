@@ -12,14 +12,19 @@
 
 namespace {
 
-// Runs the game for 60 frames; before frame 30 (the main menu is up) `inject` changes the store
-// the way faulty game code would.
+// Runs the game for 60 frames; before frame 30 `inject` changes the store the way faulty game code
+// would. Until then the main menu is up, or, with `toUpgradeBox`, OK has opened the factory and its
+// upgrade box for tank 0 (200 diamonds).
 class Injecting : public whole::Controller {
   public:
-    Injecting(whole::InvariantChecker& checker, std::function<void(GameData&)> inject)
-        : mChecker(checker), mInject(std::move(inject)) {}
-    bool beforeFrame(uint64_t frame, std::vector<whole::RemoteKey>&) override {
+    Injecting(whole::InvariantChecker& checker, std::function<void(GameData&)> inject, bool toUpgradeBox)
+        : mChecker(checker), mInject(std::move(inject)), mToUpgradeBox(toUpgradeBox) {}
+    bool beforeFrame(uint64_t frame, std::vector<whole::RemoteKey>& keys) override {
         mChecker.afterFrame(frame - 1);
+        if (mToUpgradeBox && (frame == 5 || frame == 10)) {
+            keys.push_back({mf::KeyCode::DpadCenter, true});
+            keys.push_back({mf::KeyCode::DpadCenter, false});
+        }
         if (frame == 30) mInject(*GameData::getInstance());
         return frame <= 60;
     }
@@ -27,6 +32,7 @@ class Injecting : public whole::Controller {
   private:
     whole::InvariantChecker& mChecker;
     std::function<void(GameData&)> mInject;
+    bool mToUpgradeBox;
 };
 
 TEST(Ledger, CatchesEachKindOfBookkeepingFaultAndLetsAPaidChangePass) {
@@ -35,6 +41,7 @@ TEST(Ledger, CatchesEachKindOfBookkeepingFaultAndLetsAPaidChangePass) {
         std::function<void(GameData&)> inject;
         const char* fault;                   // expected in a fault's text
         const char* notFault = "store file"; // must be in none
+        bool inUpgradeBox = false;
     } cases[] = {
         {"diamonds taken for nothing", [](GameData& d) { d.setDiamondAmount(d.getDiamondAmount() - 30); },
          "diamonds changed by -30 with no cause"},
@@ -64,12 +71,24 @@ TEST(Ledger, CatchesEachKindOfBookkeepingFaultAndLetsAPaidChangePass) {
              d.setPropAmount(0, 3);
          },
          "the store holds 1060", "no cause"},
+        {"an upgrade charged other than its box shows",
+         [](GameData& d) {
+             d.setDiamondAmount(d.getDiamondAmount() - 150);
+             d.setTankLevel(0, 2);
+         },
+         "diamonds changed by -150 with no cause on factory/UpLevelBox", "store file", true},
+        {"an upgrade charged what its box shows",
+         [](GameData& d) {
+             d.setDiamondAmount(d.getDiamondAmount() - 200);
+             d.setTankLevel(0, 2);
+         },
+         "the factory shows tank 0 locked or at another level", "no cause", true},
     };
     for (auto& c : cases) {
         mf::test::TempStore store;
         whole::InvariantChecker checker(store.file());
         checker.sessionStarting();
-        Injecting controller(checker, c.inject);
+        Injecting controller(checker, c.inject, c.inUpgradeBox);
         whole::SessionOptions s;
         s.store = store.file();
         s.assets = MOATFALL_TEST_ASSETS;

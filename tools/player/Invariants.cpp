@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace whole {
@@ -118,6 +119,7 @@ void InvariantChecker::sessionStarting() {
     mPrevLayer = nullptr;
     mPrevMonsters.clear();
     mPrevSkill = mPrevTeachBox = false;
+    mShownUpgradePrice = 0;
 }
 
 void InvariantChecker::onWrite(const std::string& key, const mf::StoreValue& value) {
@@ -204,7 +206,10 @@ void InvariantChecker::afterFrame(uint64_t frame) {
         if (int t = indexOf(w.key, "TankLevel"); t >= 0) {
             int64_t up = w.after.value - valueOr(w.before, 1);
             for (int64_t i = 0; i < up; ++i)
-                causes.push_back({"tank upgraded", std::nullopt});
+                // The upgrade box on show names its price; without it, any spend goes with a level.
+                causes.push_back({"tank upgraded", mShownUpgradePrice > 0
+                                                       ? std::optional<int>(-mShownUpgradePrice)
+                                                       : std::nullopt});
             if (up < 0) fault(w.key + " went down");
         }
         if (int k = indexOf(w.key, "PropAmount"); k >= 0) {
@@ -257,6 +262,7 @@ void InvariantChecker::afterFrame(uint64_t frame) {
         if (!c.used && c.mustPay) fault(c.name + " without its diamonds on " + screenState());
 
     checkScreens();
+    mShownUpgradePrice = upgradePriceShown();
     if (!mWrites.empty() || frame % kDiskEvery == 0) checkDisk();
     mWrites.clear();
 }
@@ -269,6 +275,19 @@ void InvariantChecker::sessionEnded() {
     checkDisk();
     if (mDisk) sqlite3_close(mDisk);
     mDisk = nullptr;
+}
+
+int InvariantChecker::upgradePriceShown() {
+    mf::Layer* layer = screenLayer();
+    mf::Node* box =
+        layer && layer->getName() == "FactoryLayer" ? layer->getChildByName("UpLevelBox") : nullptr;
+    if (!box) return 0;
+    // The box's price reads like "200钻石".
+    for (auto& child : box->getChildren())
+        if (auto* label = dynamic_cast<const mf::Label*>(child.get()))
+            if (label->getString().find("钻石") != std::string::npos)
+                return std::atoi(label->getString().c_str());
+    return 0;
 }
 
 void InvariantChecker::checkScreens() {

@@ -72,6 +72,7 @@ class InvariantChecker {
     void onWrite(const std::string& key, const mf::StoreValue& value);
     void battleCauses(GameLayer* layer, int propUses, std::vector<Cause>& causes);
     void checkScreens();
+    int upgradePriceShown();
     void checkDisk();
     std::map<std::string, mf::StoreValue> readDisk();
 
@@ -89,6 +90,7 @@ class InvariantChecker {
     std::vector<MonsterSeen> mPrevMonsters;
     int mPrevTanks = 0, mPrevProduced = 0, mPrevWave = 0;
     bool mPrevSkill = false, mPrevTeachBox = false;
+    int mShownUpgradePrice = 0; // the factory's upgrade box after the previous frame, if open
 };
 
 } // namespace whole
