@@ -65,6 +65,7 @@ for run in "${runs[@]}"; do
     player)
         normal
         timed player build/tools/player/moatfall-drive play --out docs
+        timed player-no-shopping build/tools/player/moatfall-drive play --no-shopping --out docs
         ;;
     *)
         echo "unknown run '$run'" >&2
