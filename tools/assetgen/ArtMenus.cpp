@@ -265,7 +265,7 @@ void loading(Output& out) {
 void factory(Output& out) {
     Rng rng("factory");
     const double tankY[6] = {455, 455, 455, 205, 205, 205};
-    const double frameX[6] = {305, 640, 980, 305, 640, 980}, frameY[6] = {480, 480, 480, 225, 225, 225};
+    const double frameX[6] = {305, 640, 980, 305, 640, 980};
     const double hurtX[6] = {315, 650, 990, 315, 650, 990}, hurtY[6] = {415, 415, 415, 165, 160, 165};
     const double speedX[6] = {360, 695, 1035, 360, 695, 1035}, speedY[6] = {388, 388, 388, 138, 133, 138};
     const double levelX[6] = {385, 725, 1065, 385, 725, 1065}, levelY[6] = {560, 560, 560, 310, 310, 310};
