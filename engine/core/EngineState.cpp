@@ -9,11 +9,6 @@ namespace mf {
 
 namespace {
 
-GameInfo& info() {
-    static GameInfo i;
-    return i;
-}
-
 using Maker = std::unique_ptr<EnginePart> (*)();
 // In the order of EngineState::Part.
 constexpr std::array<Maker, static_cast<size_t>(EngineState::Part::Count)> kMakers = {
@@ -30,14 +25,6 @@ std::unique_ptr<EngineState>& slot() {
 }
 
 } // namespace
-
-void setGameInfo(GameInfo i) {
-    info() = std::move(i);
-}
-
-const GameInfo& gameInfo() {
-    return info();
-}
 
 struct EngineState::Impl {
     std::array<std::unique_ptr<EnginePart>, static_cast<size_t>(Part::Count)> parts;

@@ -1,6 +1,7 @@
 # Sources of engine/io (listed explicitly).
 target_sources(engine PRIVATE
   engine/io/Clock.cpp
+  engine/io/ClockParse.cpp
   engine/io/FileUtils.cpp
   engine/io/KeyValueStore.cpp
   engine/io/Log.cpp

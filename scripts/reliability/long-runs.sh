@@ -45,7 +45,7 @@ for run in "${runs[@]}"; do
     guided)
         sanitized
         timed guided build-asan/tools/player/moatfall-drive monkey --guided --frames "${FRAMES:-1000000}" \
-            --seed 2027 --store "$(fresh)" --findings "$out/guided-findings"
+            --seed 5 --store "$(fresh)" --findings "$out/guided-findings"
         ;;
     kill)
         normal
@@ -65,6 +65,7 @@ for run in "${runs[@]}"; do
     player)
         normal
         timed player build/tools/player/moatfall-drive play --out docs
+        timed player-no-shopping build/tools/player/moatfall-drive play --no-shopping --out docs
         ;;
     *)
         echo "unknown run '$run'" >&2

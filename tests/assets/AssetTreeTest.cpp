@@ -2,6 +2,8 @@
 // own decoder and parsers (pictures, frame lists, bitmap fonts, animated node files, music, system font).
 #include "AssetNames.h"
 
+#include "battle/TankTable.h"
+
 #include "engine/anim/AnimFile.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/BMFont.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -251,3 +254,33 @@ TEST(AssetMp3Walker, RefusesBytesThatAreNotFrames) {
 }
 
 } // namespace
+
+// The tank node's frames are centred on the tank's origin. Its treads end 20 to 30 px below it: on the
+// battle's pads, and clear of the damage number the tank factory writes 40 px below each tank. The
+// bullets appear on the barrel, at the spawn point of the battle's table.
+TEST(AssetTree, TankFramesStandOnTheirTreadsAndFireFromTheirMuzzle) {
+    for (int t = 0; t < game::kTankTypes; ++t) {
+        const std::string base = "csb/tank" + std::to_string(t + 1) + "/" + std::to_string(t + 1);
+        std::string error;
+        auto list = mf::parseFrameList(readFile(kRoot / (base + ".plist")), error);
+        ASSERT_TRUE(list) << base << ": " << error;
+        mf::Image tex = decode(kRoot / (base + ".png"));
+        ASSERT_FALSE(tex.empty()) << base;
+        const game::TankInfo& info = game::kTanks[static_cast<size_t>(t)];
+        for (const auto& f : list->frames) {
+            const float ox = f.rect.minX() + f.rect.size.width / 2,
+                        oy = f.rect.minY() + f.rect.size.height / 2;
+            const float sx = ox + info.muzzleX, sy = oy - info.muzzleY; // y up in the game, down here
+            float lowest = -1e9f, nearestToSpawn = 1e9f;
+            for (int y = static_cast<int>(f.rect.minY()); y < static_cast<int>(f.rect.maxY()); ++y)
+                for (int x = static_cast<int>(f.rect.minX()); x < static_cast<int>(f.rect.maxX()); ++x) {
+                    if (tex.pixel(x, y)[3] < 200) continue; // soft glows do not count
+                    lowest = std::max(lowest, y + 1 - oy);
+                    nearestToSpawn = std::min(nearestToSpawn, std::hypot(x + 0.5f - sx, y + 0.5f - sy));
+                }
+            EXPECT_GE(lowest, 20) << f.name << " floats above its pad";
+            EXPECT_LE(lowest, 30) << f.name << " reaches down over the factory's numbers";
+            EXPECT_LE(nearestToSpawn, 8) << f.name << " has no barrel where its bullets appear";
+        }
+    }
+}

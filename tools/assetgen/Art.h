@@ -40,6 +40,10 @@ struct TankPose {
 // A tank of a type centred on (0, 0), about 110 x 100, bottom at y +50, facing its side (0-2 right, 3-5
 // left).
 void drawTank(cairo_t* cr, int type, const TankPose& pose);
+// The animated tank node (battle, factory, build panel preview) draws the tank at this scale, with its
+// treads ending this far below the node's origin: where the pads and pedestals under it have their top.
+inline constexpr double kTankNodeScale = 0.85;
+inline constexpr double kTankNodeTreads = 27;
 // A monster of a type (1..12) with its feet at (0, 0), facing left, at a point of its walk cycle.
 void drawMonsterFigure(cairo_t* cr, int type, double walk);
 void drawSkillIcon(cairo_t* cr, int skill, double cx, double cy, double size);

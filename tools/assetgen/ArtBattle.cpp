@@ -469,13 +469,15 @@ void drawBuildPanel(Output& out) {
         drawPanel(cr, 0, 14, 760, 426, hex(0x5a6a8a), hex(0xe6eefa));
         drawBanner(cr, 380, 30, 330, 60, "建造坦克", hex(0x3a6ad0));
         // Showcase for the selected tank: light, since the game writes its name in black at (410, 460).
-        roundRect(cr, X(300), Yp(520), 330, 200, 18);
+        // Both boxes reach down to y 304, just above the cases, so the preview tank at (485, 340) stands on
+        // its pedestal inside the showcase.
+        roundRect(cr, X(300), Yp(520), 330, 216, 18);
         fillOutline2(cr, hex(0xf2f8ff), hex(0xb8d4f4), 4);
-        glow(cr, X(485), Yp(350), 110, {1, 1, 1}, 0.6);
-        ellipse(cr, X(485), Yp(292), 80, 14);
+        glow(cr, X(485), Yp(355), 110, {1, 1, 1}, 0.6);
+        ellipse(cr, X(485), Yp(340 - kTankNodeTreads + 1), 66, 6);
         fillOutline2(cr, hex(0x8aa0d0), hex(0x4a5a8a), 3);
         // Stats: captions left of the values the game draws.
-        roundRect(cr, X(650), Yp(520), 330, 200, 18);
+        roundRect(cr, X(650), Yp(520), 330, 216, 18);
         fillOutline2(cr, hex(0xfffaf0), hex(0xf0e4c8), 3);
         TextStyle cap = inkText(24, hex(0x4a3a2a));
         drawText(cr, "攻击力:", X(735), Yp(455), cap);

@@ -26,6 +26,8 @@ const Palette kPalettes[3] = {
 constexpr double kCastleRight = 232;
 const double kSurface[3] = {80, 275, 475};
 constexpr double kSlab = 28;
+// The tank slots' heights (left and right columns alike); the tanks' treads rest on the pad tops.
+const double kSlotY[3] = {165, 360, 560};
 
 double Y(double y) {
     return 720 - y;
@@ -189,9 +191,9 @@ void castle(cairo_t* cr, const Palette& p, Rng& rng) {
             drawStar(cr, bx, Y(by - 26), 11, hex(0xffd23a));
         }
     }
-    // Balconies: pad tops at 510, 310, 115, 35 high, for the slots at x 120.
-    for (double padTop : {510.0, 310.0, 115.0}) {
-        double y = Y(padTop);
+    // Balconies for the slots at x 120, 36 high, under the tanks' treads.
+    for (double slotY : kSlotY) {
+        double y = Y(slotY - kTankNodeTreads);
         polygon(cr, {{50, y + 35}, {190, y + 35}, {170, y + 62}, {70, y + 62}});
         fillOutline(cr, darken(p.stone, 0.2), 4);
         roundRect(cr, 42, y, 156, 36, 6);
@@ -208,7 +210,7 @@ void castle(cairo_t* cr, const Palette& p, Rng& rng) {
 
 void rightPads(cairo_t* cr, const Palette& p) {
     for (int f = 0; f < 3; ++f) {
-        double top = Y(kSurface[f] + 35), bottom = Y(kSurface[f]);
+        double top = Y(kSlotY[f] - kTankNodeTreads), bottom = Y(kSurface[f]);
         roundRect(cr, 1090, top, 140, bottom - top + 4, 8);
         fillOutline2(cr, lighten(p.floorTop, 0.2), darken(p.stone, 0.15), 4);
         cairo_move_to(cr, 1100, top + 8);

@@ -264,7 +264,8 @@ void loading(Output& out) {
 
 void factory(Output& out) {
     Rng rng("factory");
-    const double frameX[6] = {305, 640, 980, 305, 640, 980}, frameY[6] = {480, 480, 480, 225, 225, 225};
+    const double tankY[6] = {455, 455, 455, 205, 205, 205};
+    const double frameX[6] = {305, 640, 980, 305, 640, 980};
     const double hurtX[6] = {315, 650, 990, 315, 650, 990}, hurtY[6] = {415, 415, 415, 165, 160, 165};
     const double speedX[6] = {360, 695, 1035, 360, 695, 1035}, speedY[6] = {388, 388, 388, 138, 133, 138};
     const double levelX[6] = {385, 725, 1065, 385, 725, 1065}, levelY[6] = {560, 560, 560, 310, 310, 310};
@@ -296,10 +297,12 @@ void factory(Output& out) {
         drawBanner(cr, 640, 42, 420, 76, "坦克工厂", hex(0x3a6ad0));
         diamondPill(cr);
         for (int i = 0; i < 6; ++i) {
-            // The card reaches from above the level tag down below the speed label.
-            double cx = frameX[i], top = Y(levelY[i] + 30), bottom = Y(speedY[i] - 24);
+            // The card reaches from above the level tag down below the speed label, whose row must stay on
+            // the paper inside the frame.
+            double cx = frameX[i], top = Y(levelY[i] + 30), bottom = Y(speedY[i] - 34);
             drawPanel(cr, cx - 125, top, 250, bottom - top, hex(0x7a8aa0), hex(0xf4f0e4));
-            ellipse(cr, cx, Y(frameY[i] - 70), 70, 12);
+            // The tank's shadow under its treads, clear of the damage number below.
+            ellipse(cr, cx, Y(tankY[i] - kTankNodeTreads + 2), 52, 6);
             fillFlat(cr, {0, 0, 0}, 0.2);
             drawText(cr, kTankNames[i], cx - 62, Y(levelY[i]), inkText(24, hex(0x3a2a1a)));
             roundRect(cr, levelX[i] - 38, Y(levelY[i]) - 16, 76, 32, 12);
@@ -312,8 +315,10 @@ void factory(Output& out) {
         out.jpg("factorylayer/bg.jpg", c, 90);
     }
     {
-        Canvas c(272, 236);
-        drawMarkerFrame(c.cr(), 136, 118, 272, 236, 26, hex(0xffd83a));
+        // The frame positions stand a few pixels above the cards' middles: the marker is drawn 6 px below
+        // the picture's centre so that it hugs the card.
+        Canvas c(272, 264);
+        drawMarkerFrame(c.cr(), 136, 138, 272, 252, 26, hex(0xffd83a));
         out.png("factorylayer/case-0.png", c);
     }
     {

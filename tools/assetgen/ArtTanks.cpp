@@ -15,7 +15,8 @@ struct TankLook {
     bool hover;
 };
 
-// Barrels point steeply up so the muzzle sits near where the bullets appear: 20 px ahead, 50 px up.
+// Barrels point steeply up so that in the tank node (drawTankAtlas) the muzzle sits where the bullets
+// appear: 20 px ahead, 50 px up.
 const TankLook kLooks[6] = {
     {hex(0x63b043), hex(0x3d7a2a), 48, 12, 50, false}, // 0: army green, crossed marks
     {hex(0xe5392c), hex(0x222228), 36, 20, 60, false}, // 1: beetle, a short fat mortar
@@ -247,8 +248,12 @@ void drawTankAtlas(Output& out, int type) {
     std::vector<Frame> frames;
     auto frame = [&](const std::string& fname, const TankPose& p) {
         // Centred on the tank's origin; tall enough for the muzzle flash above and the hover glow below.
+        // The node shows the tank a little smaller and lifted: the drawing's treads (+50) end
+        // kTankNodeTreads below the origin (the factory writes numbers 40 px below it), and its muzzles
+        // (about 44 px up) come to where the bullets appear.
         auto c = std::make_shared<Canvas>(170, 196);
-        cairo_translate(c->cr(), 85, 98);
+        cairo_translate(c->cr(), 85, 98 + kTankNodeTreads - kTankNodeScale * 50);
+        cairo_scale(c->cr(), kTankNodeScale, kTankNodeScale);
         drawTank(c->cr(), type, p);
         frames.push_back({fname, c});
     };

@@ -31,13 +31,13 @@ class MonkeyController : public Controller {
           mRng(o.seed * 1000003 + report.sessions) {
         if (o.guided) {
             // By turns: one tank and no shopping (the first battle of a fresh store then meets the
-            // skill teaching), the full player, and no tank at all (every battle lost: revives,
-            // giving up, the restart box).
+            // skill teaching), no tank at all (every battle lost: revives while the diamonds last,
+            // giving up, the restart box), and the full player.
             PlayerOptions p;
             int kind = static_cast<int>(report.sessions % 3);
-            p.shop = kind == 1;
-            p.maxTanks = kind == 0 ? 1 : kind == 1 ? 6 : 0;
-            p.restartAfterDefeat = kind != 1;
+            p.shop = kind == 2;
+            p.maxTanks = kind == 0 ? 1 : kind == 1 ? 0 : 6;
+            p.restartAfterDefeat = kind != 2;
             mGuide = makeGuide(p, checker, mGuideReport);
         }
     }
