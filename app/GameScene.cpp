@@ -6,7 +6,6 @@
 #include "battle/GameLayer.h"
 #include "data/GameData.h"
 #include "engine/platform/PlatformServices.h"
-#include "engine/render/TextureCache.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,10 +21,7 @@ bool GameScene::init() {
     mf::music().playBackgroundMusic("music/fight.mp3", true);
     mFrameCounter = 0;
     addChild(LoadLayer::create(), 100, "LoadLayer");
-    // The map is the battle layer's biggest picture: decoded and uploaded while the loading screen is
-    // up, so the frame that builds the layer does not wait for it.
-    mf::TextureCache::getInstance().addImageDeferred(
-        GameLayer::mapPicture(GameData::getInstance()->getNowSelectPass()));
+    GameLayer::loadPicturesAhead(GameData::getInstance()->getNowSelectPass());
     scheduleUpdate();
     return true;
 }
