@@ -284,3 +284,25 @@ TEST(AssetTree, TankFramesStandOnTheirTreadsAndFireFromTheirMuzzle) {
         }
     }
 }
+
+TEST(AssetTree, BottomFloorLiftLeavesTheSkillBarsCountersInView) {
+    // The bottom floor's lift stands at y 140 over the skill bar, whose prop counters are centred at
+    // y 85 and drawn before the lift; no lift frame may reach down over their line.
+    constexpr float kLiftY = 140, kCounterY = 85;
+    std::string error;
+    auto counter = mf::parseBMFont(readFile(kRoot / "propnum.fnt"), error);
+    ASSERT_TRUE(counter) << error;
+    const float counterTop = kCounterY + counter->lineHeight / 2.0f;
+    for (int f = 0; f <= 2; ++f) {
+        const std::string name = "gamelayer/hole/converhole-" + std::to_string(f) + ".png";
+        mf::Image img = decode(kRoot / name);
+        ASSERT_FALSE(img.empty()) << name;
+        int lowestRow = -1;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                if (img.pixel(x, y)[3] >= 32) lowestRow = y;
+        ASSERT_GE(lowestRow, 0) << name << " is empty";
+        const float bottom = kLiftY + img.height / 2.0f - (lowestRow + 1); // y up in the game
+        EXPECT_GE(bottom, counterTop) << name << " covers the prop counter of skill 0";
+    }
+}

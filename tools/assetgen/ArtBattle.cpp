@@ -79,12 +79,14 @@ void holes(Output& out) {
     for (int f = 0; f < 3; ++f) {
         double rot = f * 2 * M_PI / 9;
         {
+            // The lift stands in the upper part of its picture: the bottom floor's lift is centred
+            // 55 px above the skill bar's prop counters, which it must leave in view.
             Canvas c(116, 156);
-            swirl(c.cr(), 58, 78, 50, 70, rot, hex(0x0a3a2a), hex(0x2ac87a), hex(0xb8ffd0));
+            swirl(c.cr(), 58, 58, 50, 50, rot, hex(0x0a3a2a), hex(0x2ac87a), hex(0xb8ffd0));
             {
                 // The lift carries monsters up to the next floor.
                 Saved up(c.cr());
-                cairo_translate(c.cr(), 58, 78);
+                cairo_translate(c.cr(), 58, 58);
                 cairo_rotate(c.cr(), -M_PI / 2);
                 drawArrow(c.cr(), 0, 0, 34, 36, 1, hex(0xeaffea));
             }
