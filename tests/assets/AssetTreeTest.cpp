@@ -306,3 +306,39 @@ TEST(AssetTree, BottomFloorLiftLeavesTheSkillBarsCountersInView) {
         EXPECT_GE(bottom, counterTop) << name << " covers the prop counter of skill 0";
     }
 }
+
+TEST(AssetTree, FactorySelectionFrameNeverCrossesTheHintBesideItsTank) {
+    // Top row of the tank factory: the frame around tank i and the hint that stands beside it while
+    // it is selected (upgrade hint on the left, unlock hint on the right), at both scales of the
+    // frame's pulse.
+    struct Hint {
+        const char* picture;
+        float x[3];
+    };
+    const float frameX[3] = {305, 640, 980}, frameY = 480, hintY = 500;
+    const Hint hints[] = {{"factorylayer/uplevel.png", {150, 490, 830}},
+                          {"factorylayer/unlock.png", {450, 785, 1125}}};
+    mf::Image frame = decode(kRoot / "factorylayer/case-0.png");
+    ASSERT_FALSE(frame.empty());
+    for (const Hint& h : hints) {
+        mf::Image hint = decode(kRoot / h.picture);
+        ASSERT_FALSE(hint.empty()) << h.picture;
+        for (int i = 0; i < 3; ++i)
+            for (float scale : {1.0f, 1.1f}) {
+                int crossed = 0;
+                for (int py = 0; py < hint.height; ++py)
+                    for (int px = 0; px < hint.width; ++px) {
+                        if (hint.pixel(px, py)[3] < 128) continue;
+                        const float x = h.x[i] - hint.width / 2.0f + px + 0.5f,
+                                    y = hintY + hint.height / 2.0f - py - 0.5f; // y up in the game
+                        const int fx = static_cast<int>(
+                                      std::floor((x - frameX[i]) / scale + frame.width / 2.0f)),
+                                  fy = static_cast<int>(
+                                      std::floor((frameY - y) / scale + frame.height / 2.0f));
+                        if (fx < 0 || fy < 0 || fx >= frame.width || fy >= frame.height) continue;
+                        if (frame.pixel(fx, fy)[3] >= 128) ++crossed;
+                    }
+                EXPECT_EQ(crossed, 0) << h.picture << " beside tank " << i << " at frame scale " << scale;
+            }
+    }
+}
