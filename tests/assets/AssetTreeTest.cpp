@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 using namespace assets_test;
 namespace fs = std::filesystem;
@@ -307,38 +308,61 @@ TEST(AssetTree, BottomFloorLiftLeavesTheSkillBarsCountersInView) {
     }
 }
 
-TEST(AssetTree, FactorySelectionFrameNeverCrossesTheHintBesideItsTank) {
-    // Top row of the tank factory: the frame around tank i and the hint that stands beside it while
-    // it is selected (upgrade hint on the left, unlock hint on the right), at both scales of the
-    // frame's pulse.
-    struct Hint {
-        const char* picture;
-        float x[3];
+// Opaque pixels of picture `top` (centred at tx, ty) that lie over opaque pixels of picture `under`
+// (centred at ux, uy, drawn at `scale`), in the game's y-up design pixels.
+static int pixelsCrossing(const mf::Image& top, float tx, float ty, const mf::Image& under, float ux,
+                          float uy, float scale) {
+    int crossed = 0;
+    for (int py = 0; py < top.height; ++py)
+        for (int px = 0; px < top.width; ++px) {
+            if (top.pixel(px, py)[3] < 128) continue;
+            const float x = tx - top.width / 2.0f + px + 0.5f, y = ty + top.height / 2.0f - py - 0.5f;
+            const int fx = static_cast<int>(std::floor((x - ux) / scale + under.width / 2.0f)),
+                      fy = static_cast<int>(std::floor((uy - y) / scale + under.height / 2.0f));
+            if (fx < 0 || fy < 0 || fx >= under.width || fy >= under.height) continue;
+            if (under.pixel(fx, fy)[3] >= 128) ++crossed;
+        }
+    return crossed;
+}
+
+TEST(AssetTree, SelectionFramesNeverCrossTheTagsBesideTheirItem) {
+    // Each tag and the frame around the item it stands beside while that item is selected: the
+    // factory's top row (upgrade hint left, unlock hint right; the frame pulses to 1.1) and the
+    // build panel's cases with their built badges.
+    struct Case {
+        const char *tag, *frame;
+        float tagX[3], tagY, frameX[3], frameY;
+        std::vector<float> scales;
     };
-    const float frameX[3] = {305, 640, 980}, frameY = 480, hintY = 500;
-    const Hint hints[] = {{"factorylayer/uplevel.png", {150, 490, 830}},
-                          {"factorylayer/unlock.png", {450, 785, 1125}}};
-    mf::Image frame = decode(kRoot / "factorylayer/case-0.png");
-    ASSERT_FALSE(frame.empty());
-    for (const Hint& h : hints) {
-        mf::Image hint = decode(kRoot / h.picture);
-        ASSERT_FALSE(hint.empty()) << h.picture;
+    const Case cases[] = {
+        {"factorylayer/uplevel.png",
+         "factorylayer/case-0.png",
+         {150, 490, 830},
+         500,
+         {305, 640, 980},
+         480,
+         {1.0f, 1.1f}},
+        {"factorylayer/unlock.png",
+         "factorylayer/case-0.png",
+         {450, 785, 1125},
+         500,
+         {305, 640, 980},
+         480,
+         {1.0f, 1.1f}},
+        {"gamelayer/tankbox/builded.png",
+         "gamelayer/tankbox/case.png",
+         {495, 695, 895},
+         255,
+         {440, 650, 860},
+         235,
+         {1.0f}},
+    };
+    for (const Case& c : cases) {
+        mf::Image tag = decode(kRoot / c.tag), frame = decode(kRoot / c.frame);
+        ASSERT_FALSE(tag.empty() || frame.empty()) << c.tag;
         for (int i = 0; i < 3; ++i)
-            for (float scale : {1.0f, 1.1f}) {
-                int crossed = 0;
-                for (int py = 0; py < hint.height; ++py)
-                    for (int px = 0; px < hint.width; ++px) {
-                        if (hint.pixel(px, py)[3] < 128) continue;
-                        const float x = h.x[i] - hint.width / 2.0f + px + 0.5f,
-                                    y = hintY + hint.height / 2.0f - py - 0.5f; // y up in the game
-                        const int fx = static_cast<int>(
-                                      std::floor((x - frameX[i]) / scale + frame.width / 2.0f)),
-                                  fy = static_cast<int>(
-                                      std::floor((frameY - y) / scale + frame.height / 2.0f));
-                        if (fx < 0 || fy < 0 || fx >= frame.width || fy >= frame.height) continue;
-                        if (frame.pixel(fx, fy)[3] >= 128) ++crossed;
-                    }
-                EXPECT_EQ(crossed, 0) << h.picture << " beside tank " << i << " at frame scale " << scale;
-            }
+            for (float scale : c.scales)
+                EXPECT_EQ(pixelsCrossing(tag, c.tagX[i], c.tagY, frame, c.frameX[i], c.frameY, scale), 0)
+                    << c.tag << " beside item " << i << " at frame scale " << scale;
     }
 }

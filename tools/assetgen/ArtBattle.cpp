@@ -512,14 +512,16 @@ void drawBuildPanel(Output& out) {
         out.png("gamelayer/tankbox/tank-" + std::to_string(t) + ".png", c);
     }
     {
-        Canvas c(100, 44);
+        // The badge stands 35 to 55 px right of its case's middle; it stays narrow enough that the case
+        // marker's right side never crosses it.
+        Canvas c(72, 44);
         cairo_t* cr = c.cr();
         Saved s(cr);
-        cairo_translate(cr, 50, 22);
+        cairo_translate(cr, 36, 22);
         cairo_rotate(cr, -0.18);
-        roundRect(cr, -44, -16, 88, 32, 8);
-        fillOutline2(cr, hex(0x6ae06a), hex(0x2a9a3a), 4);
-        TextStyle t = titleText(20, {1, 1, 1}, {1, 1, 1});
+        roundRect(cr, -31, -15, 62, 30, 8);
+        fillOutline2(cr, hex(0x6ae06a), hex(0x2a9a3a), 3);
+        TextStyle t = titleText(15, {1, 1, 1}, {1, 1, 1});
         t.shadow = 0;
         t.outlineWidth = 2.5;
         drawText(cr, "已建造", 0, 0, t);
