@@ -9,6 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace {
+constexpr int kPicturesAheadFrame = 2;
+}
+
 mf::Ref<GameScene> GameScene::create() {
     mf::Ref<GameScene> scene(new GameScene());
     scene->mFrameCounter = 0;
@@ -21,7 +25,6 @@ bool GameScene::init() {
     mf::music().playBackgroundMusic("music/fight.mp3", true);
     mFrameCounter = 0;
     addChild(LoadLayer::create(), 100, "LoadLayer");
-    GameLayer::loadPicturesAhead(GameData::getInstance()->getNowSelectPass());
     scheduleUpdate();
     return true;
 }
@@ -30,6 +33,12 @@ void GameScene::update(float) {
     if (!getChildByName("LoadLayer")) return;
     // The first 101 calls only count, so the battle appears on the 102nd frame however fast the device.
     if (mFrameCounter <= 100) {
+        // The battle layer's pictures decode and upload while the loading screen is up; asked for a few
+        // frames in, so the frame that opens the loading screen does not also start their decodes.
+        if (mFrameCounter == kPicturesAheadFrame)
+            GameLayer::loadPicturesAhead(GameData::getInstance()->getNowSelectPass());
+        else if (mFrameCounter == kPicturesAheadFrame + 2)
+            GameLayer::loadTankBoxPicturesAhead();
         ++mFrameCounter;
         return;
     }

@@ -102,7 +102,6 @@ void GameLayer::loadPicturesAhead(int pass) {
         cache.addImageDeferred(info.picture);
     for (const char* font : {kPropFont, kWellenFont, kCutDownFont})
         mf::Label::loadBitmapFontAhead(font);
-    loadTankBoxPicturesAhead();
 }
 
 void GameLayer::createMapSprite() {
