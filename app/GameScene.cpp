@@ -6,9 +6,12 @@
 #include "battle/GameLayer.h"
 #include "data/GameData.h"
 #include "engine/platform/PlatformServices.h"
-#include "engine/render/TextureCache.h"
 
 #include <nlohmann/json.hpp>
+
+namespace {
+constexpr int kPicturesAheadFrame = 2;
+}
 
 mf::Ref<GameScene> GameScene::create() {
     mf::Ref<GameScene> scene(new GameScene());
@@ -22,10 +25,6 @@ bool GameScene::init() {
     mf::music().playBackgroundMusic("music/fight.mp3", true);
     mFrameCounter = 0;
     addChild(LoadLayer::create(), 100, "LoadLayer");
-    // The map is the battle layer's biggest picture: decoded and uploaded while the loading screen is
-    // up, so the frame that builds the layer does not wait for it.
-    mf::TextureCache::getInstance().addImageDeferred(
-        GameLayer::mapPicture(GameData::getInstance()->getNowSelectPass()));
     scheduleUpdate();
     return true;
 }
@@ -34,6 +33,12 @@ void GameScene::update(float) {
     if (!getChildByName("LoadLayer")) return;
     // The first 101 calls only count, so the battle appears on the 102nd frame however fast the device.
     if (mFrameCounter <= 100) {
+        // The battle layer's pictures decode and upload while the loading screen is up; asked for a few
+        // frames in, so the frame that opens the loading screen does not also start their decodes.
+        if (mFrameCounter == kPicturesAheadFrame)
+            GameLayer::loadPicturesAhead(GameData::getInstance()->getNowSelectPass());
+        else if (mFrameCounter == kPicturesAheadFrame + 2)
+            GameLayer::loadTankBoxPicturesAhead();
         ++mFrameCounter;
         return;
     }

@@ -16,6 +16,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/ProgressTimer.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "panels/MyBox.h"
 
 #include <nlohmann/json.hpp>
@@ -79,6 +80,30 @@ std::string GameLayer::mapPicture(int pass) {
     return numbered("gamelayer/map/map-%d.jpg", pass % 3);
 }
 
+namespace {
+constexpr const char* kHeartPicture = "gamelayer/heart.png";
+constexpr const char* kBloodBarPicture = "gamelayer/heroblood-0.png";
+constexpr const char* kBloodPicture = "gamelayer/heroblood-1.png";
+constexpr const char* kSelectCasePicture = "gamelayer/selectcase-0.png";
+constexpr const char* kWordBgPicture = "gamelayer/wordbg.png";
+constexpr const char* kOkTipPicture = "gamelayer/oktip.png";
+constexpr const char* kPropFont = "propnum.fnt";
+constexpr const char* kWellenFont = "gamelayer/wellen-number.fnt";
+constexpr const char* kCutDownFont = "gamelayer/cutdown-number.fnt";
+} // namespace
+
+void GameLayer::loadPicturesAhead(int pass) {
+    auto& cache = mf::TextureCache::getInstance();
+    cache.addImageDeferred(mapPicture(pass)); // the biggest first
+    for (const char* file : {kHeartPicture, kBloodBarPicture, kBloodPicture, kSelectCasePicture,
+                             kWordBgPicture, kOkTipPicture, kConverHolePictures[0], kCreateHolePictures[0]})
+        cache.addImageDeferred(file);
+    for (const PersonInfo& info : kPersons)
+        cache.addImageDeferred(info.picture);
+    for (const char* font : {kPropFont, kWellenFont, kCutDownFont})
+        mf::Label::loadBitmapFontAhead(font);
+}
+
 void GameLayer::createMapSprite() {
     GameData* data = GameData::getInstance();
     addChild(spriteAt(mapPicture(mNowSelectPass), kMapPosition));
@@ -89,14 +114,14 @@ void GameLayer::createMapSprite() {
         price->setTextColor(mf::Color3B::black());
         price->setPosition(x, kSkillPriceY);
         addChild(price);
-        auto props = mf::Label::createWithBMFont("propnum.fnt", std::to_string(data->getPropAmount(i)));
+        auto props = mf::Label::createWithBMFont(kPropFont, std::to_string(data->getPropAmount(i)));
         props->setPosition(i < 3 ? x + kPropCounterShift : x, kPropCounterY);
         addChild(props, 0, numbered("PropLabel-%d", i));
     }
 
-    addChild(spriteAt("gamelayer/heart.png", kHeartPosition), 1);
-    addChild(spriteAt("gamelayer/heroblood-0.png", kBloodBarPosition), 1);
-    auto blood = mf::ProgressTimer::create(mf::Sprite::create("gamelayer/heroblood-1.png"));
+    addChild(spriteAt(kHeartPicture, kHeartPosition), 1);
+    addChild(spriteAt(kBloodBarPicture, kBloodBarPosition), 1);
+    auto blood = mf::ProgressTimer::create(mf::Sprite::create(kBloodPicture));
     blood->setType(mf::ProgressTimer::Type::Bar);
     blood->setMidpoint({0, 0});
     blood->setBarChangeRate({1, 0});
@@ -115,20 +140,18 @@ void GameLayer::createMapSprite() {
     schedule("holeAction", kHoleSeconds, [this](float dt) { holeAction(dt); });
 
     float labelY = mVisibleSize.height / 10 - 13;
-    auto wellen = mf::Label::createWithBMFont("gamelayer/wellen-number.fnt",
-                                              std::to_string(mNowWellen) + "/" +
-                                                  std::to_string(waveCount(mNowSelectPass)));
+    auto wellen = mf::Label::createWithBMFont(kWellenFont, std::to_string(mNowWellen) + "/" +
+                                                               std::to_string(waveCount(mNowSelectPass)));
     wellen->setPosition(kWellenLabelX, labelY);
     addChild(wellen, 0, "WellenLabel");
-    auto diamonds =
-        mf::Label::createWithBMFont("gamelayer/wellen-number.fnt", std::to_string(data->getDiamondAmount()));
+    auto diamonds = mf::Label::createWithBMFont(kWellenFont, std::to_string(data->getDiamondAmount()));
     diamonds->setPosition(kDiamondLabelX, labelY);
     addChild(diamonds, 0, "DiamondLabel");
 
-    addChild(spriteAt("gamelayer/selectcase-0.png", mCasePositions[mSelectIndex]), 0, "SelectCase");
+    addChild(spriteAt(kSelectCasePicture, mCasePositions[mSelectIndex]), 0, "SelectCase");
     setSelectCase();
 
-    auto cutDown = mf::Label::createWithBMFont("gamelayer/cutdown-number.fnt", std::to_string(mCutDownNum));
+    auto cutDown = mf::Label::createWithBMFont(kCutDownFont, std::to_string(mCutDownNum));
     cutDown->setPosition(kCutDownPosition);
     addChild(cutDown, 1, "CutDownLabel");
 
@@ -140,14 +163,14 @@ void GameLayer::createMapSprite() {
         addChild(person, 0, numbered("Person-%d", k));
         mPersons.push_back(person);
         mf::Vec2 bubble{info.x + kWordOffsetX, info.y};
-        addChild(spriteAt("gamelayer/wordbg.png", bubble), 0, numbered("WordBg-%d", k));
+        addChild(spriteAt(kWordBgPicture, bubble), 0, numbered("WordBg-%d", k));
         auto line = mf::Label::createWithSystemFont(info.line, "Arial", 12);
         line->setTextColor(mf::Color3B::black());
         line->setPosition(bubble);
         addChild(line, 0, numbered("WordLabel-%d", k));
     }
 
-    addChild(spriteAt("gamelayer/oktip.png", kOkTipStart), 0, "OkTip");
+    addChild(spriteAt(kOkTipPicture, kOkTipStart), 0, "OkTip");
     okTipMove();
 }
 

@@ -30,8 +30,13 @@ class GameLayer : public mf::Layer {
 
     // --- set-up and map ---
     void createMapSprite();
-    // The map picture of a pass (so the loading screen can have it ready before the layer is built).
+    // The map picture of a pass.
     static std::string mapPicture(int pass);
+    // Asks for every picture and bitmap font the layer shows when it is built, so they decode and
+    // upload while the loading screen is up and the frame that builds the layer waits for none.
+    static void loadPicturesAhead(int pass);
+    // The same for the tank build panel, which opens on the first OK of a fight.
+    static void loadTankBoxPicturesAhead();
     void holeAction(float dt);
     void pauseGame();
     void resumeGame();

@@ -31,13 +31,14 @@ constexpr std::array<const char*, kTankTypes> kPropLabelNames = {"PropLabel-0", 
 } // namespace
 
 void GameLayer::requestTankSkill(int skill) {
-    TankSkill* skills = TankSkill::getInstance();
-    if (skills->getSkillState()) return; // one skill at a time; asking again costs nothing
     if (skill < 0 || skill >= kTankTypes) return;
     if (!mTankTypeBuilt[skill]) {
+        // Asked for even while another skill plays: the player learns which tank to build.
         MyBox::getInstance()->getTip(this, 6, skill, -1, -1);
         return;
     }
+    TankSkill* skills = TankSkill::getInstance();
+    if (skills->getSkillState()) return; // one skill at a time; asking again costs nothing
     GameData* data = GameData::getInstance();
     const int props = data->getPropAmount(skill);
     if (props >= 1) {

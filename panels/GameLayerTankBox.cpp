@@ -9,6 +9,7 @@
 #include "data/Numbered.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 
 #include <string>
 
@@ -38,6 +39,14 @@ const mf::Vec2 kUnitPosition{875, 360};
 constexpr float kDetailFontSize = 20;
 constexpr float kNameFontSize = 30;
 
+constexpr const char* kPanelBgPicture = "gamelayer/tankbox/bg.png";
+constexpr const char* kTankCasePicture = "gamelayer/tankbox/tank-%d.png";
+constexpr const char* kSkillPicture = "gamelayer/skill-%d.png";
+constexpr const char* kBuiltPicture = "gamelayer/tankbox/builded.png";
+constexpr const char* kLockPicture = "gamelayer/tankbox/lock.png";
+constexpr const char* kCasePicture = "gamelayer/tankbox/case.png";
+constexpr const char* kPriceFont = "gamelayer/tankbox/property-number.fnt";
+
 void addSprite(mf::Node* parent, const std::string& file, mf::Vec2 pos, const std::string& name) {
     auto sprite = mf::Sprite::create(file);
     sprite->setPosition(pos);
@@ -57,40 +66,50 @@ void setLabel(mf::Node* panel, const char* name, const std::string& text) {
 
 } // namespace
 
+void GameLayer::loadTankBoxPicturesAhead() {
+    auto& cache = mf::TextureCache::getInstance();
+    for (const char* file : {kPanelBgPicture, kBuiltPicture, kLockPicture, kCasePicture})
+        cache.addImageDeferred(file);
+    for (int t = 0; t < kTankTypes; ++t) {
+        cache.addImageDeferred(numbered(kTankCasePicture, t));
+        cache.addImageDeferred(numbered(kSkillPicture, t));
+    }
+    mf::Label::loadBitmapFontAhead(kPriceFont);
+}
+
 void GameLayer::createTankBox() {
     GameData* data = GameData::getInstance();
     int base = mSelectIndex % 2 == 1 ? kRightSideBase : 0;
     auto panel = mf::Node::create();
-    auto bg = mf::Sprite::create("gamelayer/tankbox/bg.png");
+    auto bg = mf::Sprite::create(kPanelBgPicture);
     bg->setPosition(kPanelBgPosition);
     panel->addChild(bg);
     for (int i = 0; i < kCases; ++i) {
         int t = base + i;
         mf::Vec2 casePos = mTankBoxPositions[static_cast<size_t>(i)];
-        addSprite(panel, numbered("gamelayer/tankbox/tank-%d.png", t), casePos,
-                  numbered("CreateTankBox-Tank-%d", t));
-        addSprite(panel, numbered("gamelayer/skill-%d.png", t), {casePos.x, kSkillIconY},
+        addSprite(panel, numbered(kTankCasePicture, t), casePos, numbered("CreateTankBox-Tank-%d", t));
+        addSprite(panel, numbered(kSkillPicture, t), {casePos.x, kSkillIconY},
                   numbered("CreateTankBox-TankSkill-%d", t));
         bool unlocked = data->getTankState(t);
         if (unlocked && isTankBuilded(t))
-            addSprite(panel, "gamelayer/tankbox/builded.png", {kBadgeX + kBadgeStep * i, kBadgeY},
+            addSprite(panel, kBuiltPicture, {kBadgeX + kBadgeStep * i, kBadgeY},
                       numbered("CreateTankBox-Builded-%d", t));
         if (!unlocked)
-            addSprite(panel, "gamelayer/tankbox/lock.png", {casePos.x, casePos.y + kLockRise},
+            addSprite(panel, kLockPicture, {casePos.x, casePos.y + kLockRise},
                       numbered("CreateTankBox-Lock-%d", t));
     }
     setCreateTankBoxCaseIndex(base);
 
     addDetailLabel(panel, "Arial", kHurtPosition, "CreateTankBox-HurtLabel");
     addDetailLabel(panel, "Arial", kSpeedPosition, "CreateTankBox-SpeedLabel");
-    auto price = mf::Label::createWithBMFont("gamelayer/tankbox/property-number.fnt", "");
+    auto price = mf::Label::createWithBMFont(kPriceFont, "");
     price->setPosition(kPricePosition);
     panel->addChild(price, 0, "CreateTankBox-PriceLabel");
     // The unit word has always been set in this family name.
     addDetailLabel(panel, "Arail", kUnitPosition, "CreateTankBox-UnitLabel");
     setLabel(panel, "CreateTankBox-UnitLabel", std::string(kWordDiamond));
 
-    addSprite(panel, "gamelayer/tankbox/case.png", mTankBoxPositions[static_cast<size_t>(mTankBoxIndex)],
+    addSprite(panel, kCasePicture, mTankBoxPositions[static_cast<size_t>(mTankBoxIndex)],
               "CreateTankBox-Case");
     addChild(panel, kPanelZ, kPanelName);
     updateTankBox();

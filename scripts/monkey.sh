@@ -43,7 +43,8 @@ while [ "$played" -lt "$total" ]; do
     "$build/moatfall" --headless --assets "$build/assets" --frames "$left" --keys "$keys" --store "$store" \
       --seed "$seed" --now "2026-12-$(printf %02d "$day") 10:00" --frame-times "$work/ft" > "$out" 2>&1 || status=$?
     processes=$(( processes + 1 ))
-    ran=$(tail -n 1 "$work/ft" 2>/dev/null | cut -d' ' -f1)
+    # No frame-time file (the binary did not even start) counts as no frame played.
+    ran=$(tail -n 1 "$work/ft" 2>/dev/null | cut -d' ' -f1 || true)
     ran=${ran:-0}
     if [ "$status" -ne 0 ] || grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: " "$out"; then
       echo "monkey: seed $seed part $part FAILED (exit $status after $ran frames): $out"

@@ -337,7 +337,9 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> owned) {
         }
         backend->present();
         if (frameTimes.isOpen())
-            frameTimes.record(tick, workStart, FrameTimeLog::now(), director.takesKeys());
+            frameTimes.record(
+                tick, workStart, FrameTimeLog::now(), director.takesKeys(),
+                RenderServices::get().renderer ? RenderServices::get().renderer->endFrameSeconds() : 0);
     }
     keepLibrariesLoadedForLeakReports();
     return status;

@@ -18,9 +18,10 @@ class FrameTimeLog {
     bool isOpen() const { return mFile != nullptr; }
     // Seconds on the system's monotonic clock, the one other processes can compare with.
     static double now();
-    // One shown frame: the last fixed step it ran, when its work began, how long the steps and the
-    // drawing took, and whether a layer took keys at its end.
-    void record(uint64_t frame, double start, double end, bool takesKeys);
+    // One shown frame: the last fixed step it ran, when its work began, how long the steps, the
+    // drawing and presenting took, whether a layer took keys at its end, and how much of that the
+    // renderer spent presenting (`presentSeconds`: the driver and the display, not the game).
+    void record(uint64_t frame, double start, double end, bool takesKeys, double presentSeconds);
 
   private:
     std::FILE* mFile = nullptr;

@@ -152,6 +152,10 @@ Ref<Label> Label::createWithBMFont(const std::string& fntFile, const std::string
     return label;
 }
 
+void Label::loadBitmapFontAhead(const std::string& fntFile) {
+    loadBitmapFont(fntFile);
+}
+
 void Label::setString(const std::string& text) {
     if (text == mText) return;
     mText = text;

@@ -18,6 +18,8 @@ class Label : public Node {
     // fntFile is a BMFont text-format file found through the search paths.
     static Ref<Label> createWithBMFont(const std::string& fntFile, const std::string& text,
                                        TextHAlignment align = TextHAlignment::Left);
+    // Reads a bitmap font and asks for its pages now, so a label made with it later waits for nothing.
+    static void loadBitmapFontAhead(const std::string& fntFile);
     Label();
     ~Label() override;
     const char* className() const override { return "Label"; }

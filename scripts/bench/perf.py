@@ -10,9 +10,11 @@ Rows printed for each core set:
            threads as cores
   memory   peak resident memory of a headless pass-20 battle (median of the runs), divided by the
            decoded bytes of every picture that battle loaded
-  frame    longest frame after start-up loading ends, pass-20 battle in a real window under Xvfb: the
-           work of one shown frame (steps, drawing, presenting, which may wait for the display), and
-           the longest gap between two shown frames, with the refreshes missed (gaps over 1.5 frames)
+  frame    longest frame after start-up loading ends, pass-20 battle with a tank in a real window under
+           Xvfb: the game's own work in one shown frame (its steps and drawing, without the renderer's
+           present, where the software GL driver rasterises and waits for the display), the whole
+           work with presenting, and the longest gap between two shown frames, with the refreshes
+           missed (gaps over 1.5 frames)
   fs       stat/access/open calls per frame in the running battle (strace, two run lengths subtracted)
 Needs Xvfb and strace. Medians of --repeat runs where a figure is timed.
 """
@@ -32,9 +34,11 @@ PICTURE = re.compile(r'"([^"]+\.(?:png|jpg))"')
 # System calls that look a path up on disk or open a file.
 FS_CALLS = ("stat", "lstat", "newfstatat", "statx", "access", "faccessat", "faccessat2", "open", "openat")
 # A pass-20 battle: start on the pass selection (as after a battle) with pass 20 chosen, OK there, then
-# down to the start item of the recommendation screen and OK.
+# down to the start item of the recommendation screen and OK; once the fight runs, OK on the selected
+# slot opens the build panel and OK builds tank 0 there.
 BATTLE = ["--set", "PassLevel=20", "--set", "NowSelectPass=20", "--set", "EnterStartSceneState=1",
-          "--now", "2026-12-23 10:00", "--seed", "7", "--key", "5:enter", "--key", "10:down", "--key", "15:enter"]
+          "--now", "2026-12-23 10:00", "--seed", "7", "--key", "5:enter", "--key", "10:down", "--key", "15:enter",
+          "--key", "330:enter", "--key", "350:enter"]
 FRAME_BUDGET_MS = 1000.0 / 60.0
 
 
@@ -110,7 +114,7 @@ class Run:
         return env
 
     def frame_times(self, extra, pin, headless=False):
-        """Runs in the window; returns (launch time, [(frame, start, ms, keys)], peak RSS bytes)."""
+        """Runs in the window; returns (launch time, [(frame, start, ms, keys, present ms)], peak RSS)."""
         path = self.fresh("frames") + ".txt"
         args = self.game_args(extra + ["--frame-times", path], headless)
         if pin:
@@ -127,8 +131,8 @@ class Run:
             for line in f:
                 if line.startswith("#"):
                     continue
-                frame, t, ms, keys = line.split()
-                rows.append((int(frame), float(t), float(ms), keys == "1"))
+                frame, t, ms, keys, present = line.split()
+                rows.append((int(frame), float(t), float(ms), keys == "1", float(present)))
         if not rows:
             fail(path + ": no frames written")
         return start, rows, usage.ru_maxrss * 1024
@@ -192,19 +196,21 @@ def memory_row(run, pin, battle_frames, battle_bytes, repeat):
 
 
 def frame_row(run, pin, battle_frames):
-    """Work of each shown frame (steps, drawing, presenting) and the gaps between shown frames."""
+    """Own work and whole work of each shown frame, and the gaps between shown frames."""
     _, rows, rss = run.frame_times(BATTLE + ["--frames", str(battle_frames)], pin)
     first = next((i for i, r in enumerate(rows) if r[3]), None)
     if first is None:
         fail("the window run never took keys")
     after = rows[first + 1:]
+    own = [(r[2] - r[4], r[0]) for r in after]
+    worst_own = max(own)
     worst = max(after, key=lambda r: r[2])
     gaps = [(b[1] - a[1]) * 1000 for a, b in zip(after, after[1:])]
     dropped = sum(1 for g in gaps if g > 1.5 * FRAME_BUDGET_MS)
-    return ("frame   longest %5.1f ms (frame %d) of %d after loading; %d over %.1f ms; longest gap %.1f ms, "
-            "%d refreshes missed; window peak %.0f MiB" %
-            (worst[2], worst[0], len(after), sum(1 for r in after if r[2] > FRAME_BUDGET_MS), FRAME_BUDGET_MS,
-             max(gaps), dropped, rss / 2**20))
+    return ("frame   own work: longest %5.1f ms (frame %d) of %d after loading, %d over %.1f ms; with presenting: "
+            "longest %.1f ms (frame %d), %d over; longest gap %.1f ms, %d refreshes missed; window peak %.0f MiB" %
+            (worst_own[0], worst_own[1], len(after), sum(1 for o in own if o[0] > FRAME_BUDGET_MS), FRAME_BUDGET_MS,
+             worst[2], worst[0], sum(1 for r in after if r[2] > FRAME_BUDGET_MS), max(gaps), dropped, rss / 2**20))
 
 
 def fs_row(run, pin, battle_frames):
@@ -225,6 +231,10 @@ def check_battle(run, battle_frames):
     layer = next((c for c in scene["children"] if c["name"] == "GameLayer"), None)
     if not layer or layer["fields"].get("mNowSelectPass") != 20:
         fail("the key script no longer reaches a pass-20 battle by frame %d; update BATTLE" % battle_frames)
+    names = [c["name"] for c in layer["children"]]
+    if not layer["fields"].get("mGameRunning") or "Tank-0" not in names:
+        fail("the key script no longer reaches a running fight with a tank by frame %d; update BATTLE" %
+             battle_frames)
 
 
 def start_xvfb():

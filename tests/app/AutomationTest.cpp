@@ -159,12 +159,15 @@ TEST_F(Automation, FrameTimesGiveOneLinePerFrameAndWhetherAScreenTakesKeys) {
     while (std::getline(in, line)) {
         std::istringstream words(line);
         uint64_t frame = 0;
-        double start = 0, ms = -1;
+        double start = 0, ms = -1, present = -1;
         int keys = -1;
-        ASSERT_TRUE(words >> frame >> start >> ms >> keys) << line;
+        ASSERT_TRUE(words >> frame >> start >> ms >> keys >> present) << line;
         EXPECT_EQ(frame, expected++);
         EXPECT_GE(start, lastStart);
         EXPECT_GE(ms, 0);
+        // Presenting is a part of the frame's work.
+        EXPECT_GE(present, 0) << line;
+        EXPECT_LE(present, ms) << line;
         lastStart = start;
         // The menus take keys once loading has reported back, until the recommend screen's OK in frame 7
         // hands over; the battle's loading screen takes none until its layer comes on frame 109.

@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 using namespace assets_test;
 namespace fs = std::filesystem;
@@ -282,5 +283,86 @@ TEST(AssetTree, TankFramesStandOnTheirTreadsAndFireFromTheirMuzzle) {
             EXPECT_LE(lowest, 30) << f.name << " reaches down over the factory's numbers";
             EXPECT_LE(nearestToSpawn, 8) << f.name << " has no barrel where its bullets appear";
         }
+    }
+}
+
+TEST(AssetTree, BottomFloorLiftLeavesTheSkillBarsCountersInView) {
+    // The bottom floor's lift stands at y 140 over the skill bar, whose prop counters are centred at
+    // y 85 and drawn before the lift; no lift frame may reach down over their line.
+    constexpr float kLiftY = 140, kCounterY = 85;
+    std::string error;
+    auto counter = mf::parseBMFont(readFile(kRoot / "propnum.fnt"), error);
+    ASSERT_TRUE(counter) << error;
+    const float counterTop = kCounterY + counter->lineHeight / 2.0f;
+    for (int f = 0; f <= 2; ++f) {
+        const std::string name = "gamelayer/hole/converhole-" + std::to_string(f) + ".png";
+        mf::Image img = decode(kRoot / name);
+        ASSERT_FALSE(img.empty()) << name;
+        int lowestRow = -1;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                if (img.pixel(x, y)[3] >= 32) lowestRow = y;
+        ASSERT_GE(lowestRow, 0) << name << " is empty";
+        const float bottom = kLiftY + img.height / 2.0f - (lowestRow + 1); // y up in the game
+        EXPECT_GE(bottom, counterTop) << name << " covers the prop counter of skill 0";
+    }
+}
+
+// Opaque pixels of picture `top` (centred at tx, ty) that lie over opaque pixels of picture `under`
+// (centred at ux, uy, drawn at `scale`), in the game's y-up design pixels.
+static int pixelsCrossing(const mf::Image& top, float tx, float ty, const mf::Image& under, float ux,
+                          float uy, float scale) {
+    int crossed = 0;
+    for (int py = 0; py < top.height; ++py)
+        for (int px = 0; px < top.width; ++px) {
+            if (top.pixel(px, py)[3] < 128) continue;
+            const float x = tx - top.width / 2.0f + px + 0.5f, y = ty + top.height / 2.0f - py - 0.5f;
+            const int fx = static_cast<int>(std::floor((x - ux) / scale + under.width / 2.0f)),
+                      fy = static_cast<int>(std::floor((uy - y) / scale + under.height / 2.0f));
+            if (fx < 0 || fy < 0 || fx >= under.width || fy >= under.height) continue;
+            if (under.pixel(fx, fy)[3] >= 128) ++crossed;
+        }
+    return crossed;
+}
+
+TEST(AssetTree, SelectionFramesNeverCrossTheTagsBesideTheirItem) {
+    // Each tag and the frame around the item it stands beside while that item is selected: the
+    // factory's top row (upgrade hint left, unlock hint right; the frame pulses to 1.1) and the
+    // build panel's cases with their built badges.
+    struct Case {
+        const char *tag, *frame;
+        float tagX[3], tagY, frameX[3], frameY;
+        std::vector<float> scales;
+    };
+    const Case cases[] = {
+        {"factorylayer/uplevel.png",
+         "factorylayer/case-0.png",
+         {150, 490, 830},
+         500,
+         {305, 640, 980},
+         480,
+         {1.0f, 1.1f}},
+        {"factorylayer/unlock.png",
+         "factorylayer/case-0.png",
+         {450, 785, 1125},
+         500,
+         {305, 640, 980},
+         480,
+         {1.0f, 1.1f}},
+        {"gamelayer/tankbox/builded.png",
+         "gamelayer/tankbox/case.png",
+         {495, 695, 895},
+         255,
+         {440, 650, 860},
+         235,
+         {1.0f}},
+    };
+    for (const Case& c : cases) {
+        mf::Image tag = decode(kRoot / c.tag), frame = decode(kRoot / c.frame);
+        ASSERT_FALSE(tag.empty() || frame.empty()) << c.tag;
+        for (int i = 0; i < 3; ++i)
+            for (float scale : c.scales)
+                EXPECT_EQ(pixelsCrossing(tag, c.tagX[i], c.tagY, frame, c.frameX[i], c.frameY, scale), 0)
+                    << c.tag << " beside item " << i << " at frame scale " << scale;
     }
 }

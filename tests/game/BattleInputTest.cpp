@@ -889,6 +889,13 @@ TEST_F(BattleInput, SkillFromItsSlotUsesAPropThenFromItsButtonThirtyDiamonds) {
     EXPECT_EQ(layer()->mSelectIndex, 6);
     EXPECT_EQ(diamonds(), 30);
     EXPECT_FALSE(layer()->getChildByName("DiamondNotEnoughTip"));
+    // A button whose tank is not on the field still asks for that tank meanwhile.
+    ASSERT_FALSE(layer()->getChildByName("TankBuildTip"));
+    keys({KeyCode::RightArrow, KeyCode::Enter, KeyCode::LeftArrow});
+    auto* tip = layer()->getChildByName("TankBuildTip");
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->getChildByName<mf::Label>("TipLabel")->getString(), "请先创建甲壳虫!");
+    EXPECT_EQ(diamonds(), 30);
     step(60);
     ASSERT_FALSE(TankSkill::getInstance()->getSkillState());
     GameData::getInstance()->setDiamondAmount(30); // the landed skill's kills paid their rewards

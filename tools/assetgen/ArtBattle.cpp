@@ -79,12 +79,14 @@ void holes(Output& out) {
     for (int f = 0; f < 3; ++f) {
         double rot = f * 2 * M_PI / 9;
         {
+            // The lift stands in the upper part of its picture: the bottom floor's lift is centred
+            // 55 px above the skill bar's prop counters, which it must leave in view.
             Canvas c(116, 156);
-            swirl(c.cr(), 58, 78, 50, 70, rot, hex(0x0a3a2a), hex(0x2ac87a), hex(0xb8ffd0));
+            swirl(c.cr(), 58, 58, 50, 50, rot, hex(0x0a3a2a), hex(0x2ac87a), hex(0xb8ffd0));
             {
                 // The lift carries monsters up to the next floor.
                 Saved up(c.cr());
-                cairo_translate(c.cr(), 58, 78);
+                cairo_translate(c.cr(), 58, 58);
                 cairo_rotate(c.cr(), -M_PI / 2);
                 drawArrow(c.cr(), 0, 0, 34, 36, 1, hex(0xeaffea));
             }
@@ -510,14 +512,16 @@ void drawBuildPanel(Output& out) {
         out.png("gamelayer/tankbox/tank-" + std::to_string(t) + ".png", c);
     }
     {
-        Canvas c(100, 44);
+        // The badge stands 35 to 55 px right of its case's middle; it stays narrow enough that the case
+        // marker's right side never crosses it.
+        Canvas c(72, 44);
         cairo_t* cr = c.cr();
         Saved s(cr);
-        cairo_translate(cr, 50, 22);
+        cairo_translate(cr, 36, 22);
         cairo_rotate(cr, -0.18);
-        roundRect(cr, -44, -16, 88, 32, 8);
-        fillOutline2(cr, hex(0x6ae06a), hex(0x2a9a3a), 4);
-        TextStyle t = titleText(20, {1, 1, 1}, {1, 1, 1});
+        roundRect(cr, -31, -15, 62, 30, 8);
+        fillOutline2(cr, hex(0x6ae06a), hex(0x2a9a3a), 3);
+        TextStyle t = titleText(15, {1, 1, 1}, {1, 1, 1});
         t.shadow = 0;
         t.outlineWidth = 2.5;
         drawText(cr, "已建造", 0, 0, t);

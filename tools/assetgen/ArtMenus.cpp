@@ -265,7 +265,7 @@ void loading(Output& out) {
 void factory(Output& out) {
     Rng rng("factory");
     const double tankY[6] = {455, 455, 455, 205, 205, 205};
-    const double frameX[6] = {305, 640, 980, 305, 640, 980}, frameY[6] = {480, 480, 480, 225, 225, 225};
+    const double frameX[6] = {305, 640, 980, 305, 640, 980};
     const double hurtX[6] = {315, 650, 990, 315, 650, 990}, hurtY[6] = {415, 415, 415, 165, 160, 165};
     const double speedX[6] = {360, 695, 1035, 360, 695, 1035}, speedY[6] = {388, 388, 388, 138, 133, 138};
     const double levelX[6] = {385, 725, 1065, 385, 725, 1065}, levelY[6] = {560, 560, 560, 310, 310, 310};
@@ -327,18 +327,23 @@ void factory(Output& out) {
         out.png("factorylayer/case-1.png", c);
     }
     for (int which = 0; which < 2; ++which) {
-        Canvas c(104, 48);
+        // The hints stand 145 to 155 px beside their tank, where the selection frame's side runs; the tag
+        // is drawn off centre, away from the card, into the gap between the frame (also at its pulse's
+        // high scale) and the next card, so that the frame never crosses it.
+        const double tagW = 56, shift = which ? 36 : -32;
+        Canvas c(static_cast<int>(2 * (std::abs(shift) + tagW / 2)), 48);
         cairo_t* cr = c.cr();
-        roundRect(cr, 3, 4, 98, 40, 20);
-        fillOutline2(cr, which ? hex(0xffb04a) : hex(0x6ae06a), which ? hex(0xd0601a) : hex(0x2a9a3a), 3.5);
-        TextStyle t = titleText(22, {1, 1, 1}, {1, 1, 1});
+        const double left = c.width() / 2.0 + shift - tagW / 2;
+        roundRect(cr, left + 2, 8, tagW - 4, 32, 16);
+        fillOutline2(cr, which ? hex(0xffb04a) : hex(0x6ae06a), which ? hex(0xd0601a) : hex(0x2a9a3a), 3);
+        TextStyle t = titleText(15, {1, 1, 1}, {1, 1, 1});
         t.shadow = 0;
-        t.outlineWidth = 3;
-        drawText(cr, which ? "解锁" : "升级", 64, 24, t);
+        t.outlineWidth = 2.5;
+        drawText(cr, which ? "解锁" : "升级", left + 36, 24, t);
         if (which)
-            drawPadlock(cr, 24, 24, 24);
+            drawPadlock(cr, left + 13, 24, 15);
         else
-            drawArrow(cr, 24, 24, 24, 26, 1, hex(0xffffff)), cairo_new_path(cr);
+            drawArrow(cr, left + 13, 24, 14, 16, 1, hex(0xffffff)), cairo_new_path(cr);
         out.png(which ? "factorylayer/unlock.png" : "factorylayer/uplevel.png", c);
     }
     {

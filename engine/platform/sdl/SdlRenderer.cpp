@@ -98,10 +98,13 @@ class SdlRenderer : public Renderer {
     }
 
     void endFrame() override {
+        const Uint64 start = SDL_GetPerformanceCounter();
         if (mSurface)
             SDL_RenderFlush(mRenderer);
         else
             SDL_RenderPresent(mRenderer);
+        mEndFrameSeconds =
+            double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
         mLastDrawCalls = mDrawCalls;
     }
 
@@ -115,6 +118,7 @@ class SdlRenderer : public Renderer {
     }
 
     int drawCallsLastFrame() const override { return mLastDrawCalls; }
+    double endFrameSeconds() const override { return mEndFrameSeconds; }
     bool vsync() const {
         SDL_RendererInfo info;
         return SDL_GetRendererInfo(mRenderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
@@ -172,6 +176,7 @@ class SdlRenderer : public Renderer {
     std::vector<SDL_Vertex> mVertices;
     std::vector<int> mIndices;
     int mDrawCalls = 0, mLastDrawCalls = 0;
+    double mEndFrameSeconds = 0;
 };
 
 void setRenderHints() {
