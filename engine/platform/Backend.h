@@ -35,7 +35,7 @@ class OwnedRenderServices {
     void release();
 
   private:
-    std::unique_ptr<ImageDecoder> mDecoder;
+    std::shared_ptr<ImageDecoder> mDecoder;
     std::unique_ptr<TextRasterizer> mText;
     std::unique_ptr<Renderer> mRenderer;
 };

@@ -11,7 +11,10 @@ OwnedRenderServices::~OwnedRenderServices() {
 void OwnedRenderServices::release() {
     auto& rs = RenderServices::get();
     if (rs.renderer == mRenderer.get()) rs.renderer = nullptr;
-    if (rs.decoder == mDecoder.get()) rs.decoder = nullptr;
+    if (rs.decoder == mDecoder.get()) {
+        rs.decoder = nullptr;
+        rs.decoderOwner.reset();
+    }
     if (rs.text == mText.get()) rs.text = nullptr;
     mRenderer.reset();
     mText.reset();
@@ -22,6 +25,7 @@ void OwnedRenderServices::installCodecs() {
     mDecoder = createImageDecoder();
     mText = createTextRasterizer();
     RenderServices::get().decoder = mDecoder.get();
+    RenderServices::get().decoderOwner = mDecoder;
     RenderServices::get().text = mText.get();
 }
 

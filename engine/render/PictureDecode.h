@@ -14,8 +14,8 @@ namespace mf {
 
 class PictureDecode {
   public:
-    PictureDecode(std::string name, std::string path, ImageDecoder* decoder)
-        : mName(std::move(name)), mPath(std::move(path)), mDecoder(decoder) {}
+    PictureDecode(std::string name, std::string path, std::shared_ptr<ImageDecoder> decoder)
+        : mName(std::move(name)), mPath(std::move(path)), mDecoder(std::move(decoder)) {}
 
     // Takes the decode for the calling thread; false when another thread has it already.
     bool claim() {
@@ -38,7 +38,8 @@ class PictureDecode {
   private:
     enum class State { Queued, Running, Done };
     std::string mName, mPath;
-    ImageDecoder* mDecoder;
+    // Held, so the decoder outlives a backend or engine reset that happens while this decode runs.
+    std::shared_ptr<ImageDecoder> mDecoder;
     std::atomic<State> mState{State::Queued};
     std::mutex mMutex;
     std::condition_variable mDone;

@@ -32,7 +32,7 @@ bool Renderer::isAlive(uint64_t serial) {
 struct RenderServicesPart : EnginePart {
     RenderServices services;
     std::once_flag fallbackOnce;
-    std::unique_ptr<ImageDecoder> fallback;
+    std::shared_ptr<ImageDecoder> fallback;
 };
 
 std::unique_ptr<EnginePart> makeRenderServicesPart() {
@@ -49,11 +49,16 @@ RenderServices& RenderServices::get() {
     return servicesPart().services;
 }
 
-ImageDecoder* RenderServices::decoderOrDefault() {
+std::shared_ptr<ImageDecoder> RenderServices::decoderOrDefault() {
     RenderServicesPart& part = servicesPart();
-    if (ImageDecoder* d = part.services.decoder) return d;
+    const RenderServices& rs = part.services;
+    if (ImageDecoder* d = rs.decoder) {
+        if (rs.decoderOwner.get() == d) return rs.decoderOwner;
+        // Installed without sharing (a test's own decoder): its installer keeps it alive.
+        return std::shared_ptr<ImageDecoder>(std::shared_ptr<ImageDecoder>(), d);
+    }
     std::call_once(part.fallbackOnce, [&part] { part.fallback = createImageDecoder(); });
-    return part.fallback.get();
+    return part.fallback;
 }
 
 } // namespace mf

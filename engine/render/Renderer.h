@@ -6,6 +6,7 @@
 #include "engine/render/Image.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace mf {
@@ -67,10 +68,13 @@ class TextRasterizer {
 struct RenderServices {
     Renderer* renderer = nullptr;
     ImageDecoder* decoder = nullptr;
+    // Shares `decoder` when its installer lets decodes in flight keep it alive past its removal.
+    std::shared_ptr<ImageDecoder> decoderOwner;
     TextRasterizer* text = nullptr;
     static RenderServices& get();
-    // The installed decoder, or a built-in one when no backend installed any (unit tests, tools).
-    static ImageDecoder* decoderOrDefault();
+    // The installed decoder, or a built-in one when no backend installed any (unit tests, tools). A
+    // worker's decode holds it, so a backend or engine reset never frees it under that decode.
+    static std::shared_ptr<ImageDecoder> decoderOrDefault();
 };
 
 } // namespace mf

@@ -101,7 +101,7 @@ TextureId Texture2D::id(Renderer& renderer) {
     if (mImage.empty() && !mPath.empty() && mWidth > 0) {
         std::string error;
         Image again;
-        if (ImageDecoder* d = RenderServices::decoderOrDefault(); d && d->decode(mPath, again, error))
+        if (auto d = RenderServices::decoderOrDefault(); d && d->decode(mPath, again, error))
             mImage = std::move(again);
         else
             logOnce("reupload:" + mPath, mPath + ": cannot decode the picture again: " + error);
