@@ -162,16 +162,25 @@ void GameLayer::createMapSprite() {
         person->setPosition(info.x, info.y);
         addChild(person, 0, numbered("Person-%d", k));
         mPersons.push_back(person);
-        mf::Vec2 bubble{info.x + kWordOffsetX, info.y};
-        addChild(spriteAt(kWordBgPicture, bubble), 0, numbered("WordBg-%d", k));
-        auto line = mf::Label::createWithSystemFont(info.line, "Arial", 12);
-        line->setTextColor(mf::Color3B::black());
-        line->setPosition(bubble);
-        addChild(line, 0, numbered("WordLabel-%d", k));
+        addPersonWord(k);
     }
 
     addChild(spriteAt(kOkTipPicture, kOkTipStart), 0, "OkTip");
     okTipMove();
+}
+
+void GameLayer::addPersonWord(int k) {
+    const PersonInfo& info = kPersons[static_cast<size_t>(k)];
+    const mf::Vec2 bubble{info.x + kWordOffsetX, info.y};
+    const std::string bgName = numbered("WordBg-%d", k);
+    if (!getChildByName(bgName)) addChild(spriteAt(kWordBgPicture, bubble), 0, bgName);
+    const std::string lineName = numbered("WordLabel-%d", k);
+    if (!getChildByName(lineName)) {
+        auto line = mf::Label::createWithSystemFont(info.line, "Arial", 12);
+        line->setTextColor(mf::Color3B::black());
+        line->setPosition(bubble);
+        addChild(line, 0, lineName);
+    }
 }
 
 void GameLayer::holeAction(float) {

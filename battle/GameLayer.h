@@ -78,6 +78,8 @@ class GameLayer : public mf::Layer {
     void addMonsterBullet(mf::Node* ray, int defender, int damage, int explodes);
     void personAttackedCheck();
     void updatePersonWord();
+    // Adds defender k's speech bubble and line where they are missing.
+    void addPersonWord(int k);
     void clearPersonWord(float dt);
 
     // --- skills ---

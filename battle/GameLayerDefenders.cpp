@@ -134,20 +134,7 @@ void GameLayer::personAttackedCheck() {
 
 void GameLayer::updatePersonWord() {
     for (int i = 0; i < kPersonCount && i < static_cast<int>(mPersons.size()); ++i) {
-        if (mPersons[static_cast<size_t>(i)]->getState()) continue;
-        const PersonInfo& info = kPersons[static_cast<size_t>(i)];
-        const mf::Vec2 bubble{info.x + kWordOffsetX, info.y};
-        if (!getChildByName(numbered("WordBg-%d", i))) {
-            auto bg = mf::Sprite::create("gamelayer/wordbg.png");
-            bg->setPosition(bubble);
-            addChild(bg, 0, numbered("WordBg-%d", i));
-        }
-        if (!getChildByName(numbered("WordLabel-%d", i))) {
-            auto line = mf::Label::createWithSystemFont(info.line, "Arial", 12);
-            line->setTextColor(mf::Color3B::black());
-            line->setPosition(bubble);
-            addChild(line, 0, numbered("WordLabel-%d", i));
-        }
+        if (!mPersons[static_cast<size_t>(i)]->getState()) addPersonWord(i);
     }
     scheduleOnce("clearPersonWord", kPersonWordSeconds, [this](float dt) { clearPersonWord(dt); });
 }

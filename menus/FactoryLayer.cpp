@@ -256,7 +256,7 @@ void FactoryLayer::unlock() {
 void FactoryLayer::upgrade() {
     GameData::Transaction together; // the price and the new level, or neither
     GameData* data = GameData::getInstance();
-    if (data->getTankLevel(mSelectIndex) >= kMaxLevel) {
+    if (data->getTankLevel(mSelectIndex) >= game::kTankMaxLevel) {
         createMaxLevelTip();
         return;
     }
@@ -306,7 +306,7 @@ void FactoryLayer::createUpLevelBox() {
     for (int k = 0; k < level; ++k)
         addSprite(box.get(), "factorylayer/star.png", {kBoxStarX[0] + kBoxStarStep * k, kBoxStarY});
     // The next level never shows more stars than the maximum level.
-    for (int k = 0; k < level + 1 && k < kMaxLevel; ++k)
+    for (int k = 0; k < level + 1 && k < game::kTankMaxLevel; ++k)
         addSprite(box.get(), "factorylayer/star.png", {kBoxStarX[1] + kBoxStarStep * k, kBoxStarY});
     addSprite(box.get(), "factorylayer/case-1.png", {kBoxCaseX[0], kBoxCaseY}, kUpLevelBoxCase);
     addChild(box, 0, kUpLevelBox);

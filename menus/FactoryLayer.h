@@ -8,7 +8,6 @@ class FactoryLayer : public mf::Layer {
   public:
     static constexpr int kTankCount = 6;
     static constexpr int kStartItem = 6;
-    static constexpr int kMaxLevel = 4;
 
     FactoryLayer();
     bool init() override;

@@ -7,15 +7,6 @@
 
 namespace menus {
 
-mf::Sprite* addSprite(mf::Node* parent, const std::string& file, mf::Vec2 pos, const std::string& name,
-                      int z) {
-    mf::Ref<mf::Sprite> sprite = mf::Sprite::create(file);
-    if (!sprite) return nullptr;
-    sprite->setPosition(pos);
-    parent->addChild(sprite, z, name);
-    return sprite.get();
-}
-
 mf::Label* addNumberLabel(mf::Node* parent, const std::string& fntFile, int value, mf::Vec2 pos,
                           const std::string& name) {
     mf::Ref<mf::Label> label =
@@ -28,12 +19,7 @@ mf::Label* addNumberLabel(mf::Node* parent, const std::string& fntFile, int valu
 
 mf::Label* addTextLabel(mf::Node* parent, const std::string& text, float size, mf::Color3B colour,
                         mf::Vec2 pos, const std::string& name) {
-    mf::Ref<mf::Label> label = mf::Label::createWithSystemFont(text, "Arial", size);
-    if (!label) return nullptr;
-    label->setTextColor(colour);
-    label->setPosition(pos);
-    parent->addChild(label, 0, name);
-    return label.get();
+    return nodes::addSystemLabel(parent, text, "Arial", size, colour, pos, name);
 }
 
 void setNumberText(mf::Node* parent, const std::string& name, int value) {

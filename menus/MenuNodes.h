@@ -1,5 +1,6 @@
 // Small builders the menu screens share: sprites and labels added at a position, the diamond counter.
 #pragma once
+#include "app/NodeBuilders.h"
 #include "engine/core/Node.h"
 #include "engine/core/Types.h"
 
@@ -12,8 +13,7 @@ class Sprite;
 
 namespace menus {
 
-mf::Sprite* addSprite(mf::Node* parent, const std::string& file, mf::Vec2 pos, const std::string& name = {},
-                      int z = 0);
+using nodes::addSprite;
 // A left-aligned bitmap-font label.
 mf::Label* addNumberLabel(mf::Node* parent, const std::string& fntFile, int value, mf::Vec2 pos,
                           const std::string& name = {});

@@ -1,5 +1,6 @@
 // The tank build panel: three cases of one side's tank types with locks and built badges, and the
 // detail area (preview, name, damage, speed, price) of the selected case.
+#include "app/NodeBuilders.h"
 #include "battle/BattleLayout.h"
 #include "battle/GameLayer.h"
 #include "battle/Tank.h"
@@ -47,11 +48,7 @@ constexpr const char* kLockPicture = "gamelayer/tankbox/lock.png";
 constexpr const char* kCasePicture = "gamelayer/tankbox/case.png";
 constexpr const char* kPriceFont = "gamelayer/tankbox/property-number.fnt";
 
-void addSprite(mf::Node* parent, const std::string& file, mf::Vec2 pos, const std::string& name) {
-    auto sprite = mf::Sprite::create(file);
-    sprite->setPosition(pos);
-    parent->addChild(sprite, 0, name);
-}
+using nodes::addSprite;
 
 void addDetailLabel(mf::Node* panel, const char* font, mf::Vec2 pos, const char* name) {
     auto label = mf::Label::createWithSystemFont("", font, kDetailFontSize);

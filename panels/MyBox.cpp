@@ -1,6 +1,7 @@
 // Builds and refreshes the shared dialog boxes and tips; what a choice does is left to the screen.
 #include "panels/MyBox.h"
 
+#include "app/NodeBuilders.h"
 #include "data/BoxTexts.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
@@ -43,23 +44,7 @@ constexpr float kEggStepX = 180;
 
 constexpr const char* kLastWaveName = "LastWellenTip";
 
-mf::Sprite* addSprite(mf::Node* parent, const std::string& file, mf::Vec2 pos, const std::string& name = {}) {
-    mf::Ref<mf::Sprite> sprite = mf::Sprite::create(file);
-    if (!sprite) return nullptr;
-    sprite->setPosition(pos);
-    parent->addChild(sprite, 0, name);
-    return sprite.get();
-}
-
-mf::Label* addLabel(mf::Node* parent, const std::string& text, const char* font, float size,
-                    mf::Color3B colour, mf::Vec2 pos, const std::string& name = {}) {
-    mf::Ref<mf::Label> label = mf::Label::createWithSystemFont(text, font, size);
-    if (!label) return nullptr;
-    label->setTextColor(colour);
-    label->setPosition(pos);
-    parent->addChild(label, 0, name);
-    return label.get();
-}
+using nodes::addSprite;
 
 const game::ConfirmBoxKind* confirmBoxKind(int kind) {
     for (const auto& k : game::kConfirmBoxes)
@@ -141,7 +126,7 @@ mf::Node* MyBox::getBox(mf::Node* layer, int kind, int b, int c) {
 bool MyBox::getBoxText(mf::Node* box, int kind, int b, int c) {
     std::optional<std::string> text = confirmBoxText(kind, b, c);
     if (!box || !text) return false;
-    addLabel(box, *text, kBoxFont, kBoxFontSize, mf::Color3B::black(), kScreenCentre);
+    nodes::addSystemLabel(box, *text, kBoxFont, kBoxFontSize, mf::Color3B::black(), kScreenCentre);
     return true;
 }
 
@@ -172,7 +157,8 @@ mf::Node* MyBox::getTip(mf::Node* layer, int kind, int a, int b, int c) {
     } else {
         mf::Ref<mf::Node> fresh = mf::Node::create();
         setTipText(kind, a, b, c);
-        addLabel(fresh, mTipText, kTipFont, kTipFontSize, mf::Color3B::red(), kTipLabelStart, "TipLabel");
+        nodes::addSystemLabel(fresh, mTipText, kTipFont, kTipFontSize, mf::Color3B::red(), kTipLabelStart,
+                              "TipLabel");
         layer->addChild(fresh, kTipZ, name);
         tip = fresh.get();
     }
@@ -223,7 +209,7 @@ void MyBox::getGameOverBoxText(mf::Node* box, int kind) {
         s.append(kGiftHead).append(std::to_string(kVictoryGift)).append(kGiftTail);
     else
         return;
-    addLabel(box, s, kBoxFont, kBoxFontSize, mf::Color3B::black(), kGameOverTextPos);
+    nodes::addSystemLabel(box, s, kBoxFont, kBoxFontSize, mf::Color3B::black(), kGameOverTextPos);
 }
 
 void MyBox::setGameOverBoxBtnState(mf::Node* node) {

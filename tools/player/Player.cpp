@@ -25,7 +25,6 @@ namespace {
 
 using mf::KeyCode;
 
-constexpr int kMaxLevel = 4;
 constexpr int kSkillPrice = game::kTankPrice[0];
 constexpr int kBuildPrice = game::kTankPrice[0];
 // The dearest upgrade the factory may ask for; the box shows the real price before it is paid.
@@ -203,7 +202,7 @@ class PlayerController : public Controller {
         }
         if (box == "UpLevelBox") {
             int price = upgradePriceShown(layer->getChildByName("UpLevelBox"));
-            if (level(sel) >= kMaxLevel || price <= 0 || diamonds() - price < reserve(0)) {
+            if (level(sel) >= game::kTankMaxLevel || price <= 0 || diamonds() - price < reserve(0)) {
                 mSkipUpgrade[static_cast<size_t>(sel)] = true;
                 return KeyCode::Back;
             }
@@ -240,7 +239,7 @@ class PlayerController : public Controller {
                 if (unlocked(p.type)) continue;
                 return diamonds() - game::kTankUnlockPrice[t] >= reserve(1) ? &p : nullptr;
             }
-            if (!unlocked(p.type) || level(p.type) >= kMaxLevel || mSkipUpgrade[t]) continue;
+            if (!unlocked(p.type) || level(p.type) >= game::kTankMaxLevel || mSkipUpgrade[t]) continue;
             // Each list entry is one level; count how many of this type's entries are already done.
             int entriesUpTo = 0;
             for (const Purchase& q : kShoppingList) {
