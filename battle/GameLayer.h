@@ -53,7 +53,7 @@ class GameLayer : public mf::Layer {
 
     // --- tanks, bullets and targeting ---
     // Builds the tank of the selected build-panel case on the selected slot, closes the panel and
-    // resumes the battle; with too few diamonds shows tip 5 and changes nothing.
+    // resumes the battle; with too few diamonds shows the not-enough-diamonds tip and changes nothing.
     void createTank();
     // One frame of the firing cadence of the tank of that type.
     void createTankBullet(int type);
@@ -84,7 +84,8 @@ class GameLayer : public mf::Layer {
 
     // --- skills ---
     // Uses skill k as the battle input asks (OK on a slot with a tank, or on a skill button): ignored
-    // while a skill runs; tip 6 without its tank; one prop, else 30 diamonds, else tip 5.
+    // while a skill runs; the build-first tip without its tank; one prop, else 30 diamonds, else
+    // the not-enough-diamonds tip.
     void requestTankSkill(int skill);
     void useTankSkill(int skill);
     void useTankSkillFinish(float dt);
@@ -178,7 +179,8 @@ class GameLayer : public mf::Layer {
     bool allDefendersDead() const;
     void addBullet(int type, mf::Vec2 tankPosition);
     void setDiamondLabel(int amount);
-    // Charges `price` diamonds and refreshes the counter; with too few shows tip 5 and charges nothing.
+    // Charges `price` diamonds and refreshes the counter; with too few shows the not-enough-diamonds
+    // tip and charges nothing.
     bool spendDiamonds(int price);
     // Plays the explosion file's "D1" once at `at`, above the monsters, and takes it away at its end.
     void playExplosion(const char* file, mf::Vec2 at);

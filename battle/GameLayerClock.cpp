@@ -54,5 +54,5 @@ void GameLayer::victory() {
     pauseGame();
     mGameOverFocus = 1;
     mIsWin = true;
-    MyBox::getInstance()->getGameOverBox(this, 0);
+    MyBox::getInstance()->getGameOverBox(this, kGameOverVictory);
 }

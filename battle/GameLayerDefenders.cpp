@@ -125,7 +125,7 @@ void GameLayer::personAttackedCheck() {
             pauseGame();
             mGameOverFocus = 1;
             mIsWin = false;
-            MyBox::getInstance()->getGameOverBox(this, 1);
+            MyBox::getInstance()->getGameOverBox(this, kGameOverDefeat);
         }
         for (auto& m : mMonsters)
             if (m->getMonsterFloor() == d + 1) m->setMonsterAction("D1", true);

@@ -34,7 +34,7 @@ void GameLayer::requestTankSkill(int skill) {
     if (skill < 0 || skill >= kTankTypes) return;
     if (!mTankTypeBuilt[skill]) {
         // Asked for even while another skill plays: the player learns which tank to build.
-        MyBox::getInstance()->getTip(this, 6, skill, -1, -1);
+        MyBox::getInstance()->getTip(this, kTipBuildFirst, skill, -1, -1);
         return;
     }
     TankSkill* skills = TankSkill::getInstance();

@@ -128,7 +128,7 @@ bool GameLayer::defenderStands(int index) const {
 bool GameLayer::spendDiamonds(int price) {
     GameData* data = GameData::getInstance();
     if (data->getDiamondAmount() < price) {
-        MyBox::getInstance()->getTip(this, 5, -1, -1, -1);
+        MyBox::getInstance()->getTip(this, kTipDiamondNotEnough, -1, -1, -1);
         return false;
     }
     const int amount = data->getDiamondAmount() - price;

@@ -104,7 +104,7 @@ void GameLayer::createMonster(float) {
             if (mTankTypeBuilt[0])
                 selectCaseAction();
             else
-                MyBox::getInstance()->getTip(this, 6, 0, -1, -1);
+                MyBox::getInstance()->getTip(this, kTipBuildFirst, 0, -1, -1);
         }
         return;
     }

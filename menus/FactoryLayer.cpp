@@ -209,7 +209,7 @@ void FactoryLayer::clickEnter() {
             unlock();
         } else {
             removeChildByName(kUnLockBox);
-            boxes->getTip(this, 3, -1, -1, -1);
+            boxes->getTip(this, game::kTipBuyFailed, -1, -1, -1);
         }
         return;
     }
@@ -225,13 +225,13 @@ void FactoryLayer::clickEnter() {
     else if (GameData::getInstance()->getTankState(mSelectIndex))
         createUpLevelBox();
     else
-        boxes->getBox(this, 1, mSelectIndex, 0);
+        boxes->getBox(this, game::kBoxUnlock, mSelectIndex, 0);
 }
 
 void FactoryLayer::clickBack() {
     if (getChildByName(kUnLockBox)) {
         removeChildByName(kUnLockBox);
-        MyBox::getInstance()->getTip(this, 3, -1, -1, -1);
+        MyBox::getInstance()->getTip(this, game::kTipBuyFailed, -1, -1, -1);
     } else if (getChildByName(kUpLevelBox)) {
         removeChildByName(kUpLevelBox);
     } else {
@@ -245,7 +245,7 @@ void FactoryLayer::unlock() {
     GameData* data = GameData::getInstance();
     int price = game::kTankUnlockPrice[mSelectIndex];
     if (data->getDiamondAmount() < price) {
-        MyBox::getInstance()->getTip(this, 5, -1, -1, -1);
+        MyBox::getInstance()->getTip(this, game::kTipDiamondNotEnough, -1, -1, -1);
         return;
     }
     data->setDiamondAmount(data->getDiamondAmount() - price);
@@ -263,7 +263,7 @@ void FactoryLayer::upgrade() {
     mPayType = 1;
     int price = kUpgradePrice[mSelectIndex];
     if (data->getDiamondAmount() < price) {
-        MyBox::getInstance()->getTip(this, 5, -1, -1, -1);
+        MyBox::getInstance()->getTip(this, game::kTipDiamondNotEnough, -1, -1, -1);
         return;
     }
     data->setDiamondAmount(data->getDiamondAmount() - price);
@@ -282,7 +282,8 @@ void FactoryLayer::paySuccess() {
     }
     updateTankState();
     menus::setNumberText(this, "DiamondLabel", data->getDiamondAmount());
-    MyBox::getInstance()->getTip(this, 2, -1, -1, mPayType + 1);
+    MyBox::getInstance()->getTip(this, game::kTipSuccess, -1, -1,
+                                 mPayType == 0 ? game::kSuccessUnlocked : game::kSuccessUpgraded);
     mPayLock = false;
     mf::log(" ----- 123456 ----- ");
 }
@@ -322,12 +323,13 @@ void FactoryLayer::createMaxLevelTip() {
     if (auto* tip = getChildByName("MaxLevelTip")) {
         tip->stopAllActions();
         tip->setPositionY(0);
-        tip->runAction(mf::sequence(
-            mf::MoveTo::create(1.0f, {0, 150}),
-            mf::CallFunc::create([this](mf::Node*) { MyBox::getInstance()->setTipAction(this, 0); })));
+        tip->runAction(
+            mf::sequence(mf::MoveTo::create(1.0f, {0, 150}), mf::CallFunc::create([this](mf::Node*) {
+                             MyBox::getInstance()->setTipAction(this, game::kTipMaxLevel);
+                         })));
         return;
     }
-    MyBox::getInstance()->getTip(this, 0, -1, -1, -1);
+    MyBox::getInstance()->getTip(this, game::kTipMaxLevel, -1, -1, -1);
 }
 
 void FactoryLayer::dumpFields(nlohmann::json& fields) const {

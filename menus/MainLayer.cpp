@@ -127,7 +127,7 @@ void MainLayer::clickBack() {
 }
 
 void MainLayer::openExitBox() {
-    MyBox::getInstance()->getBox(this, 0, -1, 0);
+    MyBox::getInstance()->getBox(this, game::kBoxExit, -1, 0);
 }
 
 void MainLayer::dumpFields(nlohmann::json& fields) const {

@@ -163,11 +163,11 @@ void PassLayer::createEnterFailedTip() {
                                     mf::CallFunc::create([this](mf::Node*) { enterFailedTipAction(); })));
         return;
     }
-    MyBox::getInstance()->getTip(this, 1, -1, -1, -1);
+    MyBox::getInstance()->getTip(this, game::kTipEnterFailed, -1, -1, -1);
 }
 
 void PassLayer::enterFailedTipAction() {
-    MyBox::getInstance()->setTipAction(this, 1);
+    MyBox::getInstance()->setTipAction(this, game::kTipEnterFailed);
 }
 
 void PassLayer::enterRecommendLayer(int pass) {

@@ -101,7 +101,7 @@ void RecommendLayer::clickEnter() {
             buy();
         } else {
             removeChildByName(kBuyBox);
-            boxes->getTip(this, 3, -1, -1, -1);
+            boxes->getTip(this, game::kTipBuyFailed, -1, -1, -1);
         }
         return;
     }
@@ -110,13 +110,13 @@ void RecommendLayer::clickEnter() {
         return;
     }
     mBuyPropIndex = mRecommendIndex;
-    boxes->getBox(this, 3, -1, mRecommendIndex + 1);
+    boxes->getBox(this, game::kBoxBuy, -1, mRecommendIndex + 1);
 }
 
 void RecommendLayer::clickBack() {
     if (getChildByName(kBuyBox)) {
         removeChildByName(kBuyBox);
-        MyBox::getInstance()->getTip(this, 3, -1, -1, -1);
+        MyBox::getInstance()->getTip(this, game::kTipBuyFailed, -1, -1, -1);
         return;
     }
     SceneFlow::toPassSelection(*this);
@@ -127,7 +127,7 @@ void RecommendLayer::buy() {
     GameData* data = GameData::getInstance();
     int price = game::kPropPrices[mBuyPropIndex];
     if (price > data->getDiamondAmount()) {
-        MyBox::getInstance()->getTip(this, 5, -1, -1, -1);
+        MyBox::getInstance()->getTip(this, game::kTipDiamondNotEnough, -1, -1, -1);
         return;
     }
     data->setDiamondAmount(data->getDiamondAmount() - price);
@@ -141,7 +141,7 @@ void RecommendLayer::paySuccess() {
     data->setPropAmount(k, data->getPropAmount(k) + kUsesPerPurchase);
     menus::setNumberText(this, numbered("PropLabel-%d", k), data->getPropAmount(k));
     menus::setNumberText(this, "DiamondLabel", data->getDiamondAmount());
-    MyBox::getInstance()->getTip(this, 2, -1, -1, -1);
+    MyBox::getInstance()->getTip(this, game::kTipSuccess, -1, -1, game::kSuccessBought);
 }
 
 void RecommendLayer::dumpFields(nlohmann::json& fields) const {

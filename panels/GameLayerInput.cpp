@@ -58,7 +58,7 @@ void closeBox(GameLayer& layer, const char* name) {
 // The unlock box declined: only the box closes; the panel stays and the battle stays paused.
 void cancelUnlock(GameLayer& layer) {
     layer.removeChildByName("UnLockBox");
-    MyBox::getInstance()->getTip(&layer, 3, -1, -1, -1);
+    MyBox::getInstance()->getTip(&layer, kTipBuyFailed, -1, -1, -1);
 }
 
 void freePlayEnter(GameLayer& layer) {
@@ -72,16 +72,17 @@ void freePlayEnter(GameLayer& layer) {
         }
         return;
     }
-    // A skill button asks for its type's skill: tip 6 when no tank of that type stands on the field.
+    // A skill button asks for its type's skill: the build-first tip when no tank of that type stands on the
+    // field.
     layer.requestTankSkill(index - kFirstSkillItem);
 }
 
 void buildReadyTank(GameLayer& layer) {
     int type = layer.getReadyBuildTankType();
     if (!GameData::getInstance()->getTankState(type))
-        MyBox::getInstance()->getBox(&layer, 1, type, 0);
+        MyBox::getInstance()->getBox(&layer, kBoxUnlock, type, 0);
     else if (layer.isTankBuilded(type))
-        MyBox::getInstance()->getTip(&layer, 4, -1, -1, -1);
+        MyBox::getInstance()->getTip(&layer, kTipBuilt, -1, -1, -1);
     else
         layer.createTank();
 }
@@ -227,7 +228,7 @@ void GameLayer::clickBack() {
     case InputState::FreePlay:
         pauseGame();
         mExitFromGameOver = 0;
-        MyBox::getInstance()->getBox(this, 0, -1, 0);
+        MyBox::getInstance()->getBox(this, kBoxExit, -1, 0);
         break;
     case InputState::ExitBox:
         closeBox(*this, "ExitBox");

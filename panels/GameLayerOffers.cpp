@@ -20,11 +20,6 @@ constexpr int kPayGift = 0;
 constexpr int kPayUnlock = 1;
 constexpr int kPayRevive = 2;
 
-// Tip 2's texts by what succeeded.
-constexpr int kTipReceived = 0;
-constexpr int kTipUnlocked = 1;
-constexpr int kTipRevived = 3;
-
 // The revive brings back the top floor's defender with one prop each of these two skills.
 constexpr int kRevivedPerson = 2;
 constexpr int kReviveProps[] = {2, 5};
@@ -39,7 +34,7 @@ void GameLayer::takeDiamondGift() {
     GameData::Transaction together; // the gift's flag and its diamonds, or neither
     GameData* data = GameData::getInstance();
     if (data->getReceivedDiamondState()) {
-        MyBox::getInstance()->getTip(this, 9, -1, -1, -1);
+        MyBox::getInstance()->getTip(this, kTipOnlyOnce, -1, -1, -1);
         return;
     }
     data->setReceivedDiamondState(true);
@@ -67,7 +62,7 @@ void GameLayer::buyRevive() {
 void GameLayer::giveUp() {
     removeChildByName("GameOverBox");
     mExitFromGameOver = 1;
-    MyBox::getInstance()->getBox(this, 5, -1, 0);
+    MyBox::getInstance()->getBox(this, kBoxRestart, -1, 0);
 }
 
 void GameLayer::paySuccess() {
@@ -77,20 +72,20 @@ void GameLayer::paySuccess() {
     case kPayGift: {
         int amount = data->addDiamondAmount(kVictoryGift);
         setDiamondLabel(amount);
-        box->getTip(this, 2, -1, -1, kTipReceived);
+        box->getTip(this, kTipSuccess, -1, -1, kSuccessReceived);
         break;
     }
     case kPayUnlock:
         data->setTankState(getReadyBuildTankType(), true);
         removeChildByName("UnLockBox");
         updateTankBox();
-        box->getTip(this, 2, -1, -1, kTipUnlocked);
+        box->getTip(this, kTipSuccess, -1, -1, kSuccessUnlocked);
         break;
     case kPayRevive:
         clickRevive();
         mTargetMonster = nullptr;
         resumeGame();
-        box->getTip(this, 2, -1, -1, kTipRevived);
+        box->getTip(this, kTipSuccess, -1, -1, kSuccessRevived);
         break;
     default:
         break;

@@ -63,19 +63,19 @@ std::optional<std::string> confirmBoxText(int kind, int b, int c) {
     using namespace game;
     std::string s;
     switch (kind) {
-    case 0:
+    case kBoxExit:
         return std::string(kExitGameText);
-    case 1:
+    case kBoxUnlock:
         if (b < 0 || b >= kTankTypes) return std::nullopt;
         s.append(kWordUnlock).append(kTankNames[b]).append(kWordCost);
         s.append(std::to_string(kTankUnlockPrice[b])).append(kWordDiamond).append(kWordAsk);
         return s;
-    case 3:
+    case kBoxBuy:
         if (c < 1 || c > kPropOffers) return std::nullopt;
         s.append(kPropNames[c - 1]).append(kWordCost);
         s.append(std::to_string(kPropPrices[c - 1])).append(kWordDiamond).append(kWordAsk);
         return s;
-    case 5:
+    case kBoxRestart:
         return std::string(kRestartText);
     default:
         return std::nullopt;
@@ -88,13 +88,13 @@ std::optional<std::string> tipText(int kind, int a, int b, int c) {
     if (!k) return std::nullopt;
     std::string s;
     switch (kind) {
-    case 2:
+    case kTipSuccess:
         if (c >= 0 && c < static_cast<int>(kSuccessTexts.size())) return std::string(kSuccessTexts[c]);
         return std::string(kBoughtText);
-    case 6:
+    case kTipBuildFirst:
         if (a < 0 || a >= kTankTypes) return std::nullopt;
         return s.append(kBuildFirstHead).append(kTankNames[a]).append(kBuildFirstTail);
-    case 7:
+    case kTipGotDiamonds:
         return s.append(kGotDiamondsHead).append(std::to_string(b)).append(kGotDiamondsTail);
     default:
         return std::string(k->text);
@@ -185,7 +185,7 @@ void MyBox::setTipAction(mf::Node* layer, int kind) {
 // --- game-over box ---
 
 mf::Node* MyBox::getGameOverBox(mf::Node* layer, int kind) {
-    if (!layer || (kind != 0 && kind != 1)) return nullptr;
+    if (!layer || (kind != game::kGameOverVictory && kind != game::kGameOverDefeat)) return nullptr;
     mGameOverBoxType = kind;
     mBtnIndex = 0;
     mf::Ref<mf::Node> box = mf::Node::create();
@@ -203,9 +203,9 @@ void MyBox::getGameOverBoxText(mf::Node* box, int kind) {
     using namespace game;
     if (!box) return;
     std::string s;
-    if (kind == 1)
+    if (kind == kGameOverDefeat)
         s.append(kReviveHead).append(std::to_string(kRevivePrice)).append(kWordDiamond).append(kReviveTail);
-    else if (kind == 0)
+    else if (kind == kGameOverVictory)
         s.append(kGiftHead).append(std::to_string(kVictoryGift)).append(kGiftTail);
     else
         return;
@@ -229,7 +229,8 @@ void MyBox::setGameOverBoxCaseState(mf::Node* node) {
         eggCase->setVisible(true);
         eggCase->setPositionX(mEggCaseIndex * kEggStepX + kWideBtnX[0]);
     }
-    if (mf::Node* bg = node->getChildByName("BtnBg"); bg && mGameOverBoxType == 0) bg->setVisible(false);
+    if (mf::Node* bg = node->getChildByName("BtnBg"); bg && mGameOverBoxType == game::kGameOverVictory)
+        bg->setVisible(false);
 }
 
 void MyBox::openEgg(mf::Node* node, int n, int) {

@@ -1,6 +1,7 @@
 // The dialog-box facility every screen shares: confirm boxes, floating tips, the game-over and
 // use-skill boxes, the last-wave banner, and the focused button of whichever box is open.
 #pragma once
+#include "data/BoxTexts.h" // the kinds the builders take
 #include "engine/core/Node.h"
 
 #include <string>
@@ -14,7 +15,7 @@ class MyBox {
 
     // Focused button of the open box: 0 left (confirm), 1 right (cancel). Every box builder resets it.
     int mBtnIndex = 0;
-    // Kind of the last game-over box: 0 victory, 1 defeat.
+    // Kind of the last game-over box: kGameOverVictory or kGameOverDefeat.
     int mGameOverBoxType = 0;
     // Selected egg of the victory box's egg row, 0..2.
     int mEggCaseIndex = 0;
@@ -23,23 +24,24 @@ class MyBox {
     // Text of the last tip built.
     std::string mTipText;
 
-    // Confirm box of kind 0, 1, 3 or 5 added to the layer at z 100; nothing for an unknown kind
-    // or an argument that names no tank (kind 1) or prop (kind 3).
+    // Confirm box of a kind in data/BoxTexts.h (kBoxExit, ...) added to the layer at z 100; nothing for
+    // an unknown kind or an argument that names no tank (kBoxUnlock) or prop (kBoxBuy).
     mf::Node* getBox(mf::Node* layer, int kind, int b, int c);
     // Adds the kind's text label to the box; false (and no label) when the kind has no text.
     bool getBoxText(mf::Node* box, int kind, int b, int c);
     // Button pictures for mBtnIndex, only on a node that has both "LeftBtn" and "RightBtn".
     void setBtnState(mf::Node* node);
 
-    // Floating tip of kinds 0-7 and 9 at z 150; it rises 150 px in 1 s and removes itself. The same
-    // kind shown again restarts the one tip with the new text; other kinds (8, unknown) show nothing.
+    // Floating tip of a kind in data/BoxTexts.h (kTipMaxLevel, ...) at z 150; it rises 150 px in 1 s
+    // and removes itself. The same kind shown again restarts the one tip with the new text; a number
+    // that is no kind (8, unknown) shows nothing.
     mf::Node* getTip(mf::Node* layer, int kind, int a, int b, int c);
     // Builds mTipText; false (mTipText untouched) when the kind has no text.
     bool setTipText(int kind, int a, int b, int c);
     // Removes the layer's tip of that kind, if it is there.
     void setTipAction(mf::Node* layer, int kind);
 
-    // Victory (0) or defeat (1) box at z 5; nothing for another kind.
+    // Victory (kGameOverVictory) or defeat (kGameOverDefeat) box at z 5; nothing for another kind.
     mf::Node* getGameOverBox(mf::Node* layer, int kind);
     void getGameOverBoxText(mf::Node* box, int kind);
     // Focus on the buttons: hides the egg marker, moves the highlight "BtnBg" to the focused button.

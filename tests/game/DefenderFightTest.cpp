@@ -190,7 +190,7 @@ TEST_F(DefenderFight, TheThirdFallOpensTheDefeatBoxInThatFrame) {
     EXPECT_EQ(layer()->mGameOverFocus, 1);
     EXPECT_TRUE(m->isPaused());
     EXPECT_TRUE(elsewhere->isPaused());
-    EXPECT_EQ(MyBox::getInstance()->mGameOverBoxType, 1);
+    EXPECT_EQ(MyBox::getInstance()->mGameOverBoxType, game::kGameOverDefeat);
 }
 
 TEST_F(DefenderFight, ARayInFlightWhenItsDefenderFallsLandsAndChangesNothing) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+using namespace game;
 using mf::Label;
 using mf::Node;
 using mf::Sprite;
@@ -66,7 +67,7 @@ TEST_F(MyBoxTest, SingletonStartsInItsInitialState) {
     mf::EngineState::reset();
     MyBox* fresh = MyBox::getInstance();
     EXPECT_EQ(fresh->mBtnIndex, 0);
-    EXPECT_EQ(fresh->mGameOverBoxType, 0);
+    EXPECT_EQ(fresh->mGameOverBoxType, kGameOverVictory);
     EXPECT_EQ(fresh->mEggCaseIndex, 0);
     for (bool egg : fresh->mEggState)
         EXPECT_TRUE(egg);
@@ -80,14 +81,14 @@ TEST_F(MyBoxTest, ConfirmBoxesCarryTheirTextNameAndLayout) {
         const char* text;
     };
     const Case cases[] = {
-        {0, 0, 0, "ExitBox", "退出游戏?"},
-        {1, 1, 0, "UnLockBox", "解锁甲壳虫花费150钻石?"},
-        {1, 0, 0, "UnLockBox", "解锁叉叉花费200钻石?"},
-        {1, 2, 0, "UnLockBox", "解锁老土花费100钻石?"},
-        {1, 5, 0, "UnLockBox", "解锁朱迪花费150钻石?"},
-        {3, 0, 1, "BuyBox", "火烧全城花费90钻石?"},
-        {3, 0, 2, "BuyBox", "燃烧战士花费100钻石?"},
-        {5, 0, 0, "ExitBox", "挑战失败,重新开始挑战?"},
+        {kBoxExit, 0, 0, "ExitBox", "退出游戏?"},
+        {kBoxUnlock, 1, 0, "UnLockBox", "解锁甲壳虫花费150钻石?"},
+        {kBoxUnlock, 0, 0, "UnLockBox", "解锁叉叉花费200钻石?"},
+        {kBoxUnlock, 2, 0, "UnLockBox", "解锁老土花费100钻石?"},
+        {kBoxUnlock, 5, 0, "UnLockBox", "解锁朱迪花费150钻石?"},
+        {kBoxBuy, 0, 1, "BuyBox", "火烧全城花费90钻石?"},
+        {kBoxBuy, 0, 2, "BuyBox", "燃烧战士花费100钻石?"},
+        {kBoxRestart, 0, 0, "ExitBox", "挑战失败,重新开始挑战?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -133,11 +134,11 @@ TEST_F(MyBoxTest, ConfirmBoxOfUnknownKindOrArgumentIsNotBuilt) {
         EXPECT_EQ(layer->getChildrenCount(), 0u);
     }
     EXPECT_EQ(box->mBtnIndex, 1) << "no box opened, so the focus stays";
-    EXPECT_EQ(box->getBox(nullptr, 0, 0, 0), nullptr);
+    EXPECT_EQ(box->getBox(nullptr, kBoxExit, 0, 0), nullptr);
 }
 
 TEST_F(MyBoxTest, ButtonPicturesFollowTheFocusOnlyWithBothButtons) {
-    Node* built = box->getBox(layer, 0, 0, 0);
+    Node* built = box->getBox(layer, kBoxExit, 0, 0);
     ASSERT_NE(built, nullptr);
     for (int focus : {1, 0, 1}) {
         box->mBtnIndex = focus;
@@ -163,12 +164,12 @@ TEST_F(MyBoxTest, OpeningAnyBoxResetsTheFocusToTheLeftButton) {
         Node* (*open)(MyBox*, Node*);
     };
     const Opener openers[] = {
-        {"exit box", [](MyBox* m, Node* l) { return m->getBox(l, 0, 0, 0); }},
-        {"unlock box", [](MyBox* m, Node* l) { return m->getBox(l, 1, 3, 0); }},
-        {"buy box", [](MyBox* m, Node* l) { return m->getBox(l, 3, 0, 1); }},
-        {"restart box", [](MyBox* m, Node* l) { return m->getBox(l, 5, 0, 0); }},
-        {"victory box", [](MyBox* m, Node* l) { return m->getGameOverBox(l, 0); }},
-        {"defeat box", [](MyBox* m, Node* l) { return m->getGameOverBox(l, 1); }},
+        {"exit box", [](MyBox* m, Node* l) { return m->getBox(l, kBoxExit, 0, 0); }},
+        {"unlock box", [](MyBox* m, Node* l) { return m->getBox(l, kBoxUnlock, 3, 0); }},
+        {"buy box", [](MyBox* m, Node* l) { return m->getBox(l, kBoxBuy, 0, 1); }},
+        {"restart box", [](MyBox* m, Node* l) { return m->getBox(l, kBoxRestart, 0, 0); }},
+        {"victory box", [](MyBox* m, Node* l) { return m->getGameOverBox(l, kGameOverVictory); }},
+        {"defeat box", [](MyBox* m, Node* l) { return m->getGameOverBox(l, kGameOverDefeat); }},
         {"use-skill box", [](MyBox* m, Node* l) { return m->getUseSkillBox(l); }},
     };
     for (const Opener& o : openers) {
@@ -180,10 +181,10 @@ TEST_F(MyBoxTest, OpeningAnyBoxResetsTheFocusToTheLeftButton) {
     }
 
     // A second box opened over a flipped one: both now draw the left button focused.
-    Node* first = box->getBox(layer, 3, 0, 2);
+    Node* first = box->getBox(layer, kBoxBuy, 0, 2);
     box->mBtnIndex = 1;
     box->setBtnState(first);
-    Node* second = box->getBox(layer, 1, 4, 0);
+    Node* second = box->getBox(layer, kBoxUnlock, 4, 0);
     box->setBtnState(first);
     for (Node* b : {first, second}) {
         EXPECT_EQ(picture(b->getChildByName("LeftBtn")), "box/surebtn-0.png");
@@ -198,22 +199,22 @@ TEST_F(MyBoxTest, TipsCarryTheirTextNameAndLayout) {
         const char* text;
     };
     const Case cases[] = {
-        {0, -1, -1, -1, "MaxLevelTip", "坦克等级已满!"},
-        {1, -1, -1, -1, "EnterFailedTip", "请勿跳级选关!"},
-        {2, -1, -1, 0, "BuySuccessTip", "领取成功!"},
-        {2, -1, -1, 1, "BuySuccessTip", "解锁成功!"},
-        {2, -1, -1, 2, "BuySuccessTip", "升级成功!"},
-        {2, -1, -1, 3, "BuySuccessTip", "复活成功!"},
-        {2, -1, -1, -1, "BuySuccessTip", "购买成功!"},
-        {2, -1, -1, 4, "BuySuccessTip", "购买成功!"},
-        {3, -1, -1, -1, "BuyFailedTip", "购买失败!"},
-        {4, -1, -1, -1, "BuildedTip", "坦克已创建!"},
-        {5, -1, -1, -1, "DiamondNotEnoughTip", "钻石不足!"},
-        {6, 0, -1, -1, "TankBuildTip", "请先创建叉叉!"},
-        {6, 4, -1, -1, "TankBuildTip", "请先创建闪灵!"},
-        {7, -1, 80, -1, "GetDiamondAmountTip", "购买成功,恭喜获得80钻石!"},
-        {7, -1, 500, -1, "GetDiamondAmountTip", "购买成功,恭喜获得500钻石!"},
-        {9, -1, -1, -1, "DiamondAmountTip", "只可领取一次哦!"},
+        {kTipMaxLevel, -1, -1, -1, "MaxLevelTip", "坦克等级已满!"},
+        {kTipEnterFailed, -1, -1, -1, "EnterFailedTip", "请勿跳级选关!"},
+        {kTipSuccess, -1, -1, kSuccessReceived, "BuySuccessTip", "领取成功!"},
+        {kTipSuccess, -1, -1, kSuccessUnlocked, "BuySuccessTip", "解锁成功!"},
+        {kTipSuccess, -1, -1, kSuccessUpgraded, "BuySuccessTip", "升级成功!"},
+        {kTipSuccess, -1, -1, kSuccessRevived, "BuySuccessTip", "复活成功!"},
+        {kTipSuccess, -1, -1, kSuccessBought, "BuySuccessTip", "购买成功!"},
+        {kTipSuccess, -1, -1, 4, "BuySuccessTip", "购买成功!"},
+        {kTipBuyFailed, -1, -1, -1, "BuyFailedTip", "购买失败!"},
+        {kTipBuilt, -1, -1, -1, "BuildedTip", "坦克已创建!"},
+        {kTipDiamondNotEnough, -1, -1, -1, "DiamondNotEnoughTip", "钻石不足!"},
+        {kTipBuildFirst, 0, -1, -1, "TankBuildTip", "请先创建叉叉!"},
+        {kTipBuildFirst, 4, -1, -1, "TankBuildTip", "请先创建闪灵!"},
+        {kTipGotDiamonds, -1, 80, -1, "GetDiamondAmountTip", "购买成功,恭喜获得80钻石!"},
+        {kTipGotDiamonds, -1, 500, -1, "GetDiamondAmountTip", "购买成功,恭喜获得500钻石!"},
+        {kTipOnlyOnce, -1, -1, -1, "DiamondAmountTip", "只可领取一次哦!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -236,23 +237,24 @@ TEST_F(MyBoxTest, TipsCarryTheirTextNameAndLayout) {
 }
 
 TEST_F(MyBoxTest, TipOfNoKnownKindShowsNothing) {
-    box->getTip(layer, 5, -1, -1, -1);
+    box->getTip(layer, kTipDiamondNotEnough, -1, -1, -1);
     ASSERT_EQ(layer->getChildrenCount(), 1u);
     struct Case {
         int kind, a;
     };
-    for (Case c : {Case{8, -1}, Case{10, -1}, Case{-1, -1}, Case{6, -1}, Case{6, 6}}) {
+    for (Case c :
+         {Case{8, -1}, Case{10, -1}, Case{-1, -1}, Case{kTipBuildFirst, -1}, Case{kTipBuildFirst, 6}}) {
         EXPECT_EQ(box->getTip(layer, c.kind, c.a, -1, -1), nullptr) << c.kind << " " << c.a;
         EXPECT_FALSE(box->setTipText(c.kind, c.a, -1, -1));
         box->setTipAction(layer, c.kind);
     }
     EXPECT_EQ(layer->getChildrenCount(), 1u);
     EXPECT_EQ(box->mTipText, "钻石不足!");
-    EXPECT_EQ(box->getTip(nullptr, 5, -1, -1, -1), nullptr);
+    EXPECT_EQ(box->getTip(nullptr, kTipDiamondNotEnough, -1, -1, -1), nullptr);
 }
 
 TEST_F(MyBoxTest, TipRisesForOneSecondAndIsGoneInTheFrameItsMoveEnds) {
-    box->getTip(layer, 5, -1, -1, -1);
+    box->getTip(layer, kTipDiamondNotEnough, -1, -1, -1);
     run(59);
     Node* tip = layer->getChildByName("DiamondNotEnoughTip");
     ASSERT_NE(tip, nullptr);
@@ -263,14 +265,14 @@ TEST_F(MyBoxTest, TipRisesForOneSecondAndIsGoneInTheFrameItsMoveEnds) {
 }
 
 TEST_F(MyBoxTest, SameTipTwiceRestartsTheOneTipWithTheNewText) {
-    box->getTip(layer, 2, -1, -1, 0);
+    box->getTip(layer, kTipSuccess, -1, -1, kSuccessReceived);
     run(30);
     Node* tip = layer->getChildByName("BuySuccessTip");
     ASSERT_NE(tip, nullptr);
     auto* label = tip->getChildByName<Label>("TipLabel");
     label->setPosition(100, 100);
 
-    EXPECT_EQ(box->getTip(layer, 2, -1, -1, 1), tip);
+    EXPECT_EQ(box->getTip(layer, kTipSuccess, -1, -1, kSuccessUnlocked), tip);
     EXPECT_EQ(layer->getChildrenCount(), 1u);
     EXPECT_EQ(tip->getPosition(), mf::Vec2(0, 0));
     EXPECT_EQ(label->getPosition(), mf::Vec2(640, 400));
@@ -286,9 +288,9 @@ TEST_F(MyBoxTest, SameTipTwiceRestartsTheOneTipWithTheNewText) {
 }
 
 TEST_F(MyBoxTest, TipsOfDifferentKindsRiseSideBySide) {
-    box->getTip(layer, 5, -1, -1, -1);
+    box->getTip(layer, kTipDiamondNotEnough, -1, -1, -1);
     run(20);
-    Node* failed = box->getTip(layer, 3, -1, -1, -1);
+    Node* failed = box->getTip(layer, kTipBuyFailed, -1, -1, -1);
     EXPECT_EQ(layer->getChildrenCount(), 2u);
     EXPECT_EQ(box->mTipText, "购买失败!");
     run(40);
@@ -305,8 +307,8 @@ TEST_F(MyBoxTest, GameOverBoxShowsItsKindAndMovesTheHighlight) {
         const char* text;
     };
     const Case cases[] = {
-        {0, "快去领取属于你的80钻石吧!(注:只可领取一次哦!)"},
-        {1, "是否花费300钻石购买复活?"},
+        {kGameOverVictory, "快去领取属于你的80钻石吧!(注:只可领取一次哦!)"},
+        {kGameOverDefeat, "是否花费300钻石购买复活?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -358,9 +360,9 @@ TEST_F(MyBoxTest, GameOverBoxShowsItsKindAndMovesTheHighlight) {
         built->removeFromParent();
     }
 
-    box->mGameOverBoxType = 1;
+    box->mGameOverBoxType = kGameOverDefeat;
     EXPECT_EQ(box->getGameOverBox(layer, 2), nullptr);
-    EXPECT_EQ(box->mGameOverBoxType, 1);
+    EXPECT_EQ(box->mGameOverBoxType, kGameOverDefeat);
     EXPECT_EQ(layer->getChildrenCount(), 0u);
 }
 
@@ -411,7 +413,7 @@ TEST_F(MyBoxTest, LastWaveBannerRisesForTwoSecondsThenRemovesItself) {
 
 // The egg row is built by the screen, not by the box; these are children a screen would add.
 TEST_F(MyBoxTest, EggOperationsActOnTheEggRowThatExists) {
-    Node* built = box->getGameOverBox(layer, 0);
+    Node* built = box->getGameOverBox(layer, kGameOverVictory);
     ASSERT_NE(built, nullptr);
     auto eggCase = Sprite::create("gameover/eggcase.png");
     eggCase->setPosition(460, 330);
@@ -438,7 +440,7 @@ TEST_F(MyBoxTest, EggOperationsActOnTheEggRowThatExists) {
     EXPECT_TRUE(bg->isVisible());
 
     // The defeat box keeps its highlight while the marker shows.
-    box->mGameOverBoxType = 1;
+    box->mGameOverBoxType = kGameOverDefeat;
     box->setGameOverBoxCaseState(built);
     EXPECT_TRUE(eggCase->isVisible());
     EXPECT_TRUE(bg->isVisible());
@@ -473,15 +475,15 @@ TEST_F(MyBoxTest, RefreshesSkipMissingChildren) {
         box->setGameOverBoxCaseState(n);
         box->setUseSkillBoxBtnState(n);
         box->openEgg(n, 0, 0);
-        box->setTipAction(n, 5);
+        box->setTipAction(n, kTipDiamondNotEnough);
         box->setGameTipAction(n);
     }
     EXPECT_EQ(empty->getChildrenCount(), 0u);
     for (bool egg : box->mEggState)
         EXPECT_TRUE(egg);
-    EXPECT_FALSE(box->getBoxText(nullptr, 0, 0, 0));
+    EXPECT_FALSE(box->getBoxText(nullptr, kBoxExit, 0, 0));
     box->getGameOverBoxText(nullptr, 0);
-    EXPECT_TRUE(box->getBoxText(empty, 5, 0, 0));
+    EXPECT_TRUE(box->getBoxText(empty, kBoxRestart, 0, 0));
     EXPECT_FALSE(box->getBoxText(empty, 2, 0, 0));
     EXPECT_EQ(empty->getChildrenCount(), 1u);
 }

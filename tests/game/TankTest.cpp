@@ -83,7 +83,7 @@ TEST_F(TankTest, BuildNeedsThirtyDiamondsAndEveryWayOutReleasesTheKeys) {
         EXPECT_EQ(storedDiamonds(), c.left);
         EXPECT_EQ(layer()->mSlotBuilt[2], c.built);
         EXPECT_EQ(layer()->mTankTypeBuilt[0], c.built);
-        // Refused: tip 5, the panel stays open, the battle stays paused.
+        // Refused: the not-enough-diamonds tip, the panel stays open, the battle stays paused.
         EXPECT_EQ(layer()->getChildByName("DiamondNotEnoughTip") != nullptr, !c.built);
         EXPECT_EQ(layer()->getChildByName("CreateTankBox") != nullptr, !c.built);
         EXPECT_EQ(layer()->mGameRunning, c.built);
