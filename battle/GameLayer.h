@@ -109,6 +109,12 @@ class GameLayer : public mf::Layer {
     void okTipMove();
     void okTipMoveFinish();
     void leaveToMenus();
+    // Ends the battle with the victory (true) or defeat box; a box already drawn over it keeps the
+    // keys and its own focus.
+    void openGameOverBox(bool win);
+    // After a box over the game-over box closed: the game-over box takes the keys again with the
+    // focus it shows. False when there is no game-over box.
+    bool focusGameOverBox();
 
     // --- tank build panel ---
     void createTankBox();

@@ -5,7 +5,6 @@
 #include "battle/Monster.h"
 #include "data/GameData.h"
 #include "engine/render/Label.h"
-#include "panels/MyBox.h"
 
 #include <string>
 
@@ -51,8 +50,5 @@ void GameLayer::victory() {
     if (mIsWin) return; // a battle is won once: one box, one pass level
     GameData* data = GameData::getInstance();
     data->setPassLevel(data->getPassLevel() <= 19 ? data->getPassLevel() + 1 : 20);
-    pauseGame();
-    mGameOverFocus = 1;
-    mIsWin = true;
-    MyBox::getInstance()->getGameOverBox(this, kGameOverVictory);
+    openGameOverBox(true);
 }

@@ -10,7 +10,6 @@
 #include "engine/render/Label.h"
 #include "engine/render/ProgressTimer.h"
 #include "engine/render/Sprite.h"
-#include "panels/MyBox.h"
 
 #include <utility>
 
@@ -121,12 +120,7 @@ void GameLayer::personAttackedCheck() {
         p->setState();
         p->removeFromParent(); // it stays in mPersons
         updatePersonWord();
-        if (allDefendersDead()) {
-            pauseGame();
-            mGameOverFocus = 1;
-            mIsWin = false;
-            MyBox::getInstance()->getGameOverBox(this, kGameOverDefeat);
-        }
+        if (allDefendersDead()) openGameOverBox(false);
         for (auto& m : mMonsters)
             if (m->getMonsterFloor() == d + 1) m->setMonsterAction("D1", true);
     }

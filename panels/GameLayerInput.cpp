@@ -19,7 +19,8 @@ using namespace game;
 
 namespace {
 
-// The input state, worked out from the children present, in this order of precedence.
+// The input state, worked out from the children present. The box drawn on top takes the keys: the
+// boxes at z-order 100 (exit, restart, unlock) over the game-over box, that over the panels below.
 enum class InputState {
     ExitBox,
     RestartBox,
@@ -34,10 +35,11 @@ enum class InputState {
 InputState inputState(const GameLayer& layer) {
     if (layer.getChildByName("ExitBox"))
         return layer.mExitFromGameOver == 0 ? InputState::ExitBox : InputState::RestartBox;
+    bool panel = layer.getChildByName("CreateTankBox") != nullptr;
+    if (panel && layer.getChildByName("UnLockBox")) return InputState::UnlockBox;
     if (layer.getChildByName("GameOverBox"))
         return layer.mIsWin ? InputState::VictoryBox : InputState::DefeatBox;
-    if (layer.getChildByName("CreateTankBox"))
-        return layer.getChildByName("UnLockBox") ? InputState::UnlockBox : InputState::BuildPanel;
+    if (panel) return InputState::BuildPanel;
     if (layer.getChildByName("UseSkillBox")) return InputState::TeachingBox;
     return InputState::FreePlay;
 }
@@ -49,15 +51,17 @@ void flipBoxFocus() {
 
 constexpr int kTankBoxCases = static_cast<int>(kTankBoxPositions.size());
 
-// Closing a box or panel that paused the battle goes back to play.
+// Closing a box or panel that paused the battle goes back to play, unless the battle ended while it
+// was open: then the game-over box below takes the keys and the battle stays stopped.
 void closeBox(GameLayer& layer, const char* name) {
-    layer.resumeGame();
     layer.removeChildByName(name);
+    if (!layer.focusGameOverBox()) layer.resumeGame();
 }
 
 // The unlock box declined: only the box closes; the panel stays and the battle stays paused.
 void cancelUnlock(GameLayer& layer) {
     layer.removeChildByName("UnLockBox");
+    layer.focusGameOverBox();
     MyBox::getInstance()->getTip(&layer, kTipBuyFailed, -1, -1, -1);
 }
 
@@ -256,6 +260,28 @@ void GameLayer::leaveToMenus() {
     SceneFlow::leaveBattle(*this);
 }
 
+void GameLayer::openGameOverBox(bool win) {
+    pauseGame();
+    mGameOverFocus = 1;
+    mIsWin = win;
+    MyBox* boxes = MyBox::getInstance();
+    int focusOnTop = boxes->mBtnIndex;
+    boxes->getGameOverBox(this, win ? kGameOverVictory : kGameOverDefeat);
+    // Monster production goes on while a box pauses the battle, so the battle can end under the exit
+    // or the unlock box: that box stays on top and keeps the focus it shows.
+    InputState now = inputState(*this);
+    if (now != InputState::VictoryBox && now != InputState::DefeatBox) boxes->mBtnIndex = focusOnTop;
+}
+
+bool GameLayer::focusGameOverBox() {
+    mf::Node* gameOver = getChildByName("GameOverBox");
+    if (!gameOver) return false;
+    MyBox* boxes = MyBox::getInstance();
+    boxes->mBtnIndex = 0; // as it was drawn when it opened: no key has reached it since
+    boxes->setGameOverBoxBtnState(gameOver);
+    return true;
+}
+
 void GameLayer::setSelectCase() {
     auto* marker = getChildByName<mf::Sprite>("SelectCase");
     if (!marker) return;
@@ -296,6 +322,8 @@ void GameLayer::selectCaseActionFinish(mf::Node*) {
     mCaseMoveDone = true;
     mSelectIndex = kFirstSkillItem;
     setSelectCase();
+    // A battle that ended during the move keeps its game-over box alone: nothing is taught over it.
+    if (getChildByName("GameOverBox")) return;
     pauseGame();
     MyBox::getInstance()->getUseSkillBox(this);
 }

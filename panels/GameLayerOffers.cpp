@@ -78,6 +78,7 @@ void GameLayer::paySuccess() {
     case kPayUnlock:
         data->setTankState(getReadyBuildTankType(), true);
         removeChildByName("UnLockBox");
+        focusGameOverBox();
         updateTankBox();
         box->getTip(this, kTipSuccess, -1, -1, kSuccessUnlocked);
         break;

@@ -145,6 +145,41 @@ TEST_F(Automation, MenuChainLeadsIntoABattleThatAppearsOnItsHundredAndSecondFram
     EXPECT_EQ((*layer)["fields"]["mGameRunning"], false);
 }
 
+// Pass 1 won by one strong tank while the exit box is open (monsters keep coming out under a paused
+// battle): the exit box stays on top with its focus, closing it leaves the battle stopped under the
+// victory box, and OK there takes the gift its highlight shows.
+TEST_F(Automation, AVictoryUnderTheExitBoxLeavesTheGiftToTheBoxOnTop) {
+    Outcome r =
+        run("--store " + path("s.db") +
+            " --now \"2024-05-05 10:00\" --set NowDay=5 --set TankHurt-0=1000 --set TankSpeed-0=1"
+            " --key 200:enter --key 210:up --key 220:enter --key 230:enter --key 240:up"
+            " --key 250:enter --key 360:enter --key 362:enter --key 4605:back --key 4620:right"
+            " --key 4622:enter --key 4630:enter --dump 4621:" +
+            path("over.json") + " --dump 4622:" + path("closed.json") + " --dump 4700:" + path("gift.json"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto over = json("over.json"), closed = json("closed.json"), gift = json("gift.json");
+    auto* layer = findChild(over["scene"], "GameLayer");
+    ASSERT_TRUE(layer);
+    ASSERT_TRUE(findChild(*layer, "GameOverBox")) << "the pass is won while the exit box is open";
+    auto* exitBox = findChild(*layer, "ExitBox");
+    ASSERT_TRUE(exitBox);
+    EXPECT_EQ((*findChild(*exitBox, "RightBtn"))["picture"], "box/cancelbtn-1.png");
+
+    layer = findChild(closed["scene"], "GameLayer");
+    ASSERT_TRUE(layer);
+    EXPECT_FALSE(findChild(*layer, "ExitBox"));
+    EXPECT_EQ((*layer)["fields"]["mGameRunning"], false);
+    auto* victory = findChild(*layer, "GameOverBox");
+    ASSERT_TRUE(victory);
+    EXPECT_EQ((*findChild(*victory, "BtnBg"))["x"], 460); // the gift button
+
+    layer = findChild(gift["scene"], "GameLayer");
+    ASSERT_TRUE(layer) << "OK left to the menus instead of taking the gift";
+    EXPECT_TRUE(findChild(*layer, "GameOverBox"));
+    EXPECT_EQ(gift["store"]["ReceivedDiamondState"], true);
+    EXPECT_EQ(gift["store"]["DiamondAmount"].get<int>(), closed["store"]["DiamondAmount"].get<int>() + 80);
+}
+
 TEST_F(Automation, FrameTimesGiveOneLinePerFrameAndWhetherAScreenTakesKeys) {
     std::ofstream(path("chain.keys")) << kIntoBattle;
     Outcome r = run("--store " + path("s.db") + " --now \"2026-12-23 10:00\" --keys " + path("chain.keys") +

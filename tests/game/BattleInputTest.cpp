@@ -6,6 +6,7 @@
 #include "battle/Tank.h"
 #include "battle/TankSkill.h"
 #include "data/Numbered.h"
+#include "engine/io/KeyValueStore.h"
 #include "engine/render/Sprite.h"
 
 #include <string>
@@ -192,6 +193,20 @@ class BoxKeys : public BattleInput {
     }
     void openVictory() { layer()->victory(); }
     void openDefeat() { defeat(); }
+    // Monster production goes on under a box that paused the battle, so the pass can be won there.
+    void openExitOnCancelThenVictory() {
+        keys({KeyCode::Back, KeyCode::RightArrow});
+        layer()->victory();
+    }
+    void openUnlockOnCancelThenVictory() {
+        openUnlock();
+        key(KeyCode::RightArrow);
+        layer()->victory();
+    }
+    void openPanelThenVictory() {
+        openPanel();
+        layer()->victory();
+    }
 
     void run(const BoxRow& row) {
         SCOPED_TRACE(row.what);
@@ -512,6 +527,106 @@ TEST_F(BoxKeys, EveryKeyOfEveryBox) {
         run(row);
 }
 
+// The box drawn on top takes the keys with the focus it shows; closing it leaves the battle stopped
+// and gives the keys to the game-over box below, its focus drawn where it acts.
+TEST_F(BoxKeys, ABattleWonUnderABoxLeavesTheKeysToTheBoxOnTop) {
+    using K = KeyCode;
+    const BoxRow rows[] = {
+        {"exit box over victory keeps its focus",
+         OPEN(openExitOnCancelThenVictory),
+         {},
+         "ExitBox",
+         nullptr,
+         1,
+         0,
+         After::Same,
+         nullptr},
+        {"exit box cancelled over victory",
+         OPEN(openExitOnCancelThenVictory),
+         {K::Enter},
+         "GameOverBox",
+         "ExitBox",
+         0,
+         0,
+         After::Same,
+         nullptr},
+        {"exit box left by Back over victory",
+         OPEN(openExitOnCancelThenVictory),
+         {K::Back},
+         "GameOverBox",
+         "ExitBox",
+         0,
+         0,
+         After::Same,
+         nullptr},
+        {"then OK takes the gift",
+         OPEN(openExitOnCancelThenVictory),
+         {K::Enter, K::Enter},
+         "GameOverBox",
+         nullptr,
+         0,
+         0,
+         After::Same,
+         "BuySuccessTip"},
+        {"unlock box over victory keeps its focus",
+         OPEN(openUnlockOnCancelThenVictory),
+         {},
+         "UnLockBox",
+         nullptr,
+         1,
+         0,
+         After::Same,
+         nullptr},
+        {"unlock box flipped over victory",
+         OPEN(openUnlockOnCancelThenVictory),
+         {K::UpArrow},
+         "UnLockBox",
+         nullptr,
+         0,
+         0,
+         After::Same,
+         nullptr},
+        {"unlock box cancelled over victory",
+         OPEN(openUnlockOnCancelThenVictory),
+         {K::Enter},
+         "GameOverBox",
+         "UnLockBox",
+         0,
+         0,
+         After::Same,
+         "BuyFailedTip"},
+        {"unlock confirmed over victory",
+         OPEN(openUnlockOnCancelThenVictory),
+         {K::LeftArrow, K::Enter},
+         "GameOverBox",
+         "UnLockBox",
+         0,
+         0,
+         After::Same,
+         "BuySuccessTip"},
+        {"victory over the build panel takes the keys",
+         OPEN(openPanelThenVictory),
+         {K::RightArrow},
+         "GameOverBox",
+         nullptr,
+         1,
+         0,
+         After::Same,
+         nullptr},
+        {"victory over the build panel leaves",
+         OPEN(openPanelThenVictory),
+         {K::Back},
+         nullptr,
+         nullptr,
+         -1,
+         -1,
+         After::Menus,
+         nullptr},
+    };
+    for (const BoxRow& row : rows)
+        run(row);
+}
+
 TEST_F(BattleInput, BuildPanelCasesWrapAndUpDownDoNothing) {
     startBattle();
     key(KeyCode::Enter);
@@ -804,6 +919,35 @@ TEST_F(BattleInput, KeysAreLostDuringTheTeachingMoveAndTheBoxOpensAfterIt) {
     key(KeyCode::Back); // keys count again
     EXPECT_FALSE(layer()->getChildByName("UseSkillBox"));
     EXPECT_TRUE(layer()->mGameRunning);
+}
+
+// A battle that ends during the teaching move keeps its game-over box alone, with the keys.
+TEST_F(BattleInput, ABattleEndedDuringTheTeachingMoveOpensNoTeachingBox) {
+    for (bool win : {false, true}) {
+        SCOPED_TRACE(win ? "victory" : "defeat");
+        SetUp();
+        mf::KeyValueStore::getInstance().setBool("TeachSkill", true); // the first round taught it
+        playToTeachingMove();
+        if (win)
+            layer()->victory();
+        else
+            defeat();
+        step(61);
+        EXPECT_TRUE(layer()->mCaseMoveDone);
+        EXPECT_EQ(layer()->mSelectIndex, 6);
+        EXPECT_FALSE(layer()->getChildByName("UseSkillBox"));
+        EXPECT_FALSE(layer()->mGameRunning);
+        key(KeyCode::RightArrow);
+        EXPECT_EQ(drawnFocus("GameOverBox"), 1);
+        EXPECT_EQ(MyBox::getInstance()->mBtnIndex, 1);
+        key(KeyCode::Enter); // the right button: give up, or leave to the menus
+        step();
+        if (win)
+            EXPECT_TRUE(dynamic_cast<StartScene*>(runningScene()));
+        else
+            EXPECT_TRUE(layer()->getChildByName("ExitBox"));
+        TearDown();
+    }
 }
 
 TEST_F(BattleInput, ClosingAPanelDuringTheBannerSetsTheBattleRunning) {
