@@ -127,13 +127,8 @@ bool GameLayer::defenderStands(int index) const {
 
 bool GameLayer::spendDiamonds(int price) {
     GameData* data = GameData::getInstance();
-    if (data->getDiamondAmount() < price) {
-        MyBox::getInstance()->getTip(this, kTipDiamondNotEnough, -1, -1, -1);
-        return false;
-    }
-    const int amount = data->getDiamondAmount() - price;
-    data->setDiamondAmount(amount);
-    setDiamondLabel(amount);
+    if (!data->spendDiamonds(price, this)) return false;
+    setDiamondLabel(data->getDiamondAmount());
     return true;
 }
 

@@ -4,8 +4,8 @@
 #include "data/GameTables.h"
 #include "data/Numbered.h"
 #include "engine/core/EngineState.h"
-
 #include "engine/io/Log.h"
+#include "panels/MyBox.h" // the not-enough-diamonds tip of a refused spend
 
 #include <algorithm>
 #include <climits>
@@ -129,6 +129,16 @@ int GameData::addDiamondAmount(int gain) {
     amount = gain > 0 && amount > INT_MAX - gain ? INT_MAX : amount + gain;
     setDiamondAmount(amount);
     return amount;
+}
+bool GameData::spendDiamonds(int price, mf::Node* tipLayer) {
+    Transaction together; // nothing can change the amount between the check and the charge
+    const int amount = getDiamondAmount();
+    if (amount < price) {
+        MyBox::getInstance()->getTip(tipLayer, game::kTipDiamondNotEnough, -1, -1, -1);
+        return false;
+    }
+    setDiamondAmount(amount - price);
+    return true;
 }
 
 int GameData::getEnterStartSceneState() {

@@ -242,13 +242,7 @@ void FactoryLayer::clickBack() {
 void FactoryLayer::unlock() {
     GameData::Transaction together; // the price and the unlocked tank, or neither
     mPayType = 0;
-    GameData* data = GameData::getInstance();
-    int price = game::kTankUnlockPrice[mSelectIndex];
-    if (data->getDiamondAmount() < price) {
-        MyBox::getInstance()->getTip(this, game::kTipDiamondNotEnough, -1, -1, -1);
-        return;
-    }
-    data->setDiamondAmount(data->getDiamondAmount() - price);
+    if (!GameData::getInstance()->spendDiamonds(game::kTankUnlockPrice[mSelectIndex], this)) return;
     mPayLock = true;
     paySuccess();
 }
@@ -261,12 +255,7 @@ void FactoryLayer::upgrade() {
         return;
     }
     mPayType = 1;
-    int price = kUpgradePrice[mSelectIndex];
-    if (data->getDiamondAmount() < price) {
-        MyBox::getInstance()->getTip(this, game::kTipDiamondNotEnough, -1, -1, -1);
-        return;
-    }
-    data->setDiamondAmount(data->getDiamondAmount() - price);
+    if (!data->spendDiamonds(kUpgradePrice[mSelectIndex], this)) return;
     mPayLock = true;
     paySuccess();
 }

@@ -124,13 +124,7 @@ void RecommendLayer::clickBack() {
 
 void RecommendLayer::buy() {
     GameData::Transaction together; // the price and the props, or neither
-    GameData* data = GameData::getInstance();
-    int price = game::kPropPrices[mBuyPropIndex];
-    if (price > data->getDiamondAmount()) {
-        MyBox::getInstance()->getTip(this, game::kTipDiamondNotEnough, -1, -1, -1);
-        return;
-    }
-    data->setDiamondAmount(data->getDiamondAmount() - price);
+    if (!GameData::getInstance()->spendDiamonds(game::kPropPrices[mBuyPropIndex], this)) return;
     paySuccess();
 }
 

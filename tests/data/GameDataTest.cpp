@@ -1,6 +1,8 @@
-// GameData over a real store file: defaults, derived tank statistics, type 0 always unlocked, key types.
+// GameData over a real store file: defaults, derived tank statistics, type 0 always unlocked, key types,
+// diamond gains and spends.
 #include "data/GameData.h"
 #include "data/GameTables.h"
+#include "engine/core/Node.h"
 #include "tests/EngineFixture.h"
 #include "tests/io/LogCapture.h"
 
@@ -154,6 +156,30 @@ TEST_F(GameDataTest, DiamondGainsSaturateInsteadOfWrapping) {
         EXPECT_EQ(restart()->getDiamondAmount(), c.after);
         d = GameData::getInstance();
     }
+}
+
+TEST_F(GameDataTest, ASpendChargesWhatIsThereOrChargesNothingAndShowsTheTip) {
+    struct Case {
+        int before, price;
+        bool paid;
+        int after;
+    } cases[] = {{1000, 30, true, 970}, {30, 30, true, 0}, {29, 30, false, 29}, {0, 300, false, 0}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " - " + std::to_string(c.price));
+        {
+            mf::Ref<mf::Node> layer = mf::Node::create();
+            GameData* d = GameData::getInstance();
+            d->setDiamondAmount(c.before);
+            EXPECT_EQ(d->spendDiamonds(c.price, layer.get()), c.paid);
+            EXPECT_EQ(layer->getChildByName("DiamondNotEnoughTip") != nullptr, !c.paid);
+            EXPECT_EQ(layer->getChildrenCount(), c.paid ? 0u : 1u);
+        }
+        EXPECT_EQ(restart()->getDiamondAmount(), c.after);
+    }
+    // Without a layer to show it on, a refused spend still charges nothing.
+    GameData::getInstance()->setDiamondAmount(10);
+    EXPECT_FALSE(GameData::getInstance()->spendDiamonds(30, nullptr));
+    EXPECT_EQ(GameData::getInstance()->getDiamondAmount(), 10);
 }
 
 TEST_F(GameDataTest, TankTypeZeroIsUnlockedAgainOnEveryStart) {
