@@ -12,6 +12,7 @@
 #include "engine/platform/FrameTimeLog.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/SessionRecorder.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/Renderer.h"
 
 #include <nlohmann/json.hpp>
@@ -154,12 +155,17 @@ GLContextAttrs Application::getGLContextAttrs() {
 }
 
 int Application::run(const RunOptions& o) {
+    const Settings settings = runSettings(o);
     WindowOptions window;
-    window.fullscreen = o.fullscreen;
-    return run(o, o.headless ? createHeadlessBackend() : createSdlBackend(window));
+    window.fullscreen = settings.fullscreen;
+    return runWith(o, settings, o.headless ? createHeadlessBackend() : createSdlBackend(window));
 }
 
 int Application::run(const RunOptions& o, std::unique_ptr<Backend> owned) {
+    return runWith(o, runSettings(o), std::move(owned));
+}
+
+int Application::runWith(const RunOptions& o, const Settings& settings, std::unique_ptr<Backend> owned) {
     // Every engine object goes in one ordered reset when the run ends, however it ends.
     struct ResetAtEnd {
         ~ResetAtEnd() {
@@ -214,12 +220,13 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> owned) {
         return 1;
     }
     startMusicPlayer(o.headless || o.mute);
+    setMusicVolume(settings.musicVolume);
 
     Director& director = Director::getInstance();
     director.setPlatformFrameSize(game.designSize);
     if (int w = 0, h = 0; backend->frameSize(w, h)) director.setPlatformFrameSize({float(w), float(h)});
     if (!applicationDidFinishLaunching()) return 1;
-    if (director.getView()) director.getView()->setOverscanPercent(float(o.overscan));
+    if (director.getView()) director.getView()->setOverscanPercent(float(settings.overscan));
 
     // Without --frames a headless run ends after the last frame the options name; a window runs until closed.
     uint64_t lastFrame = o.frames.value_or(0);

@@ -40,6 +40,8 @@ class Application {
     int run(const RunOptions& options, std::unique_ptr<class Backend> backend);
 
   private:
+    int runWith(const RunOptions& options, const struct Settings& settings,
+                std::unique_ptr<class Backend> backend);
     StoreSchema mSchema;
 };
 

@@ -15,6 +15,8 @@ class MusicPlayer {
     virtual void stopBackgroundMusic() = 0;
     // The file playing now ("" when none); kept even when there is no sound device.
     virtual const std::string& currentMusic() const = 0;
+    // Loudness from 0 (silent) to 100 (as the file is).
+    virtual void setVolume(int /*percent*/) {}
 };
 
 std::unique_ptr<ImageDecoder> createImageDecoder();
@@ -41,5 +43,8 @@ void setMusicPlayer(std::unique_ptr<MusicPlayer> player);
 // `wait`, when it is) and starts the track asked for last. `silent` installs the silent player at once.
 void startMusicPlayer(bool silent);
 void finishMusicOpening(bool wait);
+// The music's loudness from 0 to 100, kept for a player installed later.
+void setMusicVolume(int percent);
+int musicVolume();
 
 } // namespace mf

@@ -188,14 +188,16 @@ std::string usage() {
            "                [--store FILE] [--set KEY=VALUE ...] [--seed N] [--now \"YYYY-MM-DD HH:MM\"]\n"
            "                [--assets DIR] [--overscan PERCENT] [--frame-times FILE] [--fullscreen] "
            "[--mute]\n"
-           "                [--record FILE]";
+           "                [--record FILE] [--music-volume N] [--effects-volume N] [--sound-log FILE]";
 }
 
 namespace {
 bool isValueOption(const std::string& a) {
-    static const char* const names[] = {"--frames",   "--keys",        "--key",   "--dump", "--screenshot",
-                                        "--store",    "--set",         "--seed",  "--now",  "--assets",
-                                        "--overscan", "--frame-times", "--record"};
+    static const char* const names[] = {
+        "--frames",   "--keys",        "--key",    "--dump",         "--screenshot",
+        "--store",    "--set",         "--seed",   "--now",          "--assets",
+        "--overscan", "--frame-times", "--record", "--music-volume", "--effects-volume",
+        "--sound-log"};
     for (const char* n : names)
         if (a == n) return true;
     return false;
@@ -333,6 +335,19 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
                 return std::nullopt;
             }
             o.overscan = static_cast<int>(*n);
+        } else if (a == "--music-volume" || a == "--effects-volume") {
+            auto n = parseWhole(v);
+            if (!n || *n > 100) {
+                error = "option " + a + ": '" + printable(v) + "' is not a whole number from 0 to 100";
+                return std::nullopt;
+            }
+            (a == "--music-volume" ? o.musicVolume : o.effectsVolume) = static_cast<int>(*n);
+        } else if (a == "--sound-log") {
+            if (v.empty()) {
+                error = "option --sound-log: empty file name";
+                return std::nullopt;
+            }
+            o.soundLog = v;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
             return o;

@@ -34,11 +34,15 @@ struct RunOptions {
     std::optional<uint64_t> seed;
     std::optional<LocalTime> now;
     std::string assets;
-    std::string frameTimes;  // --frame-times FILE: one line per shown frame, written by the loop
-    int overscan = 0;        // --overscan PERCENT: margin kept black on every side of the screen
-    bool fullscreen = false; // --fullscreen: the display's desktop size, letterboxed
-    bool mute = false;       // --mute: no sound device is opened
-    std::string record;      // --record FILE: the session's key events as a key script
+    std::string frameTimes;      // --frame-times FILE: one line per shown frame, written by the loop
+    std::optional<int> overscan; // --overscan PERCENT: margin kept black on every side of the screen
+    bool fullscreen = false;     // --fullscreen: the display's desktop size, letterboxed
+    bool mute = false;           // --mute: no sound device is opened
+    std::string record;          // --record FILE: the session's key events as a key script
+    std::optional<int> musicVolume, effectsVolume; // --music-volume N, --effects-volume N (0 to 100)
+    std::string soundLog;                          // --sound-log FILE: one line per effect started
+    // The settings file read first (the options above win over it); nothing: the user's own.
+    std::optional<std::string> settingsFile;
 };
 
 // Parses the command line (argv[0] is skipped). On a bad option returns nothing and sets `error` to a

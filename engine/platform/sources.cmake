@@ -7,6 +7,7 @@ target_sources(engine PRIVATE
   engine/platform/PictureCodecs.cpp
   engine/platform/RunOptions.cpp
   engine/platform/SessionRecorder.cpp
+  engine/platform/Settings.cpp
   engine/platform/headless/HeadlessBackend.cpp
   engine/platform/sdl/SdlBackend.cpp
 )

@@ -244,6 +244,35 @@ TEST_F(Automation, OverscanDrawsTheGameInsideABlackMargin) {
     EXPECT_EQ(read(dir / "shot.json"), read(dir / "plain.json"));
 }
 
+TEST_F(Automation, TheSettingsFileAppliesLineByLineAndOptionsWinOverIt) {
+    std::filesystem::create_directories(dir / "cfg" / "moatfall");
+    std::ofstream(dir / "cfg" / "moatfall" / "settings.ini") << "# the television cuts the edges\n"
+                                                                "overscan = 5\n"
+                                                                "music_volume = loud\n"
+                                                                "colour = blue\n"
+                                                                "effects_volume = 0\n";
+    const std::string env = "XDG_CONFIG_HOME=" + path("cfg") + " ";
+    const std::string common = " --now \"2026-12-23 10:00\" --frames 1";
+    Outcome r = runCommand(env + headless() + common + " --store " + path("s.db") +
+                           " --screenshot 1:" + path("shot.png") + " --dump 1:" + path("shot.json"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    // One line for each bad line, naming the file and the line; the good lines still apply.
+    EXPECT_NE(r.output.find("settings.ini:3: music_volume takes 0 to 100, got 'loud'"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("settings.ini:4: unknown key 'colour'"), std::string::npos) << r.output;
+    EXPECT_TRUE(black(png("shot.png"), 10, 10));
+    // --overscan on the command line wins for that run.
+    Outcome o = runCommand(env + headless() + common + " --store " + path("o.db") +
+                           " --overscan 0 --screenshot 1:" + path("wide.png"));
+    ASSERT_EQ(o.status, 0) << o.output;
+    EXPECT_FALSE(black(png("wide.png"), 10, 10));
+    // Nothing of the settings reaches the progress: the dump is the one of a run without the file.
+    Outcome plain =
+        run("--store " + path("p.db") + " --now \"2026-12-23 10:00\" --dump 1:" + path("plain.json"));
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    EXPECT_EQ(read(dir / "shot.json"), read(dir / "plain.json"));
+}
+
 TEST_F(Automation, AWindowUnderXvfbDrawsAndGivesTheSameDumpAsHeadless) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     std::ofstream(path("play.keys")) << kIntoBattle

@@ -47,7 +47,13 @@ TEST(RunOptions, AcceptsTheWholeCommandLine) {
                     "--overscan",
                     "5",
                     "--fullscreen",
-                    "--mute"},
+                    "--mute",
+                    "--music-volume",
+                    "0",
+                    "--effects-volume",
+                    "100",
+                    "--sound-log",
+                    "sound.log"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -68,6 +74,9 @@ TEST(RunOptions, AcceptsTheWholeCommandLine) {
     EXPECT_EQ(o->overscan, 5);
     EXPECT_TRUE(o->fullscreen);
     EXPECT_TRUE(o->mute);
+    EXPECT_EQ(o->musicVolume, 0);
+    EXPECT_EQ(o->effectsVolume, 100);
+    EXPECT_EQ(o->soundLog, "sound.log");
 }
 
 TEST(RunOptions, RefusesBadOptionsNamingThem) {
@@ -97,6 +106,11 @@ TEST(RunOptions, RefusesBadOptionsNamingThem) {
         {{"--overscan"}, "--overscan"},
         {{"--record"}, "--record"},
         {{"--record", ""}, "--record"},
+        {{"--music-volume", "101"}, "101"},
+        {{"--effects-volume", "-3"}, "-3"},
+        {{"--effects-volume", "loud"}, "loud"},
+        {{"--music-volume"}, "--music-volume"},
+        {{"--sound-log", ""}, "--sound-log"},
     };
     for (auto& c : cases) {
         std::string error;

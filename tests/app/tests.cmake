@@ -1,1 +1,1 @@
-target_sources(moatfall_tests PRIVATE app/RunOptionsTest.cpp app/AutomationTest.cpp app/BackgroundTest.cpp app/StartUpTest.cpp app/RemoteKeysTest.cpp app/HandOverTest.cpp app/StoreFaultsTest.cpp app/CommandLineTest.cpp)
+target_sources(moatfall_tests PRIVATE app/RunOptionsTest.cpp app/AutomationTest.cpp app/BackgroundTest.cpp app/StartUpTest.cpp app/RemoteKeysTest.cpp app/HandOverTest.cpp app/StoreFaultsTest.cpp app/CommandLineTest.cpp app/SettingsTest.cpp)

@@ -122,6 +122,7 @@ class SdlMusicPlayer : public MusicPlayer {
         mCurrent.clear();
     }
     const std::string& currentMusic() const override { return mCurrent; }
+    void setVolume(int percent) override { Mix_VolumeMusic(percent * MIX_MAX_VOLUME / 100); }
 
   private:
     void stop() {
@@ -138,6 +139,7 @@ struct MusicPlayerPart : EnginePart {
     // an opening still running and closes what it opened.
     std::future<std::unique_ptr<MusicPlayer>> opening;
     SilentMusicPlayer* standIn = nullptr;
+    int volume = 100;
     std::unique_ptr<MusicPlayer> player = std::make_unique<SilentMusicPlayer>();
 };
 
@@ -191,6 +193,7 @@ void finishMusicOpening(bool wait) {
     const bool loop = o.standIn->loops();
     o.standIn = nullptr;
     setMusicPlayer(std::move(opened));
+    music().setVolume(o.volume);
     if (!track.empty()) music().playBackgroundMusic(track, loop);
 }
 
@@ -200,6 +203,15 @@ MusicPlayer& music() {
 
 void setMusicPlayer(std::unique_ptr<MusicPlayer> player) {
     playerSlot() = player ? std::move(player) : std::make_unique<SilentMusicPlayer>();
+}
+
+void setMusicVolume(int percent) {
+    musicPart().volume = percent;
+    music().setVolume(percent);
+}
+
+int musicVolume() {
+    return musicPart().volume;
 }
 
 } // namespace mf
