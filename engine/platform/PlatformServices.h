@@ -19,7 +19,6 @@ class MusicPlayer {
     virtual void setVolume(int /*percent*/) {}
 };
 
-std::unique_ptr<ImageDecoder> createImageDecoder();
 std::unique_ptr<TextRasterizer> createTextRasterizer();
 // A software renderer drawing into an off-screen RGBA surface of the given size.
 std::unique_ptr<Renderer> createOffscreenRenderer(int width, int height);
@@ -31,8 +30,6 @@ std::string executableFolder();
 
 // Writes an image as a PNG file (screenshots).
 bool writePng(const Image& image, const std::string& path, std::string& error);
-// Renders the running scene into `renderer` at the given frame size and reads the frame back.
-bool captureFrame(Renderer& renderer, int width, int height, Image& out);
 
 // The process-wide music player (silent until the backend installs a real one).
 MusicPlayer& music();

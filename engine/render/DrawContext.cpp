@@ -2,7 +2,6 @@
 #include "engine/render/DrawContext.h"
 
 #include "engine/core/Director.h"
-#include "engine/platform/PlatformServices.h"
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>

@@ -53,6 +53,8 @@ class DrawContext {
 void renderFrame(Renderer& renderer, int frameWidth, int frameHeight);
 // The same without ending the frame, so that it can be read back first.
 void drawFrame(Renderer& renderer, int frameWidth, int frameHeight);
+// Renders the running scene into `renderer` at the given frame size and reads the frame back.
+bool captureFrame(Renderer& renderer, int width, int height, Image& out);
 // Where the design area of the running view lands on a frame of this size.
 View::Viewport viewportFor(int frameWidth, int frameHeight);
 

@@ -1,6 +1,5 @@
 // The process-wide drawing services and the registry that tells textures whether their renderer lives.
 #include "engine/core/EngineState.h"
-#include "engine/platform/PlatformServices.h"
 #include "engine/render/Renderer.h"
 
 #include <mutex>

@@ -55,6 +55,8 @@ class ImageDecoder {
     virtual ~ImageDecoder() = default;
     virtual bool decode(const std::string& path, Image& out, std::string& error) = 0;
 };
+// The platform's PNG and JPEG decoder; the backend defines it, so drawing can fall back on it alone.
+std::unique_ptr<ImageDecoder> createImageDecoder();
 
 // Renders one line (or several, split on '\n') of text in a TrueType font.
 class TextRasterizer {

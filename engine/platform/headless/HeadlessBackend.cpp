@@ -1,6 +1,7 @@
 // The headless backend: no window, no sound card, frames back to back; draws only for screenshots.
 #include "engine/platform/Backend.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/render/DrawContext.h"
 #include "engine/render/Renderer.h"
 
 #include <chrono>
