@@ -13,7 +13,7 @@
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/Log.h"
 #include "engine/io/Random.h"
-#include "tests/io/TempStore.h"
+#include "tests/engine/io/TempStore.h"
 
 #include <benchmark/benchmark.h>
 

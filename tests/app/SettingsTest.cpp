@@ -3,7 +3,7 @@
 #include "app/GameApplication.h"
 #include "engine/core/EngineState.h"
 #include "engine/platform/RunOptions.h"
-#include "tests/io/LogCapture.h"
+#include "tests/engine/io/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
 
-#include "tests/EngineFixture.h"
+#include "tests/app/GameFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ TEST(StartUp, ShowAllScalesUniformlyWithBordersOnTwoSidesInsideTheOverscanMargin
     }
 }
 
-using StartUpLaunch = EngineFixture;
+using StartUpLaunch = GameEngineFixture;
 
 TEST_F(StartUpLaunch, MakesTheViewSearchPathRateResolutionAndFirstScene) {
     mf::FileUtils::getInstance().setAssetsRoot(MOATFALL_TEST_ASSETS);

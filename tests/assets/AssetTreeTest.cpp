@@ -1,6 +1,6 @@
 // The generated assets tree: every name the game asks for exists, and every file reads with the engine's
 // own decoder and parsers (pictures, frame lists, bitmap fonts, animated node files, music, system font).
-#include "AssetNames.h"
+#include "tests/assets/AssetNames.h"
 
 #include "battle/TankTable.h"
 

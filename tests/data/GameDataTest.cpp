@@ -3,8 +3,8 @@
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "engine/core/Node.h"
-#include "tests/EngineFixture.h"
-#include "tests/io/LogCapture.h"
+#include "tests/app/GameFixture.h"
+#include "tests/engine/io/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace {
 using mf::KeyValueStore;
 using mf::StoreType;
 
-class GameDataTest : public EngineFixture {
+class GameDataTest : public GameEngineFixture {
   protected:
     // A new run of the game: the store file is opened again and the singleton built anew.
     GameData* restart() {

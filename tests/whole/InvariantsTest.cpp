@@ -2,7 +2,7 @@
 // injected between two frames of a real run, and the paid change it must let pass.
 #include "tools/player/Invariants.h"
 #include "data/GameData.h"
-#include "tests/io/TempStore.h"
+#include "tests/engine/io/TempStore.h"
 #include "tools/player/Session.h"
 
 #include <gtest/gtest.h>

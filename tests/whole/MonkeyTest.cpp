@@ -1,7 +1,7 @@
 // A short monkey run over the whole game finds no fault and reaches the screens; its last session
 // replays with the game binary to the same store.
 #include "tools/player/Monkey.h"
-#include "tests/io/TempStore.h"
+#include "tests/engine/io/TempStore.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

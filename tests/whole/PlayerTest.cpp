@@ -2,7 +2,7 @@
 // recommend screen and battles won one after another, with the bookkeeping checked every frame; and
 // the same play killed at random frames.
 #include "tools/player/Player.h"
-#include "tests/io/TempStore.h"
+#include "tests/engine/io/TempStore.h"
 #include "tools/player/KillTest.h"
 
 #include <gtest/gtest.h>

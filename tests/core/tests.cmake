@@ -1,1 +1,0 @@
-target_sources(moatfall_tests PRIVATE core/EngineStateTest.cpp core/FrameLoopTest.cpp)

@@ -1,0 +1,5 @@
+# Tests of the application loop and its options.
+target_sources(moatfall_tests PRIVATE
+  engine/platform/RunOptionsTest.cpp
+  engine/platform/BackgroundTest.cpp
+)

@@ -1,0 +1,242 @@
+// Drawing through the DrawContext: placement, viewport, batching, sprite frames, the bar and uploads.
+#include "tests/engine/render/RenderTestSupport.h"
+
+#include "engine/core/Layer.h"
+#include "engine/render/DrawContext.h"
+#include "engine/render/ProgressTimer.h"
+#include "engine/render/Sprite.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace mf;
+using namespace mf::rendertest;
+
+namespace {
+
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+// The frame-pixel bounds of quad `q` of a batch.
+Box quadBox(const Batch& b, size_t q = 0) {
+    Box r{1e9f, 1e9f, -1e9f, -1e9f};
+    for (size_t i = q * 4; i < q * 4 + 4; ++i) {
+        r.x0 = std::min(r.x0, b.vertices[i].x), r.x1 = std::max(r.x1, b.vertices[i].x);
+        r.y0 = std::min(r.y0, b.vertices[i].y), r.y1 = std::max(r.y1, b.vertices[i].y);
+    }
+    return r;
+}
+
+void expectBox(const Box& got, const Box& want) {
+    EXPECT_NEAR(got.x0, want.x0, 0.01f);
+    EXPECT_NEAR(got.y0, want.y0, 0.01f);
+    EXPECT_NEAR(got.x1, want.x1, 0.01f);
+    EXPECT_NEAR(got.y1, want.y1, 0.01f);
+}
+
+class DrawTest : public RenderTest {
+  protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        writePicture("a.png", solid(8, 4, {255, 0, 0, 255}));
+        writePicture("b.png", solid(200, 20, {0, 0, 255, 255}));
+        scene = Scene::create();
+        Director::getInstance().runWithScene(scene);
+        runFrames(1);
+    }
+    const std::vector<Batch>& draw(int w = 1280, int h = 720) {
+        renderFrame(renderer, w, h);
+        return renderer.batches;
+    }
+    RecordingRenderer renderer;
+    Ref<Scene> scene;
+};
+
+TEST_F(DrawTest, SpritesAreCentredAndFollowTheirParents) {
+    auto sprite = Sprite::create("a.png");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->getContentSize(), Size(8, 4));
+    sprite->setPosition(100, 200);
+    scene->addChild(sprite);
+    // Design y grows upwards, frame y downwards: y 200 is frame row 520.
+    expectBox(quadBox(draw().at(0)), {96, 518, 104, 522});
+
+    auto parent = Node::create();
+    parent->setPosition(10, 10);
+    parent->setScale(2);
+    sprite->removeFromParent();
+    parent->addChild(sprite);
+    scene->addChild(parent);
+    sprite->setPosition(50, 50);
+    expectBox(quadBox(draw().at(0)), {102, 606, 118, 614});
+
+    sprite->setColor({10, 20, 30});
+    sprite->setOpacity(128);
+    const Vertex& v = draw().at(0).vertices[0];
+    EXPECT_EQ(v.color, (Color4B{10, 20, 30, 128}));
+
+    parent->setVisible(false);
+    EXPECT_TRUE(draw().empty());
+}
+
+TEST_F(DrawTest, DesignAreaIsLetterboxedIntoTheFrame) {
+    auto sprite = Sprite::create("a.png");
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition(0, 0);
+    scene->addChild(sprite);
+    struct Case {
+        int w, h;
+        Box box;
+    };
+    for (const Case& c : {Case{1280, 720, {0, 716, 8, 720}}, Case{1280, 800, {0, 756, 8, 760}},
+                          Case{640, 360, {0, 358, 4, 360}}, Case{1920, 720, {320, 716, 328, 720}}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        expectBox(quadBox(draw(c.w, c.h).at(0)), c.box);
+    }
+}
+
+TEST_F(DrawTest, ConsecutiveQuadsOfOneTextureGoInOneBatch) {
+    // z order decides the drawing order; equal z keeps insertion order.
+    const char* files[] = {"a.png", "a.png", "b.png", "a.png", "a.png"};
+    const int z[] = {0, 0, 0, 1, 1};
+    for (int i = 0; i < 5; ++i) {
+        auto s = Sprite::create(files[i]);
+        s->setPosition(100 + 10 * i, 100);
+        scene->addChild(s, z[i]);
+    }
+    auto& batches = draw();
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[0].vertices.size(), 8u);
+    EXPECT_EQ(batches[1].vertices.size(), 4u);
+    EXPECT_EQ(batches[2].vertices.size(), 8u);
+    EXPECT_EQ(batches[0].texture, batches[2].texture);
+    EXPECT_NE(batches[0].texture, batches[1].texture);
+    EXPECT_EQ(batches[0].indices, (std::vector<int>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+    // Sprites out of the frame cost nothing.
+    for (auto& c : scene->getChildren())
+        c->setPositionX(-500);
+    EXPECT_TRUE(draw().empty());
+}
+
+TEST_F(DrawTest, TexturesUploadOnceAndAgainForANewRenderer) {
+    auto sprite = Sprite::create("a.png");
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    for (int i = 0; i < 3; ++i)
+        draw();
+    EXPECT_EQ(renderer.uploads, 1);
+    EXPECT_TRUE(sprite->getTexture()->image().empty()) << "pixels are dropped once uploaded";
+    // A later renderer (the headless screenshot one, say) gets the picture from the file again.
+    RecordingRenderer second;
+    renderFrame(second, 1280, 720);
+    EXPECT_EQ(second.uploads, 1);
+    ASSERT_EQ(second.batches.size(), 1u);
+    EXPECT_EQ(second.sizes.begin()->second, (std::pair<int, int>{8, 4}));
+}
+
+TEST_F(DrawTest, SetTextureReplacesThePictureAndSize) {
+    auto sprite = Sprite::create("a.png");
+    sprite->setTexture("b.png");
+    EXPECT_EQ(sprite->getPicture(), "b.png");
+    EXPECT_EQ(sprite->getContentSize(), Size(200, 20));
+    nlohmann::json j = sprite->dump();
+    EXPECT_EQ(j["picture"], "b.png");
+    EXPECT_EQ(j["class"], "Sprite");
+}
+
+TEST_F(DrawTest, SpriteFramesMapRotatedAndTrimmedPictures) {
+    Ref<Texture2D> atlas = TextureCache::getInstance().addImage("b.png"); // 200 x 20
+    auto frame = makeRef<SpriteFrame>();
+    frame->texture = atlas;
+    frame->name = "turned.png";
+    frame->rect = Rect(10, 2, 12, 6); // stored as 6 wide, 12 high
+    frame->rotated = true;
+    frame->offset = {1, -1};
+    frame->originalSize = {16, 10};
+    auto sprite = Sprite::createWithSpriteFrame(frame.get());
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->getContentSize(), Size(16, 10));
+    EXPECT_EQ(sprite->getPicture(), "turned.png");
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition(0, 0);
+    scene->addChild(sprite);
+    const Batch& b = draw().at(0);
+    // Trimmed: the 12 x 6 picture sits at (2 + 1, 2 - 1) inside its 16 x 10 box.
+    expectBox(quadBox(b), {3, 713, 15, 719});
+    // Vertex order is bottom-left, bottom-right, top-right, top-left; the picture's top edge runs
+    // down the right side of its atlas box.
+    struct Corner {
+        int vertex;
+        float u, v;
+    };
+    for (Corner c : {Corner{0, 10, 2}, Corner{1, 10, 14}, Corner{2, 16, 14}, Corner{3, 16, 2}}) {
+        SCOPED_TRACE(c.vertex);
+        EXPECT_NEAR(b.vertices[c.vertex].u * 200, c.u, 0.01f);
+        EXPECT_NEAR(b.vertices[c.vertex].v * 20, c.v, 0.01f);
+    }
+}
+
+TEST_F(DrawTest, MissingSpriteFrameShowsThePlaceholderAndLogsOnce) {
+    LogLines log;
+    auto a = Sprite::createWithSpriteFrameName("nowhere-frame.png");
+    auto b = Sprite::createWithSpriteFrameName("nowhere-frame.png");
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(a->getTexture()->isPlaceholder());
+    EXPECT_EQ(a->getContentSize(), Size(64, 64));
+    EXPECT_EQ(a->getPicture(), "nowhere-frame.png");
+    EXPECT_EQ(log.count("nowhere-frame.png"), 1);
+}
+
+TEST_F(DrawTest, BarShowsThePartGivenByMidpointRateAndPercentage) {
+    struct Case {
+        Vec2 midpoint, rate;
+        float percent;
+        Box box;      // in design pixels, y up
+        float u0, u1; // texture columns shown, as fractions
+    };
+    // The bar's picture is 200 x 20, centred at (600, 400).
+    const Case cases[] = {
+        {{0, 0}, {1, 0}, 50, {500, 390, 600, 410}, 0, 0.5f},
+        {{0, 0}, {1, 0}, 100, {500, 390, 700, 410}, 0, 1},
+        {{0, 0}, {1, 0}, 10, {500, 390, 520, 410}, 0, 0.1f},
+        {{1, 0}, {1, 0}, 25, {650, 390, 700, 410}, 0.75f, 1},
+        {{0.5f, 0.5f}, {1, 0}, 50, {550, 390, 650, 410}, 0.25f, 0.75f},
+        {{0, 0}, {0, 1}, 50, {500, 390, 700, 400}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.midpoint.x) + "," + std::to_string(c.rate.x) + " " +
+                     std::to_string(c.percent));
+        scene->removeAllChildren();
+        auto bar = ProgressTimer::create(Sprite::create("b.png"));
+        bar->setType(ProgressTimer::Type::Bar);
+        bar->setMidpoint(c.midpoint);
+        bar->setBarChangeRate(c.rate);
+        bar->setPercentage(c.percent);
+        bar->setPosition(600, 400);
+        scene->addChild(bar);
+        const Batch& b = draw().at(0);
+        expectBox(quadBox(b), {c.box.x0, 720 - c.box.y1, c.box.x1, 720 - c.box.y0});
+        EXPECT_NEAR(std::min(b.vertices[0].u, b.vertices[1].u), c.u0, 1e-4f);
+        EXPECT_NEAR(std::max(b.vertices[0].u, b.vertices[1].u), c.u1, 1e-4f);
+    }
+}
+
+TEST_F(DrawTest, BarPercentageStaysWithinNoneAndAll) {
+    auto bar = ProgressTimer::create(Sprite::create("b.png"));
+    bar->setPosition(600, 400);
+    scene->addChild(bar);
+    struct Case {
+        float set, got;
+        size_t batches;
+    };
+    for (Case c : {Case{0, 0, 0}, Case{-5, 0, 0}, Case{150, 100, 1}, Case{42.5f, 42.5f, 1}}) {
+        bar->setPercentage(c.set);
+        EXPECT_EQ(bar->getPercentage(), c.got);
+        EXPECT_EQ(bar->dump()["percent"], c.got);
+        EXPECT_EQ(draw().size(), c.batches);
+    }
+    EXPECT_EQ(bar->getContentSize(), Size(200, 20));
+    EXPECT_FALSE(ProgressTimer::create(nullptr));
+}
+
+} // namespace

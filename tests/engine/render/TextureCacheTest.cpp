@@ -1,0 +1,283 @@
+// Texture cache: the fixed hand-back of asynchronous loads, shared textures, placeholders for bad files.
+#include "tests/engine/render/RenderTestSupport.h"
+
+#include "engine/core/Layer.h"
+#include "engine/render/PictureSize.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/TextureCache.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace mf;
+using namespace mf::rendertest;
+
+namespace {
+
+class TextureCacheTest : public RenderTest {
+  protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        writePicture("a.png", solid(8, 4, {255, 0, 0, 255}));
+        writePicture("b.png", solid(3, 5, {0, 255, 0, 255}));
+    }
+    // Big enough that a lone worker is still busy with it when a small one is asked for.
+    void writeBigPicture() { writePicture("big.png", solid(1024, 1024, {10, 20, 30, 255})); }
+    // Records "name@frame" for every call-back, so order and frame show in one list.
+    std::function<void(Texture2D*)> note(const std::string& name) {
+        return [this, name](Texture2D* t) {
+            calls.push_back(name + "@" + std::to_string(Director::getInstance().frameCount()));
+            textures.push_back(t);
+        };
+    }
+    std::vector<std::string> calls;
+    std::vector<Texture2D*> textures;
+};
+
+TEST_F(TextureCacheTest, AsyncCallbacksReportAtTheEndOfTheNextFrameInRequestOrder) {
+    writeBigPicture();
+    for (int workers : {1, 4}) {
+        SCOPED_TRACE("workers " + std::to_string(workers));
+        restart();
+        calls.clear();
+        textures.clear();
+        auto& cache = TextureCache::getInstance();
+        cache.setWorkerCount(workers);
+        auto scene = Scene::create();
+        Director::getInstance().runWithScene(scene);
+        auto node = Node::create();
+        scene->addChild(node);
+        // Asked for from a timer inside frame 3: the big picture first, so a slow decode must not let
+        // the small one overtake it.
+        uint64_t requested = 0;
+        node->scheduleOnce("load", 3.0f / 60, [&](float) {
+            requested = Director::getInstance().frameCount();
+            cache.addImageAsync("big.png", note("big"));
+            cache.addImageAsync("b.png", [&](Texture2D* t) {
+                note("b")(t);
+                // Asked for by a call-back at the end of frame 4: due at the end of frame 5.
+                cache.addImageAsync("a.png", note("a"));
+            });
+        });
+        runFrames(3);
+        ASSERT_EQ(requested, 3u);
+        EXPECT_EQ(cache.pendingCount(), 2u);
+        EXPECT_TRUE(calls.empty()) << "nothing reports in the frame of the request";
+        runFrames(1);
+        EXPECT_EQ(calls, (std::vector<std::string>{"big@4", "b@4"}));
+        runFrames(1);
+        EXPECT_EQ(calls, (std::vector<std::string>{"big@4", "b@4", "a@5"}));
+        ASSERT_EQ(textures.size(), 3u);
+        EXPECT_EQ(textures[0]->getPixelsWide(), 1024);
+        EXPECT_EQ(textures[1]->getContentSize(), Size(3, 5));
+        EXPECT_EQ(textures[2]->getContentSize(), Size(8, 4));
+        EXPECT_EQ(cache.pendingCount(), 0u);
+    }
+}
+
+TEST_F(TextureCacheTest, RequestsForOneFileShareOneTexture) {
+    auto& cache = TextureCache::getInstance();
+    runFrames(1);
+    cache.addImageAsync("a.png", note("first"));
+    cache.addImageAsync("a.png", note("second"));
+    // A synchronous load while the decode is in flight takes that decode's texture.
+    Ref<Texture2D> now = cache.addImage("a.png");
+    runFrames(2);
+    ASSERT_EQ(textures.size(), 2u);
+    EXPECT_EQ(textures[0], now.get());
+    EXPECT_EQ(textures[1], now.get());
+    // A cached file still reports through the frame-end hand-back, not at once.
+    cache.addImageAsync("a.png", note("cached"));
+    EXPECT_EQ(calls.size(), 2u);
+    runFrames(2);
+    ASSERT_EQ(textures.size(), 3u);
+    EXPECT_EQ(textures[2], now.get());
+    EXPECT_EQ(cache.getTextureForKey("a.png"), now.get());
+    // The same file under its full path is the same texture.
+    EXPECT_EQ(cache.addImage(path("a.png")).get(), now.get());
+    EXPECT_EQ(now->getPath(), path("a.png"));
+}
+
+TEST_F(TextureCacheTest, BadPicturesGiveOnePlaceholderAndOneLogLine) {
+    writeText("corrupt-cache.png", "this is not a picture");
+    struct Case {
+        std::string file;
+        std::string fault;
+    };
+    for (const Case& c : {Case{"missing-cache.png", "not found"}, Case{"corrupt-cache.png", ""}}) {
+        SCOPED_TRACE(c.file);
+        LogLines log;
+        auto& cache = TextureCache::getInstance();
+        Ref<Texture2D> sync = cache.addImage(c.file);
+        ASSERT_TRUE(sync);
+        EXPECT_TRUE(sync->isPlaceholder());
+        EXPECT_EQ(sync->getContentSize(), Size(64, 64));
+        const uint8_t* p = sync->image().pixel(20, 10);
+        EXPECT_TRUE(near(p, {255, 0, 255, 255}, 0)) << "magenta";
+        runFrames(1);
+        cache.addImageAsync(c.file, note(c.file));
+        runFrames(2);
+        ASSERT_EQ(textures.size(), 1u);
+        EXPECT_EQ(textures[0], sync.get());
+        EXPECT_EQ(log.count(c.file), 1);
+        if (!c.fault.empty()) {
+            EXPECT_EQ(log.count(c.fault), 1);
+        }
+        textures.clear();
+    }
+}
+
+TEST_F(TextureCacheTest, DeferredTexturesKnowTheirSizeAtOnceAndTakeTheirPixelsWhenNeeded) {
+    writeBigPicture();
+    auto& cache = TextureCache::getInstance();
+    Ref<Texture2D> big = cache.addImageDeferred("big.png");
+    ASSERT_TRUE(big);
+    EXPECT_TRUE(big->isDecoding());
+    EXPECT_EQ(big->getContentSize(), Size(1024, 1024)) << "from the header";
+    EXPECT_TRUE(big->isDecoding()) << "the size alone does not wait for the pixels";
+    // Every later request is the same texture, and a synchronous one waits for (or runs) its decode.
+    EXPECT_EQ(cache.addImageDeferred("big.png").get(), big.get());
+    EXPECT_EQ(cache.addImage("big.png").get(), big.get());
+    EXPECT_FALSE(big->isDecoding());
+    EXPECT_FALSE(big->isPlaceholder());
+    EXPECT_TRUE(near(big->image().pixel(1023, 1023), {10, 20, 30, 255}, 0));
+}
+
+TEST_F(TextureCacheTest, DeferredPicturesThatFailToDecodeBecomePlaceholdersOfTheirSize) {
+    // A real header followed by nothing: the size is known, the pixels never come.
+    writePicture("whole.png", solid(40, 30, {1, 2, 3, 255}));
+    std::string bytes = *FileUtils::getInstance().getContents("whole.png");
+    writeText("cut.png", bytes.substr(0, 40));
+    writeText("text.png", "not a picture at all");
+    LogLines log;
+    auto& cache = TextureCache::getInstance();
+    Ref<Texture2D> cut = cache.addImageDeferred("cut.png");
+    EXPECT_EQ(cut->getContentSize(), Size(40, 30));
+    EXPECT_TRUE(cut->isPlaceholder());
+    EXPECT_EQ(cut->getContentSize(), Size(40, 30)) << "the layout made with the header's size holds";
+    EXPECT_EQ(cut->image().width, 40);
+    EXPECT_TRUE(near(cut->image().pixel(20, 10), {255, 0, 255, 255}, 0)) << "magenta";
+    EXPECT_EQ(log.count("cut.png"), 1);
+    // Without a readable header the picture loads at once, as a 64 x 64 placeholder.
+    Ref<Texture2D> text = cache.addImageDeferred("text.png");
+    EXPECT_FALSE(text->isDecoding());
+    EXPECT_TRUE(text->isPlaceholder());
+    EXPECT_EQ(text->getContentSize(), Size(64, 64));
+    EXPECT_EQ(log.count("text.png"), 1);
+}
+
+TEST_F(TextureCacheTest, FrameListsHoldTheirAtlasWithoutWaitingForItsDecode) {
+    writeBigPicture();
+    writeText("big.plist", R"(<plist><dict><key>frames</key><dict>
+        <key>f.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string></dict></dict>
+        <key>metadata</key><dict><key>format</key><integer>2</integer>
+        <key>size</key><string>{1024,1024}</string>
+        <key>textureFileName</key><string>big.png</string></dict></dict></plist>)");
+    auto& cache = TextureCache::getInstance();
+    // The start-up pattern: the picture asked for asynchronously, then its frame list.
+    cache.addImageAsync("big.png", note("big"));
+    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("big.plist"));
+    SpriteFrame* f = SpriteFrameCache::getInstance().getSpriteFrameByName("f.png");
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->texture->isDecoding());
+    runFrames(1);
+    ASSERT_EQ(textures.size(), 1u);
+    EXPECT_EQ(textures[0], f->texture.get());
+    EXPECT_FALSE(f->texture->isDecoding()) << "the hand-back settles it";
+}
+
+TEST_F(TextureCacheTest, WorkersAreStartedForTheWorkAndEndWhenIdle) {
+    for (int i = 0; i < 6; ++i)
+        writePicture("p" + std::to_string(i) + ".png", solid(256, 256, {uint8_t(i), 0, 0, 255}));
+    struct Case {
+        int limit, pictures, most;
+    } cases[] = {{8, 2, 2}, {1, 6, 1}, {3, 6, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("limit " + std::to_string(c.limit) + ", pictures " + std::to_string(c.pictures));
+        restart();
+        auto& cache = TextureCache::getInstance();
+        cache.setWorkerCount(c.limit);
+        std::vector<Ref<Texture2D>> held;
+        for (int i = 0; i < c.pictures; ++i) {
+            held.push_back(cache.addImageDeferred("p" + std::to_string(i) + ".png"));
+            EXPECT_LE(cache.workerThreads(), c.most);
+        }
+        for (auto& t : held)
+            EXPECT_FALSE(t->isPlaceholder());
+        // Idle workers end by themselves once the decoding is over.
+        for (int tries = 0; tries < 100 && cache.workerThreads() > 0; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(cache.workerThreads(), 0);
+    }
+}
+
+TEST_F(TextureCacheTest, PicturesAskedForAheadAreUploadedWithinTheBudget) {
+    auto renderer = createOffscreenRenderer(64, 64);
+    ASSERT_TRUE(renderer);
+    auto& cache = TextureCache::getInstance();
+    cache.addImageAsync("a.png", note("a"));
+    Ref<Texture2D> b = cache.addImageDeferred("b.png");
+    runFrames(2);
+    ASSERT_EQ(textures.size(), 1u);
+    Ref<Texture2D> a(textures[0]);
+    b->settle();
+    cache.uploadAhead(*renderer, 0);
+    EXPECT_FALSE(a->isUploadedTo(*renderer)) << "no budget, no upload";
+    cache.uploadAhead(*renderer, 10);
+    EXPECT_TRUE(a->isUploadedTo(*renderer));
+    EXPECT_TRUE(b->isUploadedTo(*renderer));
+    EXPECT_TRUE(a->image().empty()) << "the CPU pixels go once the renderer has them";
+    // A picture loaded synchronously is drawn at once anyway; it is not uploaded ahead.
+    writePicture("c.png", solid(2, 2, {1, 1, 1, 255}));
+    Ref<Texture2D> sync = cache.addImage("c.png");
+    cache.uploadAhead(*renderer, 10);
+    EXPECT_FALSE(sync->isUploadedTo(*renderer));
+}
+
+TEST_F(TextureCacheTest, PictureSizesComeFromTheHeadersOfPngAndJpegFiles) {
+    const std::string assets = MOATFALL_TEST_ASSETS;
+    std::string png = *FileUtils::getInstance().getContents("a.png");
+    writeText("short.png", png.substr(0, 20));
+    writeText("jpeg-without-frame.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x04"
+                                                    "ab\xFF\xDA",
+                                                    10));
+    struct Case {
+        std::string file;
+        bool ok;
+    } cases[] = {
+        {path("a.png"), true},
+        {assets + "/loadbg_0.jpg", true},
+        {assets + "/mainlayer/bg_0.jpg", true},
+        {assets + "/loadtip.png", true},
+        {path("short.png"), false},
+        {path("jpeg-without-frame.jpg"), false},
+        {assets + "/csb/boss1/1.plist", false},
+        {path("absent.png"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        int w = 0, h = 0;
+        ASSERT_EQ(readPictureSize(c.file, w, h), c.ok);
+        if (!c.ok) continue;
+        // The very size a full decode gives.
+        Image full;
+        std::string error;
+        ASSERT_TRUE(decoder->decode(c.file, full, error)) << error;
+        EXPECT_EQ(w, full.width);
+        EXPECT_EQ(h, full.height);
+    }
+}
+
+TEST_F(TextureCacheTest, ResetDropsPendingRequestsWithoutCallingThem) {
+    writeBigPicture();
+    auto& cache = TextureCache::getInstance();
+    cache.addImageAsync("big.png", note("big"));
+    restart();
+    runFrames(3);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(TextureCache::getInstance().pendingCount(), 0u);
+}
+
+} // namespace

@@ -1,2 +1,0 @@
-# Test sources (panels).
-target_sources(moatfall_tests PRIVATE game/MyBoxTest.cpp game/BattleInputTest.cpp)
