@@ -1,5 +1,18 @@
-// The application loop: applies the options, launches the game, then runs fixed steps and the
-// automation (scripted keys, dumps, screenshots) frame by frame.
+// The application loop, the one place its order is defined:
+//   start   1. the options: assets folder, store, seed, clock, --set values (a refused one changes nothing)
+//           2. the session's own files: the recording (--record) and the frame times (--frame-times)
+//           3. the backend's window or off-screen frame, the music, the game's launch
+//   frame (Application::frame, once per pass of the loop, until the game ends, the window is closed or
+//   the last frame is run)
+//           1. events: the platform's keys (queued for the next step), quit, background, resize
+//           2. pacing: how many fixed steps the time since the last pass owes (a real-time backend;
+//              none yet: wait for the display or sleep); a stopped headless loop ends here
+//           3. steps, each: the key script's keys of that frame, Director::mainLoopStep, the music
+//              device handed over once open, that frame's dumps and screenshots
+//           4. present: the frame is shown, its times logged
+//   finish  the exit status; every engine object goes in one ordered reset
+// A host that owns the loop (a browser's main loop) calls start, then frame until it says the run is
+// over, then finish; run does all three.
 #include "engine/platform/Application.h"
 
 #include "engine/core/Director.h"
@@ -138,6 +151,47 @@ std::unique_ptr<EnginePart> makeBackendPart() {
     return std::make_unique<BackendPart>();
 }
 
+// One run of the game: what the loop keeps from one pass to the next.
+struct Application::Session {
+    // Every engine object goes in one ordered reset when the run ends, however it ends (so: first).
+    struct ResetAtEnd {
+        ~ResetAtEnd() {
+            finishMusicOpening(true); // the sound device may still be opening on its thread
+            EngineState::reset();
+        }
+    } resetAtEnd;
+    Application& app;
+    RunOptions options;
+    Settings settings;
+    Backend* backend = nullptr;
+    SessionRecorder recorder;
+    FrameTimeLog frameTimes;
+    int status = 0;
+    bool running = false;   // launched, and not yet over
+    uint64_t lastFrame = 0; // 0: until the game ends or the window is closed
+    uint64_t tick = 0;      // the last frame run
+    size_t nextKey = 0;     // into options.keys, sorted by frame
+    double step = 1.0 / 60.0, last = 0, owed = 0;
+    std::vector<PlatformEvent> events;
+
+    Session(Application& a, const RunOptions& o, const Settings& s) : app(a), options(o), settings(s) {}
+
+    bool start(std::unique_ptr<Backend> owned);
+    bool over() const {
+        return !running || Director::getInstance().isEnded() || (lastFrame != 0 && tick >= lastFrame);
+    }
+    bool takeEvents();
+    std::optional<int> pace();
+    void runSteps(int steps);
+    void runStep();
+    void present(double workStart);
+    // A line on standard error naming the game; the run's status becomes `code`.
+    int fail(int code, const std::string& message) {
+        std::fprintf(stderr, "%s: %s\n", gameInfo().name.c_str(), message.c_str());
+        return status = code;
+    }
+};
+
 Application::Application() {
     gApp = this;
 }
@@ -155,26 +209,62 @@ GLContextAttrs Application::getGLContextAttrs() {
 }
 
 int Application::run(const RunOptions& o) {
+    if (start(o))
+        while (frame()) {
+        }
+    return finish();
+}
+
+int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
+    if (start(o, std::move(backend)))
+        while (frame()) {
+        }
+    return finish();
+}
+
+bool Application::start(const RunOptions& o) {
     const Settings settings = runSettings(o);
     WindowOptions window;
     window.fullscreen = settings.fullscreen;
-    return runWith(o, settings, o.headless ? createHeadlessBackend() : createSdlBackend(window));
+    return begin(o, settings, o.headless ? createHeadlessBackend() : createSdlBackend(window));
 }
 
-int Application::run(const RunOptions& o, std::unique_ptr<Backend> owned) {
-    return runWith(o, runSettings(o), std::move(owned));
+bool Application::start(const RunOptions& o, std::unique_ptr<Backend> backend) {
+    return begin(o, runSettings(o), std::move(backend));
 }
 
-int Application::runWith(const RunOptions& o, const Settings& settings, std::unique_ptr<Backend> owned) {
-    // Every engine object goes in one ordered reset when the run ends, however it ends.
-    struct ResetAtEnd {
-        ~ResetAtEnd() {
-            finishMusicOpening(true); // the sound device may still be opening on its thread
-            EngineState::reset();
-        }
-    } resetAtEnd;
-    Backend* backend = owned.get();
+bool Application::begin(const RunOptions& o, const Settings& settings, std::unique_ptr<Backend> backend) {
+    finish(); // a run left unfinished ends first
+    mSession = std::make_unique<Session>(*this, o, settings);
+    return mSession->start(std::move(backend));
+}
+
+bool Application::frame() {
+    Session* s = mSession.get();
+    if (!s || s->over()) return false;
+    if (!s->takeEvents()) return false;         // 1. events
+    const std::optional<int> steps = s->pace(); // 2. pacing
+    if (!steps) return false;
+    if (*steps == 0) return true;
+    const double workStart = s->frameTimes.isOpen() ? FrameTimeLog::now() : 0;
+    s->runSteps(*steps);   // 3. steps
+    s->present(workStart); // 4. present
+    return true;
+}
+
+int Application::finish() {
+    if (!mSession) return 0;
+    if (mSession->running) keepLibrariesLoadedForLeakReports();
+    const int status = mSession->status;
+    mSession.reset();
+    return status;
+}
+
+bool Application::Session::start(std::unique_ptr<Backend> owned) {
+    backend = owned.get();
     EngineState::get<BackendPart>(EngineState::Part::Backend).backend = std::move(owned);
+    const RunOptions& o = options;
+    // 1. the options
     if (!o.assets.empty()) {
         // Without its assets the game would run blank and end as if all went well.
         std::error_code ec;
@@ -182,9 +272,8 @@ int Application::runWith(const RunOptions& o, const Settings& settings, std::uni
                             : std::filesystem::is_empty(o.assets, ec) || ec ? "is empty"
                                                                             : nullptr;
         if (fault) {
-            std::fprintf(stderr, "%s: assets folder '%s' %s\n", gameInfo().name.c_str(),
-                         printable(o.assets).c_str(), fault);
-            return 2;
+            fail(2, "assets folder '" + printable(o.assets) + "' " + fault);
+            return false;
         }
         // Absolute, so that no later lookup depends on the working folder.
         FileUtils::getInstance().setAssetsRoot(std::filesystem::absolute(o.assets, ec).string());
@@ -193,31 +282,26 @@ int Application::runWith(const RunOptions& o, const Settings& settings, std::uni
     if (o.seed) seedRandom(*o.seed);
     if (o.now) Clock::fix(*o.now);
     std::string error;
-    if (!applySets(o, mSchema, error)) {
-        std::fprintf(stderr, "%s: %s\n", gameInfo().name.c_str(), error.c_str());
-        return 2;
+    if (!applySets(o, app.mSchema, error)) {
+        fail(2, error);
+        return false;
     }
 
-    SessionRecorder recorder;
-    if (!o.record.empty() && !recorder.start(o, error)) {
-        std::fprintf(stderr, "%s: %s\n", gameInfo().name.c_str(), error.c_str());
-        return 2;
+    // 2. the session's own files
+    if ((!o.record.empty() && !recorder.start(o, error)) ||
+        (!o.frameTimes.empty() && !frameTimes.open(o.frameTimes, error))) {
+        fail(2, error);
+        return false;
     }
 
-    FrameTimeLog frameTimes;
-    if (!o.frameTimes.empty() && !frameTimes.open(o.frameTimes, error)) {
-        std::fprintf(stderr, "%s: %s\n", gameInfo().name.c_str(), error.c_str());
-        return 2;
-    }
-
-    initGLContextAttrs();
+    // 3. the backend, the music, the game
+    app.initGLContextAttrs();
     const GameInfo& game = gameInfo();
     const int width = static_cast<int>(game.designSize.width),
               height = static_cast<int>(game.designSize.height);
     if (!backend || !backend->open(game.title, width, height, error)) {
-        std::fprintf(stderr, "%s: cannot open the window: %s (try --headless)\n", game.name.c_str(),
-                     error.c_str());
-        return 1;
+        fail(1, "cannot open the window: " + error + " (try --headless)");
+        return false;
     }
     startMusicPlayer(o.headless || o.mute);
     setMusicVolume(settings.musicVolume);
@@ -225,11 +309,14 @@ int Application::runWith(const RunOptions& o, const Settings& settings, std::uni
     Director& director = Director::getInstance();
     director.setPlatformFrameSize(game.designSize);
     if (int w = 0, h = 0; backend->frameSize(w, h)) director.setPlatformFrameSize({float(w), float(h)});
-    if (!applicationDidFinishLaunching()) return 1;
+    if (!app.applicationDidFinishLaunching()) {
+        status = 1;
+        return false;
+    }
     if (director.getView()) director.getView()->setOverscanPercent(float(settings.overscan));
 
     // Without --frames a headless run ends after the last frame the options name; a window runs until closed.
-    uint64_t lastFrame = o.frames.value_or(0);
+    lastFrame = o.frames.value_or(0);
     if (!o.frames && o.headless) {
         lastFrame = 1;
         for (auto& k : o.keys)
@@ -239,117 +326,123 @@ int Application::runWith(const RunOptions& o, const Settings& settings, std::uni
         for (auto& s : o.screenshots)
             lastFrame = std::max(lastFrame, s.first);
     }
-
     // The key script by frame, read once from front to back.
-    std::vector<ScriptedKey> sortedKeys;
-    const std::vector<ScriptedKey>* keys = &o.keys;
-    auto byFrame = [](const ScriptedKey& x, const ScriptedKey& y) { return x.frame < y.frame; };
-    if (!std::is_sorted(o.keys.begin(), o.keys.end(), byFrame)) {
-        sortedKeys = o.keys;
-        std::stable_sort(sortedKeys.begin(), sortedKeys.end(), byFrame);
-        keys = &sortedKeys;
-    }
-    size_t nextKey = 0;
+    std::stable_sort(options.keys.begin(), options.keys.end(),
+                     [](const ScriptedKey& x, const ScriptedKey& y) { return x.frame < y.frame; });
 
-    int status = 0;
-    uint64_t tick = 0;
-    double step = director.getAnimationInterval() > 0 ? director.getAnimationInterval() : 1.0 / 60.0;
-    double last = backend->seconds(), owed = 0;
-    std::vector<PlatformEvent> events;
+    if (director.getAnimationInterval() > 0) step = director.getAnimationInterval();
+    last = backend->seconds();
+    running = true;
+    return true;
+}
+
+// 1. events; false when the platform asks to quit.
+bool Application::Session::takeEvents() {
+    Director& director = Director::getInstance();
+    events.clear();
+    backend->pollEvents(events);
     bool quit = false;
-    while (!quit && !director.isEnded() && (lastFrame == 0 || tick < lastFrame)) {
-        events.clear();
-        backend->pollEvents(events);
-        for (auto& e : events) {
-            switch (e.kind) {
-            case PlatformEvent::Kind::Key:
-                director.queueKey(e.code, e.pressed);
-                recorder.key(tick + 1, e.code, e.pressed); // queued keys reach the game in the next frame
-                break;
-            case PlatformEvent::Kind::Quit:
-                quit = true;
-                break;
-            case PlatformEvent::Kind::Background:
-                applicationDidEnterBackground();
-                break;
-            case PlatformEvent::Kind::Foreground:
-                applicationWillEnterForeground();
-                break;
-            case PlatformEvent::Kind::Resized:
-                if (director.getView()) director.getView()->setFrameSize(float(e.width), float(e.height));
-                break;
-            }
+    for (auto& e : events) {
+        switch (e.kind) {
+        case PlatformEvent::Kind::Key:
+            director.queueKey(e.code, e.pressed);
+            recorder.key(tick + 1, e.code, e.pressed); // queued keys reach the game in the next frame
+            break;
+        case PlatformEvent::Kind::Quit:
+            quit = true;
+            break;
+        case PlatformEvent::Kind::Background:
+            app.applicationDidEnterBackground();
+            break;
+        case PlatformEvent::Kind::Foreground:
+            app.applicationWillEnterForeground();
+            break;
+        case PlatformEvent::Kind::Resized:
+            if (director.getView()) director.getView()->setFrameSize(float(e.width), float(e.height));
+            break;
         }
-        if (quit) break;
-
-        int steps = 1;
-        if (backend->realtime()) {
-            double now = backend->seconds();
-            // A stopped loop owes nothing: no missed time is caught up on resume.
-            owed = director.isAnimating() ? owed + (now - last) : 0;
-            last = now;
-            // A hair of slack keeps rounding from leaving a step owed forever.
-            steps = static_cast<int>((owed + 1e-9) / step);
-            owed = std::max(0.0, owed - steps * step);
-            if (steps > 5) steps = 5; // falling behind: drop time rather than spiral
-            if (steps == 0) {
-                // Ahead of game time: a display-paced present waits for the next refresh by itself (a
-                // faster display shows a frame twice); otherwise, or when it did not wait, sleep.
-                if (backend->vsync()) {
-                    backend->present();
-                    if (backend->seconds() - now > 0.001) continue;
-                }
-                backend->idle(step - owed);
-                continue;
-            }
-        }
-        if (!director.isAnimating()) {
-            if (backend->realtime())
-                backend->idle(0.05);
-            else
-                break; // nothing would ever wake a stopped headless loop
-            continue;
-        }
-        const double workStart = frameTimes.isOpen() ? FrameTimeLog::now() : 0;
-        for (int s = 0; s < steps && !director.isEnded() && (lastFrame == 0 || tick < lastFrame); ++s) {
-            ++tick;
-            for (; nextKey < keys->size() && (*keys)[nextKey].frame <= tick; ++nextKey) {
-                const ScriptedKey& k = (*keys)[nextKey];
-                if (k.frame != tick) continue; // a frame before the first one the loop ran
-                if (k.kind != ScriptedKey::Kind::Release) {
-                    director.queueKey(k.code, true);
-                    recorder.key(tick, k.code, true);
-                }
-                if (k.kind != ScriptedKey::Kind::Press) {
-                    director.queueKey(k.code, false);
-                    recorder.key(tick, k.code, false);
-                }
-            }
-            director.mainLoopStep();
-            finishMusicOpening(false);
-            for (auto& [frame, file] : o.dumps)
-                if (frame == tick && !writeDump(tick, file, error)) {
-                    std::fprintf(stderr, "%s: %s\n", gameInfo().name.c_str(), error.c_str());
-                    status = 1;
-                }
-            for (auto& [frame, file] : o.screenshots) {
-                if (frame != tick) continue;
-                Image img;
-                if (!backend->capture(img, error) || !writePng(img, file, error)) {
-                    std::fprintf(stderr, "%s: screenshot %s: %s\n", game.name.c_str(), file.c_str(),
-                                 error.c_str());
-                    status = 1;
-                }
-            }
-        }
-        backend->present();
-        if (frameTimes.isOpen())
-            frameTimes.record(
-                tick, workStart, FrameTimeLog::now(), director.takesKeys(),
-                RenderServices::get().renderer ? RenderServices::get().renderer->endFrameSeconds() : 0);
     }
-    keepLibrariesLoadedForLeakReports();
-    return status;
+    if (quit) running = false;
+    return !quit;
+}
+
+// 2. pacing: the steps to run now (0: none yet, and the wait is done); nothing when the run ends.
+std::optional<int> Application::Session::pace() {
+    Director& director = Director::getInstance();
+    int steps = 1;
+    if (backend->realtime()) {
+        double now = backend->seconds();
+        // A stopped loop owes nothing: no missed time is caught up on resume.
+        owed = director.isAnimating() ? owed + (now - last) : 0;
+        last = now;
+        // A hair of slack keeps rounding from leaving a step owed forever.
+        steps = static_cast<int>((owed + 1e-9) / step);
+        owed = std::max(0.0, owed - steps * step);
+        if (steps > 5) steps = 5; // falling behind: drop time rather than spiral
+        if (steps == 0) {
+            // Ahead of game time: a display-paced present waits for the next refresh by itself (a
+            // faster display shows a frame twice); otherwise, or when it did not wait, sleep.
+            if (backend->vsync()) {
+                backend->present();
+                if (backend->seconds() - now > 0.001) return 0;
+            }
+            backend->idle(step - owed);
+            return 0;
+        }
+    }
+    if (!director.isAnimating()) {
+        if (!backend->realtime()) { // nothing would ever wake a stopped headless loop
+            running = false;
+            return std::nullopt;
+        }
+        backend->idle(0.05);
+        return 0;
+    }
+    return steps;
+}
+
+// 3. steps
+void Application::Session::runSteps(int steps) {
+    for (int s = 0; s < steps && !Director::getInstance().isEnded() && (lastFrame == 0 || tick < lastFrame);
+         ++s)
+        runStep();
+}
+
+void Application::Session::runStep() {
+    ++tick;
+    const std::vector<ScriptedKey>& keys = options.keys;
+    for (; nextKey < keys.size() && keys[nextKey].frame <= tick; ++nextKey) {
+        const ScriptedKey& k = keys[nextKey];
+        if (k.frame != tick) continue; // a frame before the first one the loop ran
+        if (k.kind != ScriptedKey::Kind::Release) {
+            Director::getInstance().queueKey(k.code, true);
+            recorder.key(tick, k.code, true);
+        }
+        if (k.kind != ScriptedKey::Kind::Press) {
+            Director::getInstance().queueKey(k.code, false);
+            recorder.key(tick, k.code, false);
+        }
+    }
+    Director::getInstance().mainLoopStep();
+    finishMusicOpening(false);
+    std::string error;
+    for (auto& [frame, file] : options.dumps)
+        if (frame == tick && !writeDump(tick, file, error)) fail(1, error);
+    for (auto& [frame, file] : options.screenshots) {
+        if (frame != tick) continue;
+        Image img;
+        if (!backend->capture(img, error) || !writePng(img, file, error))
+            fail(1, "screenshot " + file + ": " + error);
+    }
+}
+
+// 4. present
+void Application::Session::present(double workStart) {
+    backend->present();
+    if (frameTimes.isOpen())
+        frameTimes.record(tick, workStart, FrameTimeLog::now(), Director::getInstance().takesKeys(),
+                          RenderServices::get().renderer ? RenderServices::get().renderer->endFrameSeconds()
+                                                         : 0);
 }
 
 } // namespace mf

@@ -39,10 +39,20 @@ class Application {
     // The same with a given backend (tests drive the loop with a backend of their own).
     int run(const RunOptions& options, std::unique_ptr<class Backend> backend);
 
+    // The same one pass of the loop at a time, for a host that owns the loop (a browser's main loop):
+    // start (false: the run cannot begin), then frame while it returns true, then finish for the exit
+    // status (which also ends a run left unfinished).
+    bool start(const RunOptions& options);
+    bool start(const RunOptions& options, std::unique_ptr<class Backend> backend);
+    bool frame();
+    int finish();
+
   private:
-    int runWith(const RunOptions& options, const struct Settings& settings,
-                std::unique_ptr<class Backend> backend);
+    struct Session;
+    bool begin(const RunOptions& options, const struct Settings& settings,
+               std::unique_ptr<class Backend> backend);
     StoreSchema mSchema;
+    std::unique_ptr<Session> mSession;
 };
 
 } // namespace mf

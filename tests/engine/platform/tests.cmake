@@ -2,4 +2,5 @@
 target_sources(moatfall_tests PRIVATE
   engine/platform/RunOptionsTest.cpp
   engine/platform/BackgroundTest.cpp
+  engine/platform/HostLoopTest.cpp
 )
