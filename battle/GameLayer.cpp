@@ -1,6 +1,7 @@
 // The battle layer's set-up, map and HUD, hole animation, pause/resume and tear-down.
 #include "battle/GameLayer.h"
 
+#include "app/NodeBuilders.h"
 #include "battle/BattleLayout.h"
 #include "battle/Bullet.h"
 #include "battle/Monster.h"
@@ -24,16 +25,7 @@
 #include <string>
 
 using namespace game;
-
-namespace {
-
-mf::Ref<mf::Sprite> spriteAt(const std::string& file, mf::Vec2 p) {
-    auto s = mf::Sprite::create(file);
-    s->setPosition(p);
-    return s;
-}
-
-} // namespace
+using nodes::addSprite;
 
 GameLayer::GameLayer() : mCasePositions(kCasePositions), mTankBoxPositions(kTankBoxPositions) {}
 
@@ -106,21 +98,18 @@ void GameLayer::loadPicturesAhead(int pass) {
 
 void GameLayer::createMapSprite() {
     GameData* data = GameData::getInstance();
-    addChild(spriteAt(mapPicture(mNowSelectPass), kMapPosition));
+    addSprite(this, mapPicture(mNowSelectPass), kMapPosition);
 
     for (int i = 0; i < kTankTypes; ++i) {
         float x = kSkillBarX + kSkillBarStep * i;
-        auto price = mf::Label::createWithSystemFont(std::to_string(kTankPrice[i]), "Arial", 20);
-        price->setTextColor(mf::Color3B::black());
-        price->setPosition(x, kSkillPriceY);
-        addChild(price);
-        auto props = mf::Label::createWithBMFont(kPropFont, std::to_string(data->getPropAmount(i)));
-        props->setPosition(i < 3 ? x + kPropCounterShift : x, kPropCounterY);
-        addChild(props, 0, numbered("PropLabel-%d", i));
+        nodes::addSystemLabel(this, std::to_string(kTankPrice[i]), "Arial", 20, mf::Color3B::black(),
+                              {x, kSkillPriceY});
+        nodes::addNumberLabel(this, kPropFont, data->getPropAmount(i),
+                              {i < 3 ? x + kPropCounterShift : x, kPropCounterY}, numbered(kPropLabel, i));
     }
 
-    addChild(spriteAt(kHeartPicture, kHeartPosition), 1);
-    addChild(spriteAt(kBloodBarPicture, kBloodBarPosition), 1);
+    addSprite(this, kHeartPicture, kHeartPosition, {}, 1);
+    addSprite(this, kBloodBarPicture, kBloodBarPosition, {}, 1);
     auto blood = mf::ProgressTimer::create(mf::Sprite::create(kBloodPicture));
     blood->setType(mf::ProgressTimer::Type::Bar);
     blood->setMidpoint({0, 0});
@@ -132,28 +121,22 @@ void GameLayer::createMapSprite() {
 
     for (int j = 0; j < 3; ++j) {
         if (j < 2)
-            addChild(mConverHoleNodes[j] = spriteAt(kConverHolePictures[0], kConverHoles[j]), 0,
-                     numbered("ConverHole-%d", j));
-        addChild(mCreateHoleNodes[j] = spriteAt(kCreateHolePictures[0], kCreateHoles[j]), 0,
-                 numbered("CreateHole-%d", j));
+            mConverHoleNodes[j] =
+                addSprite(this, kConverHolePictures[0], kConverHoles[j], numbered("ConverHole-%d", j));
+        mCreateHoleNodes[j] =
+            addSprite(this, kCreateHolePictures[0], kCreateHoles[j], numbered("CreateHole-%d", j));
     }
     schedule("holeAction", kHoleSeconds, [this](float dt) { holeAction(dt); });
 
     float labelY = mVisibleSize.height / 10 - 13;
-    auto wellen = mf::Label::createWithBMFont(kWellenFont, std::to_string(mNowWellen) + "/" +
-                                                               std::to_string(waveCount(mNowSelectPass)));
-    wellen->setPosition(kWellenLabelX, labelY);
-    addChild(wellen, 0, "WellenLabel");
-    auto diamonds = mf::Label::createWithBMFont(kWellenFont, std::to_string(data->getDiamondAmount()));
-    diamonds->setPosition(kDiamondLabelX, labelY);
-    addChild(diamonds, 0, "DiamondLabel");
+    nodes::addBitmapLabel(this, kWellenFont, wellenText(), {kWellenLabelX, labelY}, "WellenLabel");
+    nodes::addNumberLabel(this, kWellenFont, data->getDiamondAmount(), {kDiamondLabelX, labelY},
+                          "DiamondLabel");
 
-    addChild(spriteAt(kSelectCasePicture, mCasePositions[mSelectIndex]), 0, "SelectCase");
+    addSprite(this, kSelectCasePicture, mCasePositions[mSelectIndex], "SelectCase");
     setSelectCase();
 
-    auto cutDown = mf::Label::createWithBMFont(kCutDownFont, std::to_string(mCutDownNum));
-    cutDown->setPosition(kCutDownPosition);
-    addChild(cutDown, 1, "CutDownLabel");
+    nodes::addNumberLabel(this, kCutDownFont, mCutDownNum, kCutDownPosition, "CutDownLabel", 1);
 
     for (int k = 0; k < kPersonCount; ++k) {
         const PersonInfo& info = kPersons[k];
@@ -165,22 +148,22 @@ void GameLayer::createMapSprite() {
         addPersonWord(k);
     }
 
-    addChild(spriteAt(kOkTipPicture, kOkTipStart), 0, "OkTip");
+    addSprite(this, kOkTipPicture, kOkTipStart, "OkTip");
     okTipMove();
+}
+
+std::string GameLayer::wellenText() const {
+    return std::to_string(mNowWellen) + "/" + std::to_string(waveCount(mNowSelectPass));
 }
 
 void GameLayer::addPersonWord(int k) {
     const PersonInfo& info = kPersons[static_cast<size_t>(k)];
     const mf::Vec2 bubble{info.x + kWordOffsetX, info.y};
     const std::string bgName = numbered("WordBg-%d", k);
-    if (!getChildByName(bgName)) addChild(spriteAt(kWordBgPicture, bubble), 0, bgName);
+    if (!getChildByName(bgName)) addSprite(this, kWordBgPicture, bubble, bgName);
     const std::string lineName = numbered("WordLabel-%d", k);
-    if (!getChildByName(lineName)) {
-        auto line = mf::Label::createWithSystemFont(info.line, "Arial", 12);
-        line->setTextColor(mf::Color3B::black());
-        line->setPosition(bubble);
-        addChild(line, 0, lineName);
-    }
+    if (!getChildByName(lineName))
+        nodes::addSystemLabel(this, info.line, "Arial", 12, mf::Color3B::black(), bubble, lineName);
 }
 
 void GameLayer::holeAction(float) {

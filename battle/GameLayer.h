@@ -185,6 +185,8 @@ class GameLayer : public mf::Layer {
     bool allDefendersDead() const;
     void addBullet(int type, mf::Vec2 tankPosition);
     void setDiamondLabel(int amount);
+    // The wave counter's text, "wave/waves".
+    std::string wellenText() const;
     // Charges `price` diamonds and refreshes the counter; with too few shows the not-enough-diamonds
     // tip and charges nothing.
     bool spendDiamonds(int price);

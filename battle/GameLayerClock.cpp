@@ -1,10 +1,10 @@
 // The battle clock: the per-frame update in its fixed order, the opening count-down, and victory.
+#include "app/NodeBuilders.h"
 #include "battle/BattleLayout.h"
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "data/GameData.h"
-#include "engine/render/Label.h"
 
 #include <string>
 
@@ -27,8 +27,7 @@ void GameLayer::update(float) {
 void GameLayer::myUpdate(float) {
     if (mCutDownNum >= 1) {
         --mCutDownNum;
-        if (auto* label = getChildByName<mf::Label>("CutDownLabel"))
-            label->setString(std::to_string(mCutDownNum));
+        nodes::setNumberText(this, "CutDownLabel", mCutDownNum);
         if (mCutDownNum <= 1) {
             scheduleOnce("clearPersonWord", kClearWordSeconds, [this](float dt) { clearPersonWord(dt); });
             removeChildByName("OkTip");

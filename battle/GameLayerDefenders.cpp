@@ -1,5 +1,6 @@
 // Monster attacks and the castle's defenders: the per-frame monster step, melee and rays, the hits on
 // defenders with flinch, shield and fall, the blood bar and the defenders' lines.
+#include "app/NodeBuilders.h"
 #include "battle/BattleLayout.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
@@ -7,7 +8,6 @@
 #include "battle/Person.h"
 #include "battle/PersonTable.h"
 #include "data/Numbered.h"
-#include "engine/render/Label.h"
 #include "engine/render/ProgressTimer.h"
 #include "engine/render/Sprite.h"
 
@@ -72,9 +72,8 @@ void GameLayer::rangeAttack(Monster* monster, int defender, int type) {
     const PersonInfo* target = personInfo(monster->getMonsterFloor() - 1);
     const float endX = target ? target->rayEndX : 0;
     const float mx = monster->getPositionX(), my = monster->getPositionY();
-    auto ray = mf::Sprite::create(kRayPicture);
-    ray->setPosition(mx + kRayStartX, my + kRayStartY);
-    addChild(ray);
+    mf::Sprite* ray = nodes::addSprite(this, kRayPicture, {mx + kRayStartX, my + kRayStartY});
+    if (!ray) return;
     bool explodes = false;
     if (stats->attack == MonsterAttack::LowRay) {
         ray->setPosition(mx + kLowRayStartX, my + kLowRayStartY);

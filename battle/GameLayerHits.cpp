@@ -1,5 +1,6 @@
 // Hits, monster death and diamonds: the per-frame hit check over the bullets in flight, and the kill
 // handling that pays the reward, explodes and removes the monster.
+#include "app/NodeBuilders.h"
 #include "battle/BattleLayout.h"
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
@@ -79,9 +80,9 @@ void GameLayer::playExplosion(const char* file, mf::Vec2 at) {
 }
 
 void GameLayer::addDiamondTip(Monster* monster) {
-    auto diamond = mf::Sprite::create("gamelayer/diamond.png");
-    diamond->setPosition(monster->getPositionX(), monster->getPositionY() + kDiamondTipRise);
-    addChild(diamond);
+    mf::Sprite* diamond = nodes::addSprite(
+        this, "gamelayer/diamond.png", {monster->getPositionX(), monster->getPositionY() + kDiamondTipRise});
+    if (!diamond) return;
     diamond->runAction(mf::sequence(mf::MoveTo::create(kDiamondTipSeconds, kDiamondTipTarget),
                                     mf::CallFunc::create([this](mf::Node* n) { removeDiamondTip(n); })));
 }

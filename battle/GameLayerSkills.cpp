@@ -1,12 +1,13 @@
 // Tank skills: the use the battle input asks for (paid by a prop, else diamonds), the 1-s effect
 // timer, and the landing on every monster or every defender.
+#include "app/NodeBuilders.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle/Person.h"
 #include "battle/TankSkill.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
-#include "engine/render/Label.h"
+#include "data/Numbered.h"
 #include "panels/MyBox.h"
 
 #include <array>
@@ -25,8 +26,6 @@ enum class SkillEffect { Damage, Freeze, Shield, Heal };
 constexpr std::array<SkillEffect, kTankTypes> kSkillEffects = {SkillEffect::Damage, SkillEffect::Damage,
                                                                SkillEffect::Damage, SkillEffect::Freeze,
                                                                SkillEffect::Shield, SkillEffect::Heal};
-constexpr std::array<const char*, kTankTypes> kPropLabelNames = {"PropLabel-0", "PropLabel-1", "PropLabel-2",
-                                                                 "PropLabel-3", "PropLabel-4", "PropLabel-5"};
 
 } // namespace
 
@@ -56,8 +55,7 @@ void GameLayer::useTankSkill(int skill) {
     scheduleOnce("useTankSkillFinish", kSkillSeconds, [this](float dt) { useTankSkillFinish(dt); });
     GameData* data = GameData::getInstance();
     for (int i = 0; i < kTankTypes; ++i)
-        if (auto* label = getChildByName<mf::Label>(kPropLabelNames[static_cast<size_t>(i)]))
-            label->setString(std::to_string(data->getPropAmount(i)));
+        nodes::setNumberText(this, numbered(kPropLabel, i), data->getPropAmount(i));
 }
 
 void GameLayer::useTankSkillFinish(float) {

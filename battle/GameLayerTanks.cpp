@@ -1,5 +1,6 @@
 // Tanks, bullets and targeting: placing a built tank, the firing cadence and the type-5 burst,
 // and the choice of the common target.
+#include "app/NodeBuilders.h"
 #include "battle/BattleLayout.h"
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
@@ -10,8 +11,6 @@
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
-#include "engine/render/Label.h"
-#include "engine/render/Sprite.h"
 #include "panels/MyBox.h"
 
 #include <cmath>
@@ -51,9 +50,8 @@ void GameLayer::createTank() {
     addChild(tank, 0, numbered("Tank-%d", type));
     mTankNodes[type] = tank;
 
-    auto icon = mf::Sprite::create(info.skillIcon);
-    icon->setPosition(at.x + (type < 3 ? kTankIconLeftX : kTankIconRightX), at.y + kTankIconY);
-    addChild(icon);
+    nodes::addSprite(this, info.skillIcon,
+                     {at.x + (type < 3 ? kTankIconLeftX : kTankIconRightX), at.y + kTankIconY});
 
     mSlotBuilt[slot] = true;
     mSlotTankType[slot] = type;
@@ -133,5 +131,5 @@ bool GameLayer::spendDiamonds(int price) {
 }
 
 void GameLayer::setDiamondLabel(int amount) {
-    if (auto* label = getChildByName<mf::Label>("DiamondLabel")) label->setString(std::to_string(amount));
+    nodes::setNumberText(this, "DiamondLabel", amount);
 }

@@ -1,4 +1,5 @@
 // Waves and spawning: the production list of a wave, boss first, floor choice, one monster every 3 s.
+#include "app/NodeBuilders.h"
 #include "battle/BattleLayout.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
@@ -7,7 +8,6 @@
 #include "data/GameData.h"
 #include "engine/io/Log.h"
 #include "engine/io/Random.h"
-#include "engine/render/Label.h"
 #include "panels/MyBox.h"
 
 #include <array>
@@ -113,8 +113,7 @@ void GameLayer::createMonster(float) {
     int waves = waveCount(mNowSelectPass);
     if (mNowWellen < waves) {
         ++mNowWellen;
-        if (auto* label = getChildByName<mf::Label>("WellenLabel"))
-            label->setString(std::to_string(mNowWellen) + "/" + std::to_string(waves));
+        nodes::setLabelText(this, "WellenLabel", wellenText());
         if (mNowWellen == waves) MyBox::getInstance()->getGameTip(this);
         getMaxMonsterAmount();
         schedule("createMonster", kProductionSeconds, [this](float dt) { createMonster(dt); });

@@ -1,10 +1,10 @@
 // Monster: creation from the type table, walking, conveying between floors, ice, damage numbers.
 #include "battle/Monster.h"
+#include "app/NodeBuilders.h"
 
 #include "battle/MonsterTable.h"
 #include "engine/core/Action.h"
 #include "engine/io/Log.h"
-#include "engine/render/Label.h"
 
 #include <nlohmann/json.hpp>
 
@@ -87,12 +87,8 @@ void Monster::setMonsterAction(const std::string& name, bool loop) {
 void Monster::bloodLossTip(mf::Node* layer, int damage) {
     if (!layer) return;
     auto holder = mf::Node::create();
-    auto label =
-        mf::Label::createWithBMFont(game::kHurtNumberFont, std::to_string(damage), mf::TextHAlignment::Left);
-    if (label) {
-        label->setPosition(getPositionX(), getPositionY() + game::kHurtNumberOffsetY);
-        holder->addChild(label);
-    }
+    nodes::addNumberLabel(holder, game::kHurtNumberFont, damage,
+                          {getPositionX(), getPositionY() + game::kHurtNumberOffsetY});
     layer->addChild(holder);
     holder->runAction(mf::sequence(mf::MoveBy::create(game::kHurtNumberSeconds, {0, game::kHurtNumberRise}),
                                    mf::CallFunc::create([](mf::Node* n) { removeBloodLossTip(n); })));

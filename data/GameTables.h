@@ -18,6 +18,8 @@ inline constexpr int kRevivePrice = 300;
 inline constexpr int kPropOffers = 2;
 inline const std::array<std::string, kPropOffers> kPropNames = {"火烧全城", "燃烧战士"};
 inline constexpr std::array<int, kPropOffers> kPropPrices = {90, 100};
+// Node name of the counter of skill k's props, on the battle and the recommend screen.
+inline constexpr const char* kPropLabel = "PropLabel-%d";
 inline constexpr int kVictoryGift = 80;
 inline constexpr int kDailyGift = 150;
 inline constexpr int kPassCount = 20;

@@ -1,6 +1,7 @@
 // The tank factory: navigation over six tanks and the start item, the unlock and upgrade boxes.
 #include "menus/FactoryLayer.h"
 
+#include "app/NodeBuilders.h"
 #include "app/RemoteKeys.h"
 #include "app/SceneFlow.h"
 #include "battle/Tank.h"
@@ -10,15 +11,13 @@
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/io/Log.h"
-#include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "menus/MenuNodes.h"
 #include "panels/MyBox.h"
 
 #include <nlohmann/json.hpp>
 
-using menus::addSprite;
-using menus::addTextLabel;
+using nodes::addSprite;
 
 namespace {
 
@@ -31,6 +30,7 @@ constexpr std::array<int, 7> kLeft = {6, 0, 1, 2, 3, 4, 5};
 constexpr std::array<int, 7> kRight = {1, 2, 3, 4, 5, 6, 0};
 
 constexpr float kHighScale = 1.1f;
+constexpr const char* kFont = "Arial";
 constexpr float kLabelSize = 15;
 constexpr float kLevelSize = 20;
 constexpr float kBoxTextSize = 30;
@@ -91,10 +91,10 @@ bool FactoryLayer::init() {
             tank->setPosition(mTankPositions[i]);
             addChild(tank);
         }
-        addTextLabel(this, std::to_string(data->getTankHurt(i)), kLabelSize, mf::Color3B::black(),
-                     mLabelPositions[3 * i], numbered("HurtLabel-%d", i));
-        addTextLabel(this, std::to_string(data->getTankSpeed(i)), kLabelSize, mf::Color3B::black(),
-                     mLabelPositions[3 * i + 1], numbered("SpeedLabel-%d", i));
+        nodes::addSystemLabel(this, std::to_string(data->getTankHurt(i)), kFont, kLabelSize,
+                              mf::Color3B::black(), mLabelPositions[3 * i], numbered("HurtLabel-%d", i));
+        nodes::addSystemLabel(this, std::to_string(data->getTankSpeed(i)), kFont, kLabelSize,
+                              mf::Color3B::black(), mLabelPositions[3 * i + 1], numbered("SpeedLabel-%d", i));
         updateTankLevel(i);
     }
     return true;
@@ -115,8 +115,8 @@ void FactoryLayer::updateTankLevel(int type) {
     GameData* data = GameData::getInstance();
     mf::Vec2 pos = mLabelPositions[3 * type + 2];
     if (data->getTankState(type))
-        addTextLabel(this, "Lv:" + std::to_string(data->getTankLevel(type)), kLevelSize, mf::Color3B::black(),
-                     pos, numbered("LevelLabel-%d", type));
+        nodes::addSystemLabel(this, "Lv:" + std::to_string(data->getTankLevel(type)), kFont, kLevelSize,
+                              mf::Color3B::black(), pos, numbered("LevelLabel-%d", type));
     else
         addSprite(this, "factorylayer/lock.png", pos, numbered("LockSprite-%d", type));
 }
@@ -132,12 +132,8 @@ void FactoryLayer::updateTankState() {
     clearTankLevel();
     GameData* data = GameData::getInstance();
     for (int i = 0; i < kTankCount; ++i) {
-        auto* hurt = getChildByName<mf::Label>(numbered("HurtLabel-%d", i));
-        auto* speed = getChildByName<mf::Label>(numbered("SpeedLabel-%d", i));
-        if (hurt && speed) {
-            hurt->setString(std::to_string(data->getTankHurt(i)));
-            speed->setString(std::to_string(data->getTankSpeed(i)));
-        }
+        nodes::setNumberText(this, numbered("HurtLabel-%d", i), data->getTankHurt(i));
+        nodes::setNumberText(this, numbered("SpeedLabel-%d", i), data->getTankSpeed(i));
         updateTankLevel(i);
     }
     setSelectTank();
@@ -270,7 +266,7 @@ void FactoryLayer::paySuccess() {
         removeChildByName(kUpLevelBox);
     }
     updateTankState();
-    menus::setNumberText(this, "DiamondLabel", data->getDiamondAmount());
+    nodes::setNumberText(this, "DiamondLabel", data->getDiamondAmount());
     MyBox::getInstance()->getTip(this, game::kTipSuccess, -1, -1,
                                  mPayType == 0 ? game::kSuccessUnlocked : game::kSuccessUpgraded);
     mPayLock = false;
@@ -289,8 +285,8 @@ void FactoryLayer::createUpLevelBox() {
     int rightFloor = level <= 2 ? level + 1 : 3;
     addSprite(box.get(), numbered("factorylayer/floor-%d.png", rightFloor), {kBoxCaseX[1], kBoxRowY},
               "RightFloor");
-    addTextLabel(box.get(), std::to_string(kUpgradePrice[mSelectIndex]) + "钻石", kBoxTextSize,
-                 mf::Color3B::black(), {765, 485});
+    nodes::addSystemLabel(box.get(), std::to_string(kUpgradePrice[mSelectIndex]) + "钻石", kFont,
+                          kBoxTextSize, mf::Color3B::black(), {765, 485});
     for (float x : kBoxCaseX)
         addSprite(box.get(), numbered("factorylayer/tank-%d.png", mSelectIndex), {x, kBoxRowY});
     for (int k = 0; k < level; ++k)

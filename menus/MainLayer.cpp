@@ -1,12 +1,12 @@
 // The main menu and its overlays (help picture, exit box).
 #include "menus/MainLayer.h"
 
+#include "app/NodeBuilders.h"
 #include "app/RemoteKeys.h"
 #include "app/SceneFlow.h"
 #include "data/GameData.h"
 #include "data/Numbered.h"
 #include "engine/core/Director.h"
-#include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "menus/MenuNodes.h"
 #include "panels/MyBox.h"
@@ -15,7 +15,7 @@
 
 #include <string>
 
-using menus::addSprite;
+using nodes::addSprite;
 
 mf::Ref<MainLayer> MainLayer::create() {
     return mf::createWithInit<MainLayer>();

@@ -1,6 +1,7 @@
 // The pass selection: page turns at the row's ends, the no-skipping tip, and the way on to the offers.
 #include "menus/PassLayer.h"
 
+#include "app/NodeBuilders.h"
 #include "app/RemoteKeys.h"
 #include "app/SceneFlow.h"
 #include "data/GameData.h"
@@ -16,7 +17,7 @@
 
 #include <algorithm>
 
-using menus::addSprite;
+using nodes::addSprite;
 
 namespace {
 constexpr float kHighScale = 1.2f;
@@ -68,7 +69,7 @@ void PassLayer::createPass() {
         int n = (mPassPage - 1) * kTilesPerPage + i;
         float x = kFirstTileX + kTileStepX * (i - 1);
         addSprite(this, numbered("passlayer/passbg-%d_%d.png", i, 0), {x, h / 10}, numbered("PassBg-%d", i));
-        menus::addNumberLabel(this, "passlayer/pass-number.fnt", n, {x, h / 10 - 45},
+        nodes::addNumberLabel(this, "passlayer/pass-number.fnt", n, {x, h / 10 - 45},
                               numbered("PassNumberLabel-%d", n));
         if (n > mPassLevel)
             addSprite(this, "passlayer/lock.png", {x, h / 10 + 10}, numbered("PassLock-%d", i));

@@ -1,6 +1,7 @@
 // The recommend screen: moving between the two offers and the start button, the purchase box.
 #include "menus/RecommendLayer.h"
 
+#include "app/NodeBuilders.h"
 #include "app/RemoteKeys.h"
 #include "app/SceneFlow.h"
 #include "data/GameData.h"
@@ -34,18 +35,18 @@ bool RecommendLayer::init() {
     if (!Layer::init()) return false;
     mVisibleSize = mf::Director::getInstance().getVisibleSize();
     mRecommendIndex = 0;
-    menus::addSprite(this, numbered("recommendlayer/bg_%d.jpg", 0),
+    nodes::addSprite(this, numbered("recommendlayer/bg_%d.jpg", 0),
                      {mVisibleSize.width / 2, mVisibleSize.height / 2});
     menus::addDiamondCounter(this);
     GameData* data = GameData::getInstance();
     for (int k = 0; k < game::kPropOffers; ++k) {
         float x = kOfferX + kOfferStepX * k;
-        menus::addNumberLabel(this, "propnum.fnt", data->getPropAmount(k), {x, kCountY},
-                              numbered("PropLabel-%d", k));
-        menus::addTextLabel(this, std::to_string(game::kPropPrices[k]) + "钻石", kPriceSize,
-                            mf::Color3B::red(), {x, kPriceY});
+        nodes::addNumberLabel(this, "propnum.fnt", data->getPropAmount(k), {x, kCountY},
+                              numbered(game::kPropLabel, k));
+        nodes::addSystemLabel(this, std::to_string(game::kPropPrices[k]) + "钻石", "Arial", kPriceSize,
+                              mf::Color3B::red(), {x, kPriceY});
     }
-    menus::addSprite(this, "recommendlayer/selectcase.png", mRecommendPositions[0], "SelectCase");
+    nodes::addSprite(this, "recommendlayer/selectcase.png", mRecommendPositions[0], "SelectCase");
     setSelectPosition();
     return true;
 }
@@ -133,8 +134,8 @@ void RecommendLayer::paySuccess() {
     GameData* data = GameData::getInstance();
     int k = mBuyPropIndex;
     data->setPropAmount(k, data->getPropAmount(k) + kUsesPerPurchase);
-    menus::setNumberText(this, numbered("PropLabel-%d", k), data->getPropAmount(k));
-    menus::setNumberText(this, "DiamondLabel", data->getDiamondAmount());
+    nodes::setNumberText(this, numbered(game::kPropLabel, k), data->getPropAmount(k));
+    nodes::setNumberText(this, "DiamondLabel", data->getDiamondAmount());
     MyBox::getInstance()->getTip(this, game::kTipSuccess, -1, -1, game::kSuccessBought);
 }
 

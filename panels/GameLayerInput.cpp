@@ -1,5 +1,6 @@
 // Battle input: key guards, the dispatcher over the open box or panel, free-play OK and skill use,
 // marker placement and pulse, the opening banner and the skill-teaching move.
+#include "app/NodeBuilders.h"
 #include "app/RemoteKeys.h"
 #include "app/SceneFlow.h"
 #include "battle/BattleLayout.h"
@@ -9,7 +10,6 @@
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "engine/core/Director.h"
-#include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "panels/MyBox.h"
 
@@ -295,14 +295,11 @@ void GameLayer::setSelectCase() {
     if (mSelectIndex >= kFirstSkillItem) return;
     mf::Vec2 p = marker->getPosition();
     if (!mSlotBuilt[mSelectIndex]) {
-        auto hint = mf::Sprite::create("gamelayer/okbuild.png");
-        hint->setPosition(p);
-        addChild(hint, 0, "OkBuild");
+        nodes::addSprite(this, "gamelayer/okbuild.png", p, "OkBuild");
     } else {
         bool left = mSelectIndex % 2 == 0;
-        auto hint = mf::Sprite::create(left ? "gamelayer/okskill-0.png" : "gamelayer/okskill-1.png");
-        hint->setPosition(left ? p.x + kOkSkillOffsetX : p.x - kOkSkillOffsetX, p.y);
-        addChild(hint, 0, "OkSkill");
+        nodes::addSprite(this, left ? "gamelayer/okskill-0.png" : "gamelayer/okskill-1.png",
+                         {left ? p.x + kOkSkillOffsetX : p.x - kOkSkillOffsetX, p.y}, "OkSkill");
     }
 }
 

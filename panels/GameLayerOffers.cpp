@@ -1,12 +1,12 @@
 // What the battle's boxes sell or give: the victory gift, unlocking a tank type in the build panel,
 // the revive, and giving up for the restart box.
+#include "app/NodeBuilders.h"
 #include "battle/GameLayer.h"
 #include "battle/Person.h"
 #include "battle/PersonTable.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
-#include "engine/render/Label.h"
 #include "panels/MyBox.h"
 
 #include <string>
@@ -23,10 +23,6 @@ constexpr int kPayRevive = 2;
 // The revive brings back the top floor's defender with one prop each of these two skills.
 constexpr int kRevivedPerson = 2;
 constexpr int kReviveProps[] = {2, 5};
-
-void setLabel(mf::Node* layer, const std::string& name, int value) {
-    if (auto* label = layer->getChildByName<mf::Label>(name)) label->setString(std::to_string(value));
-}
 
 } // namespace
 
@@ -98,7 +94,7 @@ void GameLayer::clickRevive() {
     GameData* data = GameData::getInstance();
     for (int prop : kReviveProps) {
         data->setPropAmount(prop, data->getPropAmount(prop) + 1);
-        setLabel(this, numbered("PropLabel-%d", prop), data->getPropAmount(prop));
+        nodes::setNumberText(this, numbered(kPropLabel, prop), data->getPropAmount(prop));
     }
     const PersonInfo& info = kPersons[kRevivedPerson];
     auto person = Person::createPerson(kRevivedPerson);

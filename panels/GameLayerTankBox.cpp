@@ -9,7 +9,6 @@
 #include "data/GameTables.h"
 #include "data/Numbered.h"
 #include "engine/render/Label.h"
-#include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 
 #include <string>
@@ -49,16 +48,11 @@ constexpr const char* kCasePicture = "gamelayer/tankbox/case.png";
 constexpr const char* kPriceFont = "gamelayer/tankbox/property-number.fnt";
 
 using nodes::addSprite;
+using nodes::setLabelText;
+using nodes::setNumberText;
 
 void addDetailLabel(mf::Node* panel, const char* font, mf::Vec2 pos, const char* name) {
-    auto label = mf::Label::createWithSystemFont("", font, kDetailFontSize);
-    label->setTextColor(mf::Color3B::red());
-    label->setPosition(pos);
-    panel->addChild(label, 0, name);
-}
-
-void setLabel(mf::Node* panel, const char* name, const std::string& text) {
-    if (auto* label = panel->getChildByName<mf::Label>(name)) label->setString(text);
+    nodes::addSystemLabel(panel, "", font, kDetailFontSize, mf::Color3B::red(), pos, name);
 }
 
 } // namespace
@@ -78,9 +72,7 @@ void GameLayer::createTankBox() {
     GameData* data = GameData::getInstance();
     int base = mSelectIndex % 2 == 1 ? kRightSideBase : 0;
     auto panel = mf::Node::create();
-    auto bg = mf::Sprite::create(kPanelBgPicture);
-    bg->setPosition(kPanelBgPosition);
-    panel->addChild(bg);
+    addSprite(panel, kPanelBgPicture, kPanelBgPosition);
     for (int i = 0; i < kCases; ++i) {
         int t = base + i;
         mf::Vec2 casePos = mTankBoxPositions[static_cast<size_t>(i)];
@@ -99,12 +91,10 @@ void GameLayer::createTankBox() {
 
     addDetailLabel(panel, "Arial", kHurtPosition, "CreateTankBox-HurtLabel");
     addDetailLabel(panel, "Arial", kSpeedPosition, "CreateTankBox-SpeedLabel");
-    auto price = mf::Label::createWithBMFont(kPriceFont, "");
-    price->setPosition(kPricePosition);
-    panel->addChild(price, 0, "CreateTankBox-PriceLabel");
+    nodes::addBitmapLabel(panel, kPriceFont, "", kPricePosition, "CreateTankBox-PriceLabel");
     // The unit word has always been set in this family name.
     addDetailLabel(panel, "Arail", kUnitPosition, "CreateTankBox-UnitLabel");
-    setLabel(panel, "CreateTankBox-UnitLabel", std::string(kWordDiamond));
+    setLabelText(panel, "CreateTankBox-UnitLabel", std::string(kWordDiamond));
 
     addSprite(panel, kCasePicture, mTankBoxPositions[static_cast<size_t>(mTankBoxIndex)],
               "CreateTankBox-Case");
@@ -125,10 +115,8 @@ void GameLayer::updateTankBox() {
     }
 
     panel->removeChildByName("CreateTankBox-TankNameLabel");
-    auto name = mf::Label::createWithSystemFont(kTankNames[static_cast<size_t>(t)], "Arial", kNameFontSize);
-    name->setTextColor(mf::Color3B::black());
-    name->setPosition(kNamePosition);
-    panel->addChild(name, 1, "CreateTankBox-TankNameLabel");
+    nodes::addSystemLabel(panel, kTankNames[static_cast<size_t>(t)], "Arial", kNameFontSize,
+                          mf::Color3B::black(), kNamePosition, "CreateTankBox-TankNameLabel", 1);
 
     int base = t - t % kRightSideBase;
     for (int u = base; u < base + kCases; ++u) {
@@ -140,12 +128,12 @@ void GameLayer::updateTankBox() {
             badge->setVisible(isTankBuilded(u));
     }
 
-    setLabel(panel, "CreateTankBox-HurtLabel", std::to_string(data->getTankHurt(t)));
-    setLabel(panel, "CreateTankBox-SpeedLabel", std::to_string(data->getTankSpeed(t)));
+    setNumberText(panel, "CreateTankBox-HurtLabel", data->getTankHurt(t));
+    setNumberText(panel, "CreateTankBox-SpeedLabel", data->getTankSpeed(t));
     bool unlocked = data->getTankState(t);
     int price = unlocked ? kTankPrice[static_cast<size_t>(t)] : kTankUnlockPrice[static_cast<size_t>(t)];
-    setLabel(panel, "CreateTankBox-PriceLabel", std::to_string(price));
-    setLabel(panel, "CreateTankBox-UnitLabel", std::string(kWordDiamond));
+    setNumberText(panel, "CreateTankBox-PriceLabel", price);
+    setLabelText(panel, "CreateTankBox-UnitLabel", std::string(kWordDiamond));
     setCreateTankBoxCase();
 }
 

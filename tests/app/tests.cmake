@@ -9,4 +9,5 @@ target_sources(moatfall_tests PRIVATE
   app/StartSceneTest.cpp
   app/SceneFlowTest.cpp
   app/SettingsTest.cpp
+  app/NodeBuildersTest.cpp
 )
