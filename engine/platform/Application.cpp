@@ -78,14 +78,15 @@ bool applySets(const RunOptions& o, const Application::StoreSchema& schema, std:
     for (auto& [key, text] : o.sets) {
         auto type = schema ? schema(key) : std::nullopt;
         if (!type) {
-            error = "option --set: unknown store key '" + key + "'";
+            error = "option --set: unknown store key '" + printable(key) + "'";
             return false;
         }
         StoreValue v;
         v.type = *type;
         if (*type == StoreType::Bool) {
             if (text != "true" && text != "false") {
-                error = "option --set: key '" + key + "' takes true or false, got '" + text + "'";
+                error = "option --set: key '" + printable(key) + "' takes true or false, got '" +
+                        printable(text) + "'";
                 return false;
             }
             v.value = text == "true";
@@ -94,7 +95,8 @@ bool applySets(const RunOptions& o, const Application::StoreSchema& schema, std:
             auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
             if (text.empty() || ec != std::errc() || p != text.data() + text.size() || n < INT32_MIN ||
                 n > INT32_MAX) {
-                error = "option --set: key '" + key + "' takes a whole number, got '" + text + "'";
+                error = "option --set: key '" + printable(key) + "' takes a whole number, got '" +
+                        printable(text) + "'";
                 return false;
             }
             v.value = n;

@@ -81,6 +81,10 @@ TEST_F(Automation, BadOptionsAndStoreValuesAreRefusedWithStatusTwo) {
         {"--set Nonsense=1", "Nonsense"},
         {"--set DiamondAmount=lots", "DiamondAmount"},
         {"--set TeachSkill=3", "TeachSkill"},
+        // Control bytes are shown escaped, never sent to the terminal.
+        {"--set \"$(printf 'Nonsense\\033[2J=1')\"", "Nonsense\\x1b[2J"},
+        {"--set \"$(printf 'DiamondAmount=\\033]0;x\\007')\"", "\\x1b]0;x\\x07"},
+        {"--set \"$(printf 'TeachSkill=\\033[5m')\"", "\\x1b[5m"},
         {"--key 3:warp", "warp"},
         {"--frame-times /nonexistent/dir/times.txt", "/nonexistent/dir/times.txt"},
         {"--overscan 11", "--overscan"},
@@ -90,6 +94,7 @@ TEST_F(Automation, BadOptionsAndStoreValuesAreRefusedWithStatusTwo) {
         Outcome r = run(c.args + " --store " + path("s.db"));
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.output.find(c.mentioned), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << c.args;
     }
     std::ofstream(path("bad.keys")) << "1 up\n2 sideways\n";
     Outcome r = run("--keys " + path("bad.keys"));
