@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -45,20 +46,35 @@ struct Pool {
     int live = 0, idle = 0;
     bool stopping = false;
 
-    static void push(const std::shared_ptr<Pool>& pool, std::shared_ptr<PictureDecode> decode) {
+    static void push(const std::shared_ptr<Pool>& pool, const std::shared_ptr<PictureDecode>& decode) {
         bool start = false;
         {
             std::lock_guard lock(pool->mutex);
-            pool->queue.push_back(std::move(decode));
+            pool->queue.push_back(decode);
             // A new thread only when the waiting ones cannot take all the work and the cores allow.
             const int most = pool->limit > 0 ? pool->limit : coresForThisProcess();
             start = pool->idle < static_cast<int>(pool->queue.size()) && pool->live < most;
             if (start) ++pool->live;
         }
-        if (start)
-            std::thread(work, pool).detach();
-        else
+        if (!start) {
             pool->wake.notify_one();
+            return;
+        }
+        try {
+            std::thread(work, pool).detach();
+            return;
+        } catch (const std::system_error& e) {
+            // A process or system limit on threads: the count goes back and this picture decodes here,
+            // where the next worker that pops it finds it taken.
+            {
+                std::lock_guard lock(pool->mutex);
+                --pool->live;
+            }
+            pool->ended.notify_all();
+            logOnce("decode-thread", std::string("texture: cannot start a decoding thread (") + e.what() +
+                                         "); decoding on the calling thread");
+        }
+        if (decode->claim()) decode->run();
     }
 
     static void work(std::shared_ptr<Pool> pool) {
@@ -134,7 +150,7 @@ struct TextureCache::Impl {
         auto tex = makeRef<Texture2D>(path, width, height, decode);
         textures[key] = tex;
         uploads.push_back(tex);
-        Pool::push(pool, std::move(decode));
+        Pool::push(pool, decode);
         return tex;
     }
 

@@ -10,4 +10,14 @@ target_sources(moatfall_tests PRIVATE
   app/SceneFlowTest.cpp
   app/SettingsTest.cpp
   app/NodeBuildersTest.cpp
+  app/ThreadLimitTest.cpp
 )
+# A library that makes thread creation fail, preloaded into the game by the thread-limit tests. Built
+# without the sanitizers, whose runtime it must not bring along.
+add_library(moatfall_failing_threads SHARED app/FailingThreads.cpp)
+target_compile_options(moatfall_failing_threads PRIVATE -fno-sanitize=all)
+target_link_options(moatfall_failing_threads PRIVATE -fno-sanitize=all)
+target_link_libraries(moatfall_failing_threads PRIVATE ${CMAKE_DL_LIBS})
+target_compile_definitions(moatfall_tests PRIVATE
+                           MOATFALL_THREAD_SHIM="$<TARGET_FILE:moatfall_failing_threads>")
+add_dependencies(moatfall_tests moatfall_failing_threads)

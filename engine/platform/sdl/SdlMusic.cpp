@@ -12,6 +12,7 @@
 #include <future>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 namespace mf {
 
@@ -178,8 +179,17 @@ void startMusicPlayer(bool silent) {
     auto standIn = std::make_unique<SilentMusicPlayer>();
     musicPart().standIn = standIn.get();
     setMusicPlayer(std::move(standIn));
-    if (!silent)
+    if (silent) return;
+    try {
         musicPart().opening = std::async(std::launch::async, [] { return createMusicPlayer(false); });
+    } catch (const std::system_error& e) {
+        // No thread to be had (a process or system limit): the device opens here, and the next frame
+        // takes the player as it would from the thread.
+        log("music: cannot start the thread that opens the sound device (%s); opening it here", e.what());
+        std::promise<std::unique_ptr<MusicPlayer>> opened;
+        opened.set_value(createMusicPlayer(false));
+        musicPart().opening = opened.get_future();
+    }
 }
 
 void finishMusicOpening(bool wait) {
