@@ -1,10 +1,17 @@
-// The persistent key-value store on SQLite: durable single-statement writes, and a bad file kept aside.
+// The persistent key-value store on SQLite: durable writes, read-modify-writes under the write lock,
+// one process per file, and a bad file kept aside.
 #include "engine/io/KeyValueStore.h"
 
 #include "engine/core/EngineState.h"
 #include "engine/io/Log.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cctype>
@@ -23,9 +30,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string& configuredPath();
 KeyValueStore::WriteObserver& writeObserver();
 std::unique_ptr<KeyValueStore>& instanceSlot();
+void relockAfterMove(const std::string& file);
+
+// Another user of the file (never a second game: that is refused at start) is waited for this long
+// before a change goes to memory only. One write takes milliseconds; a holder that is stuck freezes
+// the game only briefly.
+constexpr int kBusyWaitMs = 2000;
 
 // Why a store file could not be used. Only a file that is really no store of ours is a bad file and
 // may be moved aside. Everything else (disk full, read-only, another user's file, busy, out of
@@ -123,8 +135,7 @@ OpenError checkSchema(sqlite3* db, bool& missing) {
 // file that is moved aside is moved exactly as it was found.
 OpenError prepareDatabase(sqlite3* db, bool onDisk) {
     sqlite3_extended_result_codes(db, 1);
-    // Short: the only other user of the file would be a second copy of the game.
-    sqlite3_busy_timeout(db, 250);
+    sqlite3_busy_timeout(db, kBusyWaitMs);
     std::vector<std::string> rows;
     // One fault is enough to reject the file, and keeps the log to one line.
     int rc = queryTexts(db, "PRAGMA quick_check(1)", rows);
@@ -182,6 +193,92 @@ bool existsAny(const std::string& p) {
 // The files SQLite keeps beside a database; they belong to it and move with it.
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
+const char* kindOfFile(fs::file_type type) {
+    switch (type) {
+    case fs::file_type::directory:
+        return "a folder";
+    case fs::file_type::fifo:
+        return "a FIFO";
+    case fs::file_type::socket:
+        return "a socket";
+    case fs::file_type::block:
+    case fs::file_type::character:
+        return "a device";
+    default:
+        return "no regular file";
+    }
+}
+
+// Why the path (or a journal beside it) may not be handed to SQLite: opening a FIFO blocks until a
+// writer comes, which may be never; a device or folder is no store. "" for regular or absent files.
+std::string notARegularFile(const std::string& file) {
+    auto check = [](const std::string& p) -> const char* {
+        std::error_code ec;
+        fs::file_status st = fs::status(p, ec);
+        if (ec || !fs::exists(st) || fs::is_regular_file(st)) return nullptr;
+        return kindOfFile(st.type());
+    };
+    if (const char* kind = check(file)) return std::string("it is ") + kind + ", not a regular file";
+    for (const char* suffix : kCompanions)
+        if (const char* kind = check(file + suffix))
+            return "its journal " + file + suffix + " is " + kind + ", not a regular file";
+    return "";
+}
+
+// Makes the folder a store file goes in; false with the reason when it cannot be made.
+bool makeFolderFor(const std::string& file, std::string& error) {
+    std::error_code ec;
+    fs::path parent = fs::path(file).parent_path();
+    if (parent.empty() || fs::exists(parent, ec)) return true;
+    fs::create_directories(parent, ec);
+    if (!ec) return true;
+    error = ec.message();
+    return false;
+}
+
+// The lock that keeps a second process off the store: flock belongs to this open file alone, so
+// SQLite's own descriptors of the same file neither take it nor drop it, and it goes with the process.
+class StoreLock {
+  public:
+    enum class Outcome { Taken, HeldElsewhere, NotLockable };
+    StoreLock() = default;
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+    ~StoreLock() { release(); }
+
+    Outcome take(const std::string& file) {
+        release();
+        std::string folderError;
+        if (!notARegularFile(file).empty() || !makeFolderFor(file, folderError)) return Outcome::NotLockable;
+        // Made here when missing (an empty file is a new store), so that the lock comes before SQLite
+        // ever sees the file. A file that may only be read is locked all the same.
+        const int flags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+        int fd = ::open(file.c_str(), O_RDWR | O_CREAT | flags, 0644);
+        if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | flags);
+        if (fd < 0) return Outcome::NotLockable;
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return Outcome::NotLockable;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return error == EWOULDBLOCK ? Outcome::HeldElsewhere : Outcome::NotLockable;
+        }
+        mFd = fd;
+        return Outcome::Taken;
+    }
+    bool held() const { return mFd >= 0; }
+    void release() {
+        if (mFd >= 0) ::close(mFd);
+        mFd = -1;
+    }
+
+  private:
+    int mFd = -1;
+};
+
 // Moves the file and its journal files to the first free "<file>.corrupt-N"; never overwrites.
 bool moveAside(const std::string& file, std::string& aside, std::string& error) {
     for (int n = 1; n < 100000; ++n) {
@@ -236,9 +333,11 @@ struct KeyValueStore::Impl {
     sqlite3_stmt* getStmt = nullptr;
     sqlite3_stmt* setStmt = nullptr;
     sqlite3_stmt* allStmt = nullptr;
-    // Writes of an open transaction, in order; they reach the database together when it ends.
     int transactionDepth = 0;
-    std::vector<Write> pending;
+    // An SQL transaction holds the file's write lock; its writes so far, in order, go on in memory
+    // should the file refuse before it commits.
+    bool inFileTransaction = false;
+    std::vector<Write> journal;
     std::vector<std::string> madeCompanions;
 
     ~Impl() {
@@ -291,14 +390,19 @@ struct KeyValueStore::Impl {
 
     void openAt(const std::string& path) {
         file = path;
-        std::error_code ec;
-        fs::path parent = fs::path(file).parent_path();
-        if (!parent.empty() && !fs::exists(parent, ec)) {
-            fs::create_directories(parent, ec);
-            if (ec) {
-                fallBackToMemory("cannot create its folder (" + ec.message() + ")");
-                return;
-            }
+        if (file.empty()) {
+            // No data folder could be made; whoever chose no file has said why.
+            open(true);
+            return;
+        }
+        if (std::string why = notARegularFile(file); !why.empty()) {
+            fallBackToMemory(why);
+            return;
+        }
+        std::string folderError;
+        if (!makeFolderFor(file, folderError)) {
+            fallBackToMemory("cannot create its folder (" + folderError + ")");
+            return;
         }
         OpenError err;
         if (isRegularFile(file) && hasForeignHeader(file)) {
@@ -321,6 +425,7 @@ struct KeyValueStore::Impl {
         }
         log("store %s is unusable (%s); kept it as %s and started an empty store", file.c_str(),
             err.what.c_str(), aside.c_str());
+        relockAfterMove(file);
         OpenError again = open(false);
         if (again.fault != Fault::None) fallBackToMemory(again.what);
     }
@@ -400,9 +505,6 @@ struct KeyValueStore::Impl {
     }
 
     std::optional<StoreValue> get(const std::string& key) {
-        // An open transaction's own writes are what it reads back.
-        for (auto it = pending.rbegin(); it != pending.rend(); ++it)
-            if (it->key == key) return StoreValue{it->type, it->value};
         if (!getStmt) return std::nullopt;
         sqlite3_reset(getStmt);
         sqlite3_bind_text(getStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -424,54 +526,67 @@ struct KeyValueStore::Impl {
     }
 
     void set(const std::string& key, StoreType type, int64_t value) {
-        if (transactionDepth > 0) {
-            pending.push_back({key, type, value});
+        if (!setStmt) return;
+        const Write w{key, type, value};
+        std::string failure;
+        if (inFileTransaction) {
+            journal.push_back(w);
+            if (!write(w, failure)) abandonFileTransaction(failure);
             return;
         }
-        commit({{key, type, value}});
-    }
-
-    void beginTransaction() { ++transactionDepth; }
-
-    void endTransaction() {
-        if (transactionDepth == 0 || --transactionDepth > 0) return;
-        std::vector<Write> writes;
-        writes.swap(pending);
-        if (!writes.empty()) commit(writes);
-    }
-
-    // Writes all or nothing. When the file refuses (disk full, made read-only, I/O error), what it
-    // had stays as it was and these writes and every later one go on in memory.
-    void commit(const std::vector<Write>& writes) {
-        if (!setStmt) return;
-        std::string failure;
-        if (tryCommit(writes, failure)) return;
-        if (isVolatile || !spillToMemory(failure) || !tryCommit(writes, failure))
+        // On its own a write is its own transaction. When the file refuses (disk full, made read-only,
+        // I/O error, busy beyond the wait), what it had stays as it was and this write and every later
+        // one go on in memory.
+        if (write(w, failure)) return;
+        if (isVolatile || !spillToMemory(failure) || !write(w, failure))
             logOnce("store-write-" + failure, "store: a write failed: " + failure);
     }
 
-    bool tryCommit(const std::vector<Write>& writes, std::string& failure) {
-        bool together = writes.size() > 1;
-        if (together && !exec("BEGIN IMMEDIATE", failure)) return false;
-        for (auto& w : writes) {
-            sqlite3_reset(setStmt);
-            sqlite3_bind_text(setStmt, 1, w.key.data(), static_cast<int>(w.key.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int(setStmt, 2, w.type == StoreType::Bool ? 0 : 1);
-            sqlite3_bind_int64(setStmt, 3, w.value);
-            int rc = sqlite3_step(setStmt);
-            sqlite3_reset(setStmt);
-            sqlite3_clear_bindings(setStmt);
-            if (rc != SQLITE_DONE) {
-                failure = oneLine(sqlite3_errmsg(db));
-                rollback();
-                return false;
-            }
+    void beginTransaction() {
+        if (transactionDepth++ > 0 || !db || isVolatile) return;
+        // The write lock is taken before anything inside reads (waiting a while for another user).
+        std::string failure;
+        if (exec("BEGIN IMMEDIATE", failure))
+            inFileTransaction = true;
+        else
+            spillToMemory(failure);
+    }
+
+    void endTransaction() {
+        if (transactionDepth == 0 || --transactionDepth > 0 || !inFileTransaction) return;
+        std::string failure;
+        if (exec("COMMIT", failure)) {
+            inFileTransaction = false;
+            journal.clear();
+            return;
         }
-        if (together && !exec("COMMIT", failure)) {
-            rollback();
-            return false;
-        }
-        return true;
+        abandonFileTransaction(failure);
+    }
+
+    // The file refused in the middle of a transaction: it keeps what it had before the transaction,
+    // and the transaction's writes, and every later one, go on in memory.
+    void abandonFileTransaction(const std::string& failure) {
+        rollback();
+        inFileTransaction = false;
+        std::vector<Write> writes;
+        writes.swap(journal);
+        if (!spillToMemory(failure)) return;
+        std::string again;
+        for (auto& w : writes)
+            if (!write(w, again)) logOnce("store-write-" + again, "store: a write failed: " + again);
+    }
+
+    bool write(const Write& w, std::string& failure) {
+        sqlite3_reset(setStmt);
+        sqlite3_bind_text(setStmt, 1, w.key.data(), static_cast<int>(w.key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(setStmt, 2, w.type == StoreType::Bool ? 0 : 1);
+        sqlite3_bind_int64(setStmt, 3, w.value);
+        int rc = sqlite3_step(setStmt);
+        sqlite3_reset(setStmt);
+        sqlite3_clear_bindings(setStmt);
+        if (rc == SQLITE_DONE) return true;
+        failure = oneLine(sqlite3_errmsg(db));
+        return false;
     }
 
     bool exec(const char* sql, std::string& failure) {
@@ -522,8 +637,6 @@ struct KeyValueStore::Impl {
                         std::string("store: listing failed: ") + sqlite3_errmsg(db));
             sqlite3_reset(allStmt);
         }
-        for (auto& w : pending)
-            out[w.key] = StoreValue{w.type, w.value};
         return out;
     }
 };
@@ -542,9 +655,12 @@ KeyValueStore::Transaction::~Transaction() {
 
 KeyValueStore::~KeyValueStore() = default;
 
-// The chosen file and the store open on it.
+// The chosen file, this process's lock on it and the store open on it (closed before the lock goes).
 struct StorePart : EnginePart {
     std::string path;
+    bool pathChosen = false;
+    bool noticeGiven = false;
+    StoreLock lock;
     std::unique_ptr<KeyValueStore> store;
 };
 
@@ -553,8 +669,14 @@ std::unique_ptr<EnginePart> makeStorePart() {
 }
 
 namespace {
-std::string& configuredPath() {
-    return EngineState::get<StorePart>(EngineState::Part::Store).path;
+StorePart& storePart() {
+    return EngineState::get<StorePart>(EngineState::Part::Store);
+}
+// A bad file moved aside took this process's lock with it; the new file at the path gets it.
+void relockAfterMove(const std::string& file) {
+    StoreLock& lock = storePart().lock;
+    if (lock.held() && lock.take(file) != StoreLock::Outcome::Taken)
+        log("store %s: could not lock the new file after moving the old one aside", file.c_str());
 }
 // The program's own observer: it stays installed across resets of the engine.
 KeyValueStore::WriteObserver& writeObserver() {
@@ -562,7 +684,7 @@ KeyValueStore::WriteObserver& writeObserver() {
     return observer;
 }
 std::unique_ptr<KeyValueStore>& instanceSlot() {
-    return EngineState::get<StorePart>(EngineState::Part::Store).store;
+    return storePart().store;
 }
 } // namespace
 
@@ -574,13 +696,28 @@ KeyValueStore& KeyValueStore::getInstance() {
 
 void KeyValueStore::setPath(const std::string& path) {
     resetInstance();
-    configuredPath() = path;
+    StorePart& part = storePart();
+    part.lock.release(); // the lock belongs to the file it was taken on
+    part.path = path;
+    part.pathChosen = true;
 }
 
 const std::string& KeyValueStore::path() {
     // Asked of the platform only when nobody chose a file, so tests never touch the user's folder.
-    if (configuredPath().empty()) configuredPath() = defaultStorePath();
-    return configuredPath();
+    StorePart& part = storePart();
+    if (!part.pathChosen) {
+        part.path = defaultStorePath();
+        part.pathChosen = true;
+    }
+    return part.path;
+}
+
+bool KeyValueStore::claim(std::string& error) {
+    const std::string& file = path();
+    if (file.empty()) return true;
+    if (storePart().lock.take(file) != StoreLock::Outcome::HeldElsewhere) return true;
+    error = "store " + file + " is in use by another copy of the game; one store takes one game at a time";
+    return false;
 }
 
 void KeyValueStore::resetInstance() {
@@ -623,6 +760,13 @@ std::map<std::string, StoreValue> KeyValueStore::all() {
 
 bool KeyValueStore::isVolatile() const {
     return mImpl->isVolatile;
+}
+
+bool KeyValueStore::volatileNoticeDue() {
+    StorePart& part = storePart();
+    if (!isVolatile() || part.noticeGiven) return false;
+    part.noticeGiven = true;
+    return true;
 }
 
 } // namespace mf

@@ -1,10 +1,11 @@
 // The persistent key-value store on SQLite: booleans and integers by string key, durable at once.
 // Every set is committed before it returns (WAL journal, synchronous FULL), so a write that returned
-// survives a kill of the process; writes that belong together go in one Transaction.
+// survives a kill of the process; a read and the writes that follow from it go in one Transaction.
 // Only a file that is really no usable store (not a database, malformed, another layout) is kept aside
 // (renamed), with one log line, and the store starts empty. A file that cannot be written (disk full,
-// read-only, another user's, busy) is left exactly as it is: the store plays on the values it can read
-// and keeps progress in memory, saying so in one line.
+// read-only, another user's, busy for longer than a short wait) is left exactly as it is: the store
+// plays on the values it can read and keeps progress in memory, saying so in one line. A path that is
+// no regular file (a FIFO, socket, device or folder) is never opened at all.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,13 @@ class KeyValueStore {
     static const std::string& path();
     // Closes the store; the next getInstance() opens it again.
     static void resetInstance();
+    // Takes the chosen file for this process alone, before anything reads or writes it, so that two
+    // games never play on one store. The lock is advisory and belongs to the open file: the system
+    // drops it when the process ends, however it ends, so a game that crashed never locks the player
+    // out. False, with `error` naming the file, only when another process holds it. A file that cannot
+    // be locked (its folder cannot be made, no regular file, no locks on that file system) is no
+    // reason to refuse: the store says what it can do when it opens.
+    static bool claim(std::string& error);
 
     bool getBool(const std::string& key, bool def);
     void setBool(const std::string& key, bool value);
@@ -43,14 +51,19 @@ class KeyValueStore {
     std::map<std::string, StoreValue> all();
     // True when progress is kept in memory only (the file could not be written, or not opened at all).
     bool isVolatile() const;
+    // True once per run: the first time it is asked while progress is kept in memory only, so that
+    // the player is told once.
+    bool volatileNoticeDue();
 
     // Hears every write once it has been made, in order (tools that audit the game's bookkeeping).
     // One observer per process; it outlives resetInstance. An empty function stops it.
     using WriteObserver = std::function<void(const std::string& key, const StoreValue& value)>;
     static void setWriteObserver(WriteObserver observer);
 
-    // Writes made while one lives reach the file together when the outermost one ends: after a kill
-    // either all of them are there or none. Reads inside see the writes made so far.
+    // The outermost one takes the file's write lock at once, before anything inside reads, and holds
+    // it to its end: a read and the writes computed from it can never interleave with another user's
+    // change. Its writes reach the file together when it ends: after a kill either all of them are
+    // there or none. Reads inside see the writes made so far.
     class Transaction {
       public:
         Transaction();
@@ -67,7 +80,8 @@ class KeyValueStore {
     std::unique_ptr<Impl> mImpl;
 };
 
-// The user's data folder for the game (platform preference path) with the default store file name.
+// The user's data folder for the game (platform preference path) with the default store file name;
+// "" (after one log line saying why) when no data folder can be made: progress is then kept in memory.
 std::string defaultStorePath();
 
 } // namespace mf
