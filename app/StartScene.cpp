@@ -56,10 +56,12 @@ bool StartScene::init() {
 void StartScene::getLocalTime() {
     int day = mf::Clock::now().day;
     GameData* data = GameData::getInstance();
-    if (day != data->getNowDay()) {
-        GameData::Transaction together; // the gift and its day, or neither
-        data->addDiamondAmount(game::kDailyGift);
-        data->setNowDay(day);
+    {
+        GameData::Transaction together; // the day read, the gift and its day written, or none of it
+        if (day != data->getNowDay()) {
+            data->addDiamondAmount(game::kDailyGift);
+            data->setNowDay(day);
+        }
     }
     mf::log(" ----- day of month = %d ----- ", day);
 }

@@ -48,6 +48,9 @@ void GameLayer::myUpdate(float) {
 void GameLayer::victory() {
     if (mIsWin) return; // a battle is won once: one box, one pass level
     GameData* data = GameData::getInstance();
-    data->setPassLevel(data->getPassLevel() <= 19 ? data->getPassLevel() + 1 : 20);
+    {
+        GameData::Transaction readAndWrite;
+        data->setPassLevel(data->getPassLevel() <= 19 ? data->getPassLevel() + 1 : 20);
+    }
     openGameOverBox(true);
 }

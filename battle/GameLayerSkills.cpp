@@ -39,11 +39,14 @@ void GameLayer::requestTankSkill(int skill) {
     TankSkill* skills = TankSkill::getInstance();
     if (skills->getSkillState()) return; // one skill at a time; asking again costs nothing
     GameData* data = GameData::getInstance();
-    const int props = data->getPropAmount(skill);
-    if (props >= 1) {
-        data->setPropAmount(skill, props - 1);
-    } else if (!spendDiamonds(kTankPrice[static_cast<size_t>(skill)])) {
-        return;
+    {
+        GameData::Transaction readAndWrite; // the prop counted is the prop used
+        const int props = data->getPropAmount(skill);
+        if (props >= 1) {
+            data->setPropAmount(skill, props - 1);
+        } else if (!spendDiamonds(kTankPrice[static_cast<size_t>(skill)])) {
+            return;
+        }
     }
     skills->setSkillState(true);
     skills->createTankSkill(this, skill);

@@ -124,6 +124,7 @@ void GameData::setDiamondAmount(int amount) {
     store().setInt("DiamondAmount", amount);
 }
 int GameData::addDiamondAmount(int gain) {
+    Transaction readAndWrite; // no other user's change lands between the read and the write
     int amount = getDiamondAmount();
     // Gains stop at the largest amount rather than wrapping round to a negative one.
     amount = gain > 0 && amount > INT_MAX - gain ? INT_MAX : amount + gain;
@@ -167,4 +168,8 @@ int GameData::getNowDay() {
 }
 void GameData::setNowDay(int day) {
     store().setInt("NowDay", day);
+}
+
+bool GameData::progressNotKeptNoticeDue() {
+    return store().volatileNoticeDue();
 }

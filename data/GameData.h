@@ -50,6 +50,10 @@ class GameData {
     int getNowDay();
     void setNowDay(int day);
 
+    // True once per run while progress is kept in memory only (the store cannot be written), so that
+    // the first menu can tell the player.
+    bool progressNotKeptNoticeDue();
+
     // One action that writes two values that belong together (a gift and its day, a price and what it
     // buys) writes them in one of these: a kill in between leaves both or neither.
     //     { GameData::Transaction t; data->setDiamondAmount(...); data->setNowDay(day); }
