@@ -2,6 +2,7 @@
 # Application shell, automation, headless and SDL window/input backends.
 target_sources(engine PRIVATE
   engine/platform/Application.cpp
+  engine/platform/DataFolder.cpp
   engine/platform/FrameTimeLog.cpp
   engine/platform/OwnedRenderServices.cpp
   engine/platform/PictureCodecs.cpp

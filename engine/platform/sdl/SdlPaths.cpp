@@ -3,6 +3,7 @@
 #include "engine/core/EngineState.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/Log.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/PlatformServices.h"
 
 #include <SDL.h>
@@ -12,16 +13,26 @@ namespace mf {
 std::string defaultStorePath() {
     const std::string& name = gameInfo().name;
     const std::string file = name + ".db";
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Chosen here rather than by SDL, which takes an empty or relative HOME as it is (a store in
+    // whatever folder the game was started from) and never asks the password database.
+    std::string why;
+    std::string dir = makeDataFolder(dataFolderCandidates(currentDataFolderPlaces(), name), why);
+    if (dir.empty()) {
+        log("no user data folder can be made (%s); progress is kept in memory only", why.c_str());
+        return "";
+    }
+    return dir + file;
+#else
     char* dir = SDL_GetPrefPath("", name.c_str());
     if (!dir) {
-        // Without a preference folder the store goes beside the game rather than nowhere.
-        log("no user data folder (%s); keeping the store in %s in the current folder", SDL_GetError(),
-            file.c_str());
-        return file;
+        log("no user data folder (%s); progress is kept in memory only", SDL_GetError());
+        return "";
     }
     std::string path = std::string(dir) + file;
     SDL_free(dir);
     return path;
+#endif
 }
 
 std::string executableFolder() {
