@@ -35,7 +35,7 @@ float contentScaleFactorFor(float, float frameHeight) {
     return factor(kSmallSize);
 }
 
-bool GameApplication::applicationDidFinishLaunching() {
+void GameApplication::prepareView() {
     auto& director = mf::Director::getInstance();
     if (!director.getView()) director.setView(mf::View::create("Moatfall"));
     mf::FileUtils::getInstance().addSearchPath("csb/");
@@ -44,7 +44,17 @@ bool GameApplication::applicationDidFinishLaunching() {
                                                 mf::ResolutionPolicy::ShowAll);
     mf::Size frame = director.getView()->getFrameSize();
     director.setContentScaleFactor(contentScaleFactorFor(frame.width, frame.height));
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+    prepareView();
     SceneFlow::runFirstScene();
+    return true;
+}
+
+bool GameApplication::applicationFoundStoreInUse() {
+    prepareView();
+    SceneFlow::runStoreInUse();
     return true;
 }
 

@@ -10,6 +10,11 @@ class GameApplication : public mf::Application {
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    bool applicationFoundStoreInUse() override;
+
+  private:
+    // Launch steps 1 to 5: view, search path, frame interval, design resolution, scale factor.
+    void prepareView();
 };
 
 // The design sizes fixed at program start.

@@ -3,7 +3,9 @@
 
 #include "app/GameScene.h"
 #include "app/StartScene.h"
+#include "app/StoreInUseLayer.h"
 #include "battle/GameLayer.h"
+#include "data/BoxTexts.h"
 #include "data/GameData.h"
 #include "engine/core/Director.h"
 #include "engine/io/Log.h"
@@ -11,6 +13,7 @@
 #include "menus/MainLayer.h"
 #include "menus/PassLayer.h"
 #include "menus/RecommendLayer.h"
+#include "panels/MyBox.h"
 
 #include <functional>
 
@@ -40,6 +43,15 @@ void SceneFlow::runFirstScene() {
     mf::Director::getInstance().runWithScene(StartScene::createScene());
 }
 
+void SceneFlow::runStoreInUse() {
+    auto scene = mf::Scene::create();
+    if (auto layer = StoreInUseLayer::create()) {
+        scene->addChild(layer, 0, "StoreInUseLayer");
+        layer->setKeyboardEnabled(true);
+    }
+    mf::Director::getInstance().runWithScene(scene);
+}
+
 void SceneFlow::openFirstMenu(StartScene& scene) {
     if (GameData::getInstance()->getEnterStartSceneState() != 0) {
         if (auto pass = mf::createWithInit<PassLayer>()) scene.addChild(pass, 0, "PassLayer");
@@ -56,8 +68,17 @@ void SceneFlow::finishLoading(StartScene& scene) {
     scene.removeChildByName("LoadLayer");
     GameData* data = GameData::getInstance();
     const char* menu = data->getEnterStartSceneState() != 0 ? "PassLayer" : "MainLayer";
-    if (auto* layer = scene.getChildByName<mf::Layer>(menu)) layer->setKeyboardEnabled(true);
+    auto* layer = scene.getChildByName<mf::Layer>(menu);
+    if (layer) layer->setKeyboardEnabled(true);
     data->setEnterStartSceneState(0);
+    if (layer) noticeProgressNotKept(*layer);
+}
+
+void SceneFlow::noticeProgressNotKept(mf::Layer& menu) {
+    mf::Node* scene = menu.getParent();
+    if (!scene || scene->getChildByName("LoadLayer") || menu.getChildByName("zq_sp")) return;
+    if (GameData::getInstance()->progressNotKeptNoticeDue())
+        MyBox::getInstance()->getTip(&menu, game::kTipProgressNotKept, -1, -1, -1);
 }
 
 void SceneFlow::quitGame(mf::Layer& from) {

@@ -21,10 +21,16 @@ class SceneFlow {
 
     // (start), launch finished -> start scene: run it as the first scene.
     static void runFirstScene();
+    // (start), another copy of the game holds the store -> the store-in-use screen, keyboard on; its
+    // OK or Back ends the game.
+    static void runStoreInUse();
     // start scene being built -> main menu ("EnterStartSceneState" 0) or pass selection, keyboard off.
     static void openFirstMenu(StartScene& scene);
     // start scene, all preloaded textures arrived -> the same menu, now usable; state back to 0.
     static void finishLoading(StartScene& scene);
+    // Not a hand-over: the first menu the player can see (loading screen and opening picture gone)
+    // says once per run, with a tip, that progress is kept in memory only.
+    static void noticeProgressNotKept(mf::Layer& menu);
     // main menu, OK on the exit box's confirm button -> the application ends.
     static void quitGame(mf::Layer& from);
     // a menu, Back towards the main menu -> main menu; its keyboard comes on after its opening picture.

@@ -6,4 +6,5 @@ target_sources(game PRIVATE
   app/RemoteKeys.cpp
   app/SceneFlow.cpp
   app/StartScene.cpp
+  app/StoreInUseLayer.cpp
 )

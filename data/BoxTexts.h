@@ -41,6 +41,7 @@ inline constexpr int kTipDiamondNotEnough = 5; // not enough diamonds; nothing w
 inline constexpr int kTipBuildFirst = 6;       // build tank a first
 inline constexpr int kTipGotDiamonds = 7;      // bought, b diamonds received
 inline constexpr int kTipOnlyOnce = 9;         // the gift is received only once
+inline constexpr int kTipProgressNotKept = 10; // the store cannot be written: progress is not kept
 
 // Floating tips by kind; an empty text means the text is composed from the tip's arguments.
 struct TipKind {
@@ -48,7 +49,7 @@ struct TipKind {
     std::string_view nodeName;
     std::string_view text;
 };
-inline constexpr std::array<TipKind, 9> kTips = {{
+inline constexpr std::array<TipKind, 10> kTips = {{
     {kTipMaxLevel, "MaxLevelTip", "坦克等级已满!"},
     {kTipEnterFailed, "EnterFailedTip", "请勿跳级选关!"},
     {kTipSuccess, "BuySuccessTip", ""},
@@ -58,6 +59,7 @@ inline constexpr std::array<TipKind, 9> kTips = {{
     {kTipBuildFirst, "TankBuildTip", ""},
     {kTipGotDiamonds, "GetDiamondAmountTip", ""},
     {kTipOnlyOnce, "DiamondAmountTip", "只可领取一次哦!"},
+    {kTipProgressNotKept, "SaveFailedTip", "游戏进度无法保存!"},
 }};
 // Tip 2 by what succeeded (its argument c): the texts of 0 to 3 in order; any other value is a purchase.
 inline constexpr int kSuccessReceived = 0; // the victory gift
@@ -74,6 +76,9 @@ inline constexpr std::string_view kBuildFirstTail = "!";
 // Tip 7: bought, b diamonds received.
 inline constexpr std::string_view kGotDiamondsHead = "购买成功,恭喜获得";
 inline constexpr std::string_view kGotDiamondsTail = "钻石!";
+
+// Shown instead of the menus when another copy of the game holds the store.
+inline constexpr std::string_view kStoreInUseText = "游戏已在运行中,请勿重复打开!";
 
 // Game-over box kinds, the kind argument of MyBox::getGameOverBox and its mGameOverBoxType.
 inline constexpr int kGameOverVictory = 0; // the gift

@@ -48,6 +48,7 @@ void MainLayer::removeZQ(float) {
     if (!getChildByName("zq_sp")) return;
     removeChildByName("zq_sp");
     setKeyboardEnabled(true);
+    SceneFlow::noticeProgressNotKept(*this);
 }
 
 void MainLayer::setArrowScale(float) {

@@ -125,10 +125,11 @@ nlohmann::json storeJson() {
     return j;
 }
 
-bool writeDump(uint64_t frame, const std::string& file, std::string& error) {
+// `withStore` false leaves the store unread (null): a run refused for a store in use never opens it.
+bool writeDump(uint64_t frame, const std::string& file, bool withStore, std::string& error) {
     nlohmann::json doc;
     doc["frame"] = frame;
-    doc["store"] = storeJson();
+    doc["store"] = withStore ? storeJson() : nlohmann::json(nullptr);
     Scene* scene = Director::getInstance().getRunningScene();
     doc["scene"] = scene ? scene->dump() : nlohmann::json(nullptr);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -170,6 +171,7 @@ struct Application::Session {
     FrameTimeLog frameTimes;
     int status = 0;
     bool running = false;   // launched, and not yet over
+    bool storeInUse = false; // another game holds the store: nothing may read or write it
     uint64_t lastFrame = 0; // 0: until the game ends or the window is closed
     uint64_t tick = 0;      // the last frame run
     size_t nextKey = 0;     // into options.keys, sorted by frame
@@ -281,16 +283,22 @@ bool Application::Session::start(std::unique_ptr<Backend> owned) {
         FileUtils::getInstance().setAssetsRoot(std::filesystem::absolute(o.assets, ec).string());
     }
     if (!o.store.empty()) KeyValueStore::setPath(o.store);
+    std::string error;
+    // Before anything reads or writes the store: a second game on it changes nothing and says why.
+    storeInUse = !KeyValueStore::claim(error);
+    if (storeInUse) {
+        fail(kStoreInUseStatus, error);
+        if (o.headless) return false;
+    }
     if (o.seed) seedRandom(*o.seed);
     if (o.now) Clock::fix(*o.now);
-    std::string error;
-    if (!applySets(o, app.mSchema, error)) {
+    if (!storeInUse && !applySets(o, app.mSchema, error)) {
         fail(2, error);
         return false;
     }
 
-    // 2. the session's own files
-    if ((!o.record.empty() && !recorder.start(o, error)) ||
+    // 2. the session's own files (a recording's header holds the store's values)
+    if ((!storeInUse && !o.record.empty() && !recorder.start(o, error)) ||
         (!o.frameTimes.empty() && !frameTimes.open(o.frameTimes, error))) {
         fail(2, error);
         return false;
@@ -305,13 +313,15 @@ bool Application::Session::start(std::unique_ptr<Backend> owned) {
         fail(1, "cannot open the window: " + error + " (try --headless)");
         return false;
     }
-    startMusicPlayer(o.headless || o.mute);
+    startMusicPlayer(o.headless || o.mute || storeInUse);
     setMusicVolume(settings.musicVolume);
 
     Director& director = Director::getInstance();
     director.setPlatformFrameSize(game.designSize);
     if (int w = 0, h = 0; backend->frameSize(w, h)) director.setPlatformFrameSize({float(w), float(h)});
-    if (!app.applicationDidFinishLaunching()) {
+    if (storeInUse) {
+        if (!app.applicationFoundStoreInUse()) return false;
+    } else if (!app.applicationDidFinishLaunching()) {
         status = 1;
         return false;
     }
@@ -429,7 +439,7 @@ void Application::Session::runStep() {
     finishMusicOpening(false);
     std::string error;
     for (auto& [frame, file] : options.dumps)
-        if (frame == tick && !writeDump(tick, file, error)) fail(1, error);
+        if (frame == tick && !writeDump(tick, file, !storeInUse, error)) fail(1, error);
     for (auto& [frame, file] : options.screenshots) {
         if (frame != tick) continue;
         Image img;

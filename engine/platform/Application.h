@@ -29,12 +29,20 @@ class Application {
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // Instead of launching, when another copy of the game holds the store (in a window only): puts up
+    // a screen saying so and returns true, or false to end at once. That screen must not touch the
+    // store; it ends the run with Director::end().
+    virtual bool applicationFoundStoreInUse() { return false; }
 
     // The game tells which store keys exist and their types, so --set can refuse bad ones.
     using StoreSchema = std::function<std::optional<StoreType>(const std::string& key)>;
     void setStoreSchema(StoreSchema schema) { mSchema = std::move(schema); }
 
-    // Runs the game with the given options; returns the process exit status (2 for a bad option).
+    // The exit status of a run refused because another copy of the game holds the store.
+    static constexpr int kStoreInUseStatus = 3;
+
+    // Runs the game with the given options; returns the process exit status (2 for a bad option,
+    // kStoreInUseStatus when another game holds the store).
     int run(const RunOptions& options);
     // The same with a given backend (tests drive the loop with a backend of their own).
     int run(const RunOptions& options, std::unique_ptr<class Backend> backend);

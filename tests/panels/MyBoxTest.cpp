@@ -243,7 +243,7 @@ TEST_F(MyBoxTest, TipOfNoKnownKindShowsNothing) {
         int kind, a;
     };
     for (Case c :
-         {Case{8, -1}, Case{10, -1}, Case{-1, -1}, Case{kTipBuildFirst, -1}, Case{kTipBuildFirst, 6}}) {
+         {Case{8, -1}, Case{11, -1}, Case{-1, -1}, Case{kTipBuildFirst, -1}, Case{kTipBuildFirst, 6}}) {
         EXPECT_EQ(box->getTip(layer, c.kind, c.a, -1, -1), nullptr) << c.kind << " " << c.a;
         EXPECT_FALSE(box->setTipText(c.kind, c.a, -1, -1));
         box->setTipAction(layer, c.kind);
