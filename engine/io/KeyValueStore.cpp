@@ -148,11 +148,18 @@ OpenError prepareDatabase(sqlite3* db, bool onDisk) {
     if (onDisk && sqlite3_db_readonly(db, "main") == 1) return {Fault::Unwritable, "the file is read-only"};
 
     if (onDisk) {
+        // Asked first: a store already in WAL mode needs no switch, which would wait for every other
+        // user of the file to finish (and not through the busy wait).
         rows.clear();
-        rc = queryTexts(db, "PRAGMA journal_mode=WAL", rows);
-        if (rc != SQLITE_OK) return sqliteError(db, rc, "switching to the WAL journal");
-        if (rows.empty() || lower(rows[0]) != "wal")
-            log("store: WAL journal refused, using '%s' instead", rows.empty() ? "?" : rows[0].c_str());
+        rc = queryTexts(db, "PRAGMA journal_mode", rows);
+        if (rc != SQLITE_OK) return sqliteError(db, rc, "reading the journal mode");
+        if (rows.empty() || lower(rows[0]) != "wal") {
+            rows.clear();
+            rc = queryTexts(db, "PRAGMA journal_mode=WAL", rows);
+            if (rc != SQLITE_OK) return sqliteError(db, rc, "switching to the WAL journal");
+            if (rows.empty() || lower(rows[0]) != "wal")
+                log("store: WAL journal refused, using '%s' instead", rows.empty() ? "?" : rows[0].c_str());
+        }
     }
     // Every commit reaches the disk before the write returns.
     rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
