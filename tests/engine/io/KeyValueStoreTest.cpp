@@ -303,6 +303,25 @@ TEST_F(KeyValueStoreTest, ATransactionsWritesReachTheFileTogetherWhenTheOutermos
     EXPECT_EQ(committed("NowDay"), "6");
 }
 
+TEST_F(KeyValueStoreTest, ATransactionHoldsTheWriteLockFromItsFirstReadToItsEnd) {
+    auto& s = store();
+    s.setInt("DiamondAmount", 1000);
+    RawDb other(tmp.file());
+    sqlite3_busy_timeout(other.db, 0);
+    {
+        KeyValueStore::Transaction t;
+        // Before anything is written, another user can no longer change what was read.
+        int amount = s.getInt("DiamondAmount", 0);
+        EXPECT_EQ(sqlite3_exec(other.db, "UPDATE kv SET value = 1 WHERE key = 'DiamondAmount'", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_BUSY);
+        s.setInt("DiamondAmount", amount - 90);
+    }
+    other.exec("UPDATE kv SET value = value + 1 WHERE key = 'DiamondAmount'");
+    EXPECT_EQ(s.getInt("DiamondAmount", 0), 911);
+    EXPECT_FALSE(s.isVolatile());
+}
+
 TEST_F(KeyValueStoreTest, ADiskThatFillsDuringPlayKeepsProgressInMemoryAndTheFileAsItWas) {
     fs::path mnt = tmp.dir() / "small";
     fs::create_directories(mnt);

@@ -1,5 +1,6 @@
 # Tests of the application loop and its options.
 target_sources(moatfall_tests PRIVATE
+  engine/platform/DataFolderTest.cpp
   engine/platform/RunOptionsTest.cpp
   engine/platform/BackgroundTest.cpp
   engine/platform/HostLoopTest.cpp
