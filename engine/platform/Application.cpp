@@ -170,11 +170,11 @@ struct Application::Session {
     SessionRecorder recorder;
     FrameTimeLog frameTimes;
     int status = 0;
-    bool running = false;   // launched, and not yet over
+    bool running = false;    // launched, and not yet over
     bool storeInUse = false; // another game holds the store: nothing may read or write it
-    uint64_t lastFrame = 0; // 0: until the game ends or the window is closed
-    uint64_t tick = 0;      // the last frame run
-    size_t nextKey = 0;     // into options.keys, sorted by frame
+    uint64_t lastFrame = 0;  // 0: until the game ends or the window is closed
+    uint64_t tick = 0;       // the last frame run
+    size_t nextKey = 0;      // into options.keys, sorted by frame
     double step = 1.0 / 60.0, last = 0, owed = 0;
     std::vector<PlatformEvent> events;
 
