@@ -451,10 +451,12 @@ void Application::Session::runStep() {
 // 4. present
 void Application::Session::present(double workStart) {
     backend->present();
-    if (frameTimes.isOpen())
+    if (frameTimes.isOpen()) {
+        const Renderer* renderer = RenderServices::get().renderer;
         frameTimes.record(tick, workStart, FrameTimeLog::now(), Director::getInstance().takesKeys(),
-                          RenderServices::get().renderer ? RenderServices::get().renderer->endFrameSeconds()
-                                                         : 0);
+                          renderer ? renderer->endFrameSeconds() : 0,
+                          renderer ? renderer->quadsLastFrame() : 0);
+    }
 }
 
 } // namespace mf

@@ -1,4 +1,5 @@
-// The --frame-times file: a header, then "FRAME START_S WORK_MS KEYS PRESENT_MS" per shown frame.
+// The --frame-times file: a header, then "FRAME START_S WORK_MS KEYS PRESENT_MS QUADS" per shown
+// frame.
 #include "engine/platform/FrameTimeLog.h"
 
 #include <cerrno>
@@ -17,7 +18,7 @@ bool FrameTimeLog::open(const std::string& file, std::string& error) {
         error = "option --frame-times: cannot write '" + file + "': " + std::strerror(errno);
         return false;
     }
-    std::fputs("# frame start_s work_ms keys present_ms\n", mFile);
+    std::fputs("# frame start_s work_ms keys present_ms quads\n", mFile);
     return true;
 }
 
@@ -26,10 +27,11 @@ double FrameTimeLog::now() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-void FrameTimeLog::record(uint64_t frame, double start, double end, bool takesKeys, double presentSeconds) {
+void FrameTimeLog::record(uint64_t frame, double start, double end, bool takesKeys, double presentSeconds,
+                          int quads) {
     if (!mFile) return;
-    std::fprintf(mFile, "%llu %.6f %.3f %d %.3f\n", static_cast<unsigned long long>(frame), start,
-                 (end - start) * 1000.0, takesKeys ? 1 : 0, presentSeconds * 1000.0);
+    std::fprintf(mFile, "%llu %.6f %.3f %d %.3f %d\n", static_cast<unsigned long long>(frame), start,
+                 (end - start) * 1000.0, takesKeys ? 1 : 0, presentSeconds * 1000.0, quads);
     // Flushed per line, so a run that is killed still leaves every frame it showed.
     std::fflush(mFile);
 }

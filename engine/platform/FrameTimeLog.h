@@ -20,8 +20,9 @@ class FrameTimeLog {
     static double now();
     // One shown frame: the last fixed step it ran, when its work began, how long the steps, the
     // drawing and presenting took, whether a layer took keys at its end, and how much of that the
-    // renderer spent presenting (`presentSeconds`: the driver and the display, not the game).
-    void record(uint64_t frame, double start, double end, bool takesKeys, double presentSeconds);
+    // renderer spent presenting (`presentSeconds`: the driver and the display, not the game), and the
+    // textured quads it drew.
+    void record(uint64_t frame, double start, double end, bool takesKeys, double presentSeconds, int quads);
 
   private:
     std::FILE* mFile = nullptr;

@@ -121,6 +121,7 @@ void drawFrame(Renderer& renderer, int frameWidth, int frameHeight) {
     DrawContext ctx(renderer, v, frameWidth, frameHeight);
     Director::getInstance().drawScene(ctx);
     ctx.flush();
+    renderer.setQuadsLastFrame(ctx.quadCount());
     // Borders last, so a node that reaches past the design area does not show in them.
     // Whole pixels: a border from a fractional edge would leave the frame's last row or column unfilled.
     const float left = std::floor(v.x), top = std::floor(v.y);

@@ -44,9 +44,13 @@ class Renderer {
     virtual int drawCallsLastFrame() const { return 0; }
     // Seconds the last endFrame took: the driver finishing the frame's drawing and the display taking it.
     virtual double endFrameSeconds() const { return 0; }
+    // Textured quads the last drawn frame sent (after culling), for the frame-time log.
+    int quadsLastFrame() const { return mQuadsLastFrame; }
+    void setQuadsLastFrame(int quads) { mQuadsLastFrame = quads; }
 
   private:
     uint64_t mSerial;
+    int mQuadsLastFrame = 0;
 };
 
 // Decodes PNG and JPEG files; must be safe to call from worker threads.

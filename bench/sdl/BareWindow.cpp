@@ -1,0 +1,186 @@
+// The yardstick for the game in a window: a bare SDL program with the game's window, renderer and
+// vsync settings and nothing else (no engine, no decoding; its pictures are made in memory).
+//
+//     bench_bare_window first                      presents one cleared frame, prints when it was shown
+//     bench_bare_window quads FRAME_TIMES OUT      for each frame of a game --frame-times log, draws as
+//                                                  many textured quads as that frame drew, presents
+//     bench_bare_window picture SECONDS OUT        draws one full-screen picture every frame
+//
+// OUT gets the game's --frame-times format ("FRAME START_S WORK_MS KEYS PRESENT_MS QUADS"), so the
+// same reader measures both. The loop is the plain one: draw, present (vsync paces it), repeat.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+double now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+[[noreturn]] void die(const std::string& what) {
+    std::fprintf(stderr, "bench_bare_window: %s: %s\n", what.c_str(), SDL_GetError());
+    std::exit(1);
+}
+
+// The game's window and renderer: resizable high-DPI window at the design size, accelerated renderer
+// with vsync (software when there is none), linear filtering and batching.
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    Window() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) die("SDL_Init");
+        window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window) die("SDL_CreateWindow");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer)
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer) die("SDL_CreateRenderer");
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
+    ~Window() {
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+    bool pollQuit() {
+        SDL_Event e;
+        bool quit = false;
+        while (SDL_PollEvent(&e))
+            quit = quit || e.type == SDL_QUIT;
+        return quit;
+    }
+    // A picture made in memory: soft-edged discs on a transparent ground (an atlas) or an opaque
+    // gradient (a background).
+    SDL_Texture* picture(int w, int h, bool opaque) {
+        std::vector<Uint8> rgba(size_t(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Uint8* p = &rgba[(size_t(y) * w + x) * 4];
+                const int cx = x % 64 - 32, cy = y % 64 - 32;
+                p[0] = Uint8(x * 255 / w);
+                p[1] = Uint8(y * 255 / h);
+                p[2] = Uint8((x ^ y) & 255);
+                p[3] = opaque ? 255 : Uint8(cx * cx + cy * cy < 900 ? 255 : 0);
+            }
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!t) die("SDL_CreateTexture");
+        SDL_UpdateTexture(t, nullptr, rgba.data(), w * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        return t;
+    }
+};
+
+struct Log {
+    std::FILE* out;
+    explicit Log(const char* path) : out(std::fopen(path, "w")) {
+        if (!out) {
+            std::fprintf(stderr, "bench_bare_window: cannot write '%s'\n", path);
+            std::exit(1);
+        }
+        std::fputs("# frame start_s work_ms keys present_ms quads\n", out);
+    }
+    ~Log() { std::fclose(out); }
+    void frame(int n, double start, double presentStart, double end, int quads) {
+        std::fprintf(out, "%d %.6f %.3f 1 %.3f %d\n", n, start, (end - start) * 1000,
+                     (end - presentStart) * 1000, quads);
+    }
+};
+
+// The number of quads each frame of a game --frame-times log drew (its sixth column).
+std::vector<int> quadsPerFrame(const char* path) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "bench_bare_window: cannot read '%s'\n", path);
+        std::exit(1);
+    }
+    std::vector<int> quads;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        double skip;
+        int n = 0;
+        if (words >> skip >> skip >> skip >> skip >> skip >> n) quads.push_back(n);
+    }
+    return quads;
+}
+
+int first() {
+    Window w;
+    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w.renderer);
+    SDL_RenderPresent(w.renderer);
+    std::printf("first_present_s %.6f\n", now());
+    return 0;
+}
+
+int quads(const char* frameTimes, const char* outPath) {
+    const std::vector<int> counts = quadsPerFrame(frameTimes);
+    Window w;
+    SDL_Texture* ground = w.picture(kWidth, kHeight, true);
+    SDL_Texture* atlas = w.picture(1024, 1024, false);
+    Log log(outPath);
+    for (size_t f = 0; f < counts.size() && !w.pollQuit(); ++f) {
+        const double start = now();
+        SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(w.renderer);
+        // The first quad is the full-screen ground, the others 64-pixel sprites moving over it.
+        for (int q = 0; q < counts[f]; ++q) {
+            if (q == 0) {
+                SDL_RenderCopy(w.renderer, ground, nullptr, nullptr);
+                continue;
+            }
+            const SDL_Rect src{(q % 16) * 64, (q / 16 % 16) * 64, 64, 64};
+            const SDL_FRect dst{float((q * 97 + int(f) * 3) % (kWidth - 64)),
+                                float((q * 61) % (kHeight - 64)), 64, 64};
+            SDL_RenderCopyF(w.renderer, atlas, &src, &dst);
+        }
+        const double presentStart = now();
+        SDL_RenderPresent(w.renderer);
+        log.frame(int(f) + 1, start, presentStart, now(), counts[f]);
+    }
+    return 0;
+}
+
+int picture(double seconds, const char* outPath) {
+    Window w;
+    SDL_Texture* ground = w.picture(kWidth, kHeight, true);
+    Log log(outPath);
+    const double end = now() + seconds;
+    for (int f = 1; now() < end && !w.pollQuit(); ++f) {
+        const double start = now();
+        SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(w.renderer);
+        SDL_RenderCopy(w.renderer, ground, nullptr, nullptr);
+        const double presentStart = now();
+        SDL_RenderPresent(w.renderer);
+        log.frame(f, start, presentStart, now(), 1);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "first" && argc == 2) return first();
+    if (mode == "quads" && argc == 4) return quads(argv[2], argv[3]);
+    if (mode == "picture" && argc == 4) return picture(std::atof(argv[2]), argv[3]);
+    std::fprintf(stderr, "usage: bench_bare_window first | quads FRAME_TIMES OUT | picture SECONDS OUT\n");
+    return 2;
+}
