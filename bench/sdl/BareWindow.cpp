@@ -1,7 +1,7 @@
 // The yardstick for the game in a window: a bare SDL program with the game's window, renderer and
 // vsync settings and nothing else (no engine, no decoding; its pictures are made in memory).
 //
-//     bench_bare_window first                      presents one cleared frame, prints when it was shown
+//     bench_bare_window first                      presents one full-screen picture, prints when shown
 //     bench_bare_window quads FRAME_TIMES OUT      for each frame of a game --frame-times log, draws as
 //                                                  many textured quads as that frame drew, presents
 //     bench_bare_window picture SECONDS OUT        draws one full-screen picture every frame
@@ -122,8 +122,10 @@ std::vector<int> quadsPerFrame(const char* path) {
 
 int first() {
     Window w;
+    SDL_Texture* ground = w.picture(kWidth, kHeight, true);
     SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
     SDL_RenderClear(w.renderer);
+    SDL_RenderCopy(w.renderer, ground, nullptr, nullptr);
     SDL_RenderPresent(w.renderer);
     std::printf("first_present_s %.6f\n", now());
     return 0;

@@ -1,22 +1,28 @@
 #!/usr/bin/env python3
-"""Start-up, memory, frame-time and file-system figures of the game, each as a ratio taken side by
-side in one run, on all cores and pinned to two (taskset -c 0,1).
+"""Start-up, memory, frame-time, idle and file-system figures of the game, each as a ratio taken side
+by side in one run, on all cores and pinned to two (taskset -c 0,1).
 
-    scripts/bench/perf.py [--build DIR] [--repeat N] [--battle-frames N]
+    scripts/bench/perf.py [--build DIR] [--repeat N] [--battle-frames N] [--rows a,b,...]
 
-Rows printed for each core set:
-  start    process start -> first screen takes keys (headless, and in a real window under Xvfb, from
-           --frame-times), divided by a process that only decodes the same pictures on as many
-           threads as cores
-  memory   peak resident memory of a headless pass-20 battle (median of the runs), divided by the
-           decoded bytes of every picture that battle loaded
-  frame    longest frame after start-up loading ends, pass-20 battle with a tank in a real window under
-           Xvfb: the game's own work in one shown frame (its steps and drawing, without the renderer's
-           present, where the software GL driver rasterises and waits for the display), the whole
-           work with presenting, and the longest gap between two shown frames, with the refreshes
-           missed (gaps over 1.5 frames)
+Rows printed for each core set (a window is a real one under Xvfb; the bare program is
+bench/bench_bare_window, a plain SDL loop with the game's window, renderer and vsync settings):
+  refresh  refreshes missed (gaps over 1.5 refresh intervals between shown frames) after the first
+           screen takes keys, in a pass-20 battle with six tanks built by keys, in a window, against
+           the bare program drawing as many textured quads per frame for as many frames:
+           (game + 1) / (bare + 1); also the game's own work and presenting per frame
+  idle     processor time per second while the main menu and the pass selection sit idle in a
+           window, against the bare program drawing one full-screen picture every frame
+  winstart window launch -> first screen takes keys, against the bare program's launch -> first
+           present plus the decode-only process
+  winmem   peak resident memory of the window battle run, against the decoded bytes of the pictures
+           it opens
+  start    headless launch -> first screen takes keys, against a process that only decodes the same
+           pictures on as many threads as cores
+  memory   peak resident memory of a headless pass-20 battle, against the decoded bytes of every
+           picture that battle loaded
   fs       stat/access/open calls per frame in the running battle (strace, two run lengths subtracted)
-Needs Xvfb and strace. Medians of --repeat runs where a figure is timed.
+Needs Xvfb, strace and taskset. Every timed figure is the median of --repeat runs, each run taking
+the game and its yardstick one after the other.
 """
 import argparse
 import os
@@ -33,13 +39,22 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 PICTURE = re.compile(r'"([^"]+\.(?:png|jpg))"')
 # System calls that look a path up on disk or open a file.
 FS_CALLS = ("stat", "lstat", "newfstatat", "statx", "access", "faccessat", "faccessat2", "open", "openat")
-# A pass-20 battle: start on the pass selection (as after a battle) with pass 20 chosen, OK there, then
-# down to the start item of the recommendation screen and OK; once the fight runs, OK on the selected
-# slot opens the build panel and OK builds tank 0 there.
-BATTLE = ["--set", "PassLevel=20", "--set", "NowSelectPass=20", "--set", "EnterStartSceneState=1",
-          "--now", "2026-12-23 10:00", "--seed", "7", "--key", "5:enter", "--key", "10:down", "--key", "15:enter",
-          "--key", "330:enter", "--key", "350:enter"]
+# A pass-20 battle with six tanks: start on the pass selection (as after a battle) with pass 20 chosen
+# and the first six tank types unlocked, OK there, then down to the start item of the recommendation
+# screen and OK; once the fight runs, OK on the selected slot opens the build panel and OK builds
+# that side's first tank not yet built, and the marker moves on to the next free slot, six times.
+BATTLE = (["--set", "PassLevel=20", "--set", "NowSelectPass=20", "--set", "EnterStartSceneState=1"] +
+          [a for t in range(6) for a in ("--set", "TankState-%d=true" % t)] +
+          ["--now", "2026-12-23 10:00", "--seed", "7", "--key", "5:enter", "--key", "10:down", "--key", "15:enter"] +
+          [a for n in range(6) for f in (330 + 40 * n, 350 + 40 * n) for a in ("--key", "%d:enter" % f)])
+# The two idle screens: the main menu as the game starts, and the pass selection as after a battle.
+IDLE_SCREENS = {"menu": [], "passes": ["--set", "PassLevel=20", "--set", "EnterStartSceneState=1"]}
+IDLE_FROM, IDLE_TO = 3.0, 6.0  # seconds after launch over which idle processor time is taken
 FRAME_BUDGET_MS = 1000.0 / 60.0
+# The game says so on its error output when it draws a window with SDL's software renderer; the bare
+# program then does the same.
+SOFTWARE_RENDERER = "software renderer"
+ROWS = ("refresh", "idle", "winstart", "winmem", "start", "memory", "fs")
 
 
 def fail(message):
@@ -64,15 +79,56 @@ def picture_bytes(path):
     fail(path + ": no picture size in its header")
 
 
+def cpu_seconds(pid):
+    """User and system processor seconds a running process (all its threads) has used so far."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def read_frames(path):
+    """A --frame-times file: [(frame, start s, work ms, takes keys, present ms, quads)]."""
+    rows = []
+    with open(path) as f:
+        for line in f:
+            if line.startswith("#"):
+                continue
+            frame, t, ms, keys, present, quads = line.split()[:6]
+            rows.append((int(frame), float(t), float(ms), keys == "1", float(present), int(quads)))
+    if not rows:
+        fail(path + ": no frames written")
+    return rows
+
+
+def after_keys(rows):
+    """The frames after the first one whose screen took keys (start-up loading is over)."""
+    first = next((i for i, r in enumerate(rows) if r[3]), None)
+    if first is None:
+        fail("no screen ever took keys")
+    return rows[first + 1:]
+
+
+def missed_refreshes(rows):
+    """Gaps between shown frames over 1.5 refresh intervals, and the longest gap in ms."""
+    gaps = [(b[1] - a[1]) * 1000 for a, b in zip(rows, rows[1:])]
+    return sum(1 for g in gaps if g > 1.5 * FRAME_BUDGET_MS), max(gaps)
+
+
+def median(values):
+    return statistics.median(values)
+
+
 class Run:
     def __init__(self, build, work, display):
         self.game = os.path.join(build, "moatfall")
         self.decode = os.path.join(build, "bench", "bench_decode_pictures")
+        self.bare = os.path.join(build, "bench", "bench_bare_window")
         self.assets = os.path.join(build, "assets")
         self.work = work
         self.display = display
         self.count = 0
-        for exe in (self.game, self.decode):
+        self.software = False  # whether the game's window draws with SDL's software renderer
+        for exe in (self.game, self.decode, self.bare):
             if not os.access(exe, os.X_OK):
                 fail(exe + " is missing; build first (./scripts/test.sh)")
 
@@ -108,34 +164,46 @@ class Run:
             fail("%s failed: %s" % (" ".join(args), err[-400:]))
         return usage.ru_maxrss * 1024
 
-    def window_env(self):
+    def window_env(self, bare=False):
         env = dict(os.environ, DISPLAY=self.display)
         env.pop("WAYLAND_DISPLAY", None)
+        if bare and self.software:
+            env.update(SDL_RENDER_DRIVER="software", SDL_FRAMEBUFFER_ACCELERATION="0")
         return env
 
-    def frame_times(self, extra, pin, headless=False):
-        """Runs in the window; returns (launch time, [(frame, start, ms, keys, present ms)], peak RSS)."""
-        path = self.fresh("frames") + ".txt"
-        args = self.game_args(extra + ["--frame-times", path], headless)
+    def window(self, args, pin, bare=False, sample=None):
+        """Runs a program (in the window unless told --headless) to its end; returns (launch time, peak
+        resident bytes, processor seconds per second over `sample` = (from, to) seconds after launch)."""
         if pin:
             args = ["taskset", "-c", pin] + args
-        start = time.monotonic()
-        p = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=self.window_env())
-        _, status, usage = os.wait4(p.pid, 0)
-        err = p.stderr.read().decode(errors="replace")
-        p.stderr.close()
+        out_path, err_path = self.fresh("out") + ".txt", self.fresh("err") + ".txt"
+        with open(out_path, "wb") as out, open(err_path, "wb") as err:
+            start = time.monotonic()
+            p = subprocess.Popen(args, stdout=out, stderr=err, env=self.window_env(bare))
+            rate = None
+            if sample:
+                time.sleep(max(0.0, start + sample[0] - time.monotonic()))
+                c0, t0 = cpu_seconds(p.pid), time.monotonic()
+                time.sleep(max(0.0, start + sample[1] - time.monotonic()))
+                c1, t1 = cpu_seconds(p.pid), time.monotonic()
+                rate = (c1 - c0) / (t1 - t0)
+            _, status, usage = os.wait4(p.pid, 0)
+        with open(err_path, errors="replace") as f:
+            err = f.read()
         if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
-            fail("window run failed: " + err[-400:])
-        rows = []
-        with open(path) as f:
-            for line in f:
-                if line.startswith("#"):
-                    continue
-                frame, t, ms, keys, present = line.split()
-                rows.append((int(frame), float(t), float(ms), keys == "1", float(present)))
-        if not rows:
-            fail(path + ": no frames written")
-        return start, rows, usage.ru_maxrss * 1024
+            fail("%s failed: %s" % (" ".join(args), err[-400:]))
+        if not bare and SOFTWARE_RENDERER in err:
+            self.software = True
+        with open(out_path) as f:
+            self.last_stdout = f.read()
+        return start, usage.ru_maxrss * 1024, rate
+
+    def frame_times(self, extra, pin, headless=False):
+        """Runs the game; returns (launch time, frames, peak RSS)."""
+        path = self.fresh("frames") + ".txt"
+        args = self.game_args(extra + ["--frame-times", path], headless)
+        start, rss, _ = self.window(args, pin)
+        return start, read_frames(path), rss
 
     def pictures_opened(self, extra):
         """Every picture file a headless run opens, in order, once each."""
@@ -169,48 +237,90 @@ class Run:
         return total
 
 
-def start_row(run, pin, threads, pictures, repeat):
-    """Launch -> first screen takes keys, headless and in the window, against decoding alone."""
-    times = {"decode": [], "headless": [], "window": []}
+def decode_only(run, pin, threads, pictures):
+    """Seconds from launch until a process that only decodes `pictures` is done."""
+    t0, out = run.spawn([run.decode, str(threads)] + pictures, pin)
+    return float(re.search(r"done_s (\S+)", out).group(1)) - t0
+
+
+def keys_at(start, rows):
+    """Seconds from launch until the end of the first frame whose screen takes keys."""
+    first = next((r for r in rows if r[3]), None)
+    if not first:
+        fail("no screen took keys in the frames run")
+    return first[1] + first[2] / 1000.0 - start
+
+
+def refresh_and_winmem_rows(run, pin, battle_frames, battle_bytes, repeat):
+    """The battle in the window against the bare program drawing as many quads for as many frames."""
+    ratios, game_missed, bare_missed, own, present, peaks, longest = [], [], [], [], [], [], []
     for _ in range(repeat):
-        t0, out = run.spawn([run.decode, str(threads)] + pictures, pin)
-        times["decode"].append(float(re.search(r"done_s (\S+)", out).group(1)) - t0)
+        _, rows, rss = run.frame_times(BATTLE + ["--frames", str(battle_frames)], pin)
+        shown = after_keys(rows)
+        log = run.fresh("bare-frames") + ".txt"
+        game_log = run.fresh("game-frames") + ".txt"
+        with open(game_log, "w") as f:
+            f.writelines("%d %.6f %.3f %d %.3f %d\n" % (r[0], r[1], r[2], r[3], r[4], r[5]) for r in shown)
+        run.window([run.bare, "quads", game_log, log], pin, bare=True)
+        g, gap = missed_refreshes(shown)
+        b, _ = missed_refreshes(read_frames(log))
+        ratios.append((g + 1) / (b + 1))
+        game_missed.append(g)
+        bare_missed.append(b)
+        longest.append(gap)
+        own.extend(r[2] - r[4] for r in shown)
+        present.extend(r[4] for r in shown)
+        peaks.append(rss)
+    own.sort()
+    rss = median(peaks)
+    refresh = ("refresh %5.1f missed / %5.1f bare = (g+1)/(b+1) %.2fx   (%d frames; longest gap %.1f ms; own work "
+               "median %.2f ms, 99th %.1f ms; presenting median %.1f ms; %s renderer)" %
+               (median(game_missed), median(bare_missed), median(ratios), len(shown), median(longest),
+                median(own), own[int(len(own) * 0.99)], median(present), "software" if run.software else "GL"))
+    winmem = "winmem  %6.1f MiB peak / %6.1f MiB pictures = %.2fx" % (rss / 2**20, battle_bytes / 2**20,
+                                                                      rss / battle_bytes)
+    return refresh, winmem
+
+
+def idle_row(run, pin, repeat):
+    """Processor time per second of the idle menus and of the bare program showing one picture."""
+    frames = str(int((IDLE_TO + 1.0) * 60))
+    rates = {name: [] for name in list(IDLE_SCREENS) + ["bare"]}
+    for _ in range(repeat):
+        for name, extra in IDLE_SCREENS.items():
+            rates[name].append(run.window(run.game_args(extra + ["--frames", frames], False), pin,
+                                          sample=(IDLE_FROM, IDLE_TO))[2])
+        rates["bare"].append(run.window([run.bare, "picture", str(IDLE_TO + 0.5), run.fresh("idle") + ".txt"], pin,
+                                        bare=True, sample=(IDLE_FROM, IDLE_TO))[2])
+    bare = median(rates["bare"])
+    return "idle    " + "; ".join("%s %.3f s/s = %.2fx" % (name, median(rates[name]), median(rates[name]) / bare)
+                                  for name in IDLE_SCREENS) + " of bare %.3f s/s" % bare
+
+
+def start_rows(run, pin, threads, pictures, repeat):
+    """Launch -> first screen takes keys, headless and in the window, against decoding alone and the
+    bare program's first present."""
+    times = {"decode": [], "headless": [], "window": [], "bare": []}
+    for _ in range(repeat):
+        times["decode"].append(decode_only(run, pin, threads, pictures))
         for kind in ("headless", "window"):
             t0, rows, _ = run.frame_times(["--frames", "20"], pin, headless=kind == "headless")
-            first = next((r for r in rows if r[3]), None)
-            if not first:
-                fail("no screen took keys in the first 20 frames")
-            times[kind].append(first[1] + first[2] / 1000.0 - t0)
-    d = statistics.median(times["decode"])
-    h, w = statistics.median(times["headless"]), statistics.median(times["window"])
-    return ("start   %6.1f ms to keys / %6.1f ms decoding only = %.2fx   (window: %.1f ms = %.2fx)" %
-            (h * 1000, d * 1000, h / d, w * 1000, w / d))
+            times[kind].append(keys_at(t0, rows))
+        t0, _, _ = run.window([run.bare, "first"], pin, bare=True)
+        times["bare"].append(float(re.search(r"first_present_s (\S+)", run.last_stdout).group(1)) - t0)
+    d, h, w, b = (median(times[k]) for k in ("decode", "headless", "window", "bare"))
+    winstart = ("winstart %5.1f ms to keys / (%5.1f ms bare first present + %5.1f ms decoding only) = %.2fx" %
+                (w * 1000, b * 1000, d * 1000, w / (b + d)))
+    start = "start   %6.1f ms to keys / %6.1f ms decoding only = %.2fx" % (h * 1000, d * 1000, h / d)
+    return winstart, start
 
 
 def memory_row(run, pin, battle_frames, battle_bytes, repeat):
     peaks = [run.spawn_rss(run.game_args(BATTLE + ["--frames", str(battle_frames)], True), pin)
              for _ in range(repeat)]
-    rss = statistics.median(peaks)
+    rss = median(peaks)
     return "memory  %6.1f MiB peak / %6.1f MiB pictures = %.2fx" % (rss / 2**20, battle_bytes / 2**20,
                                                                   rss / battle_bytes)
-
-
-def frame_row(run, pin, battle_frames):
-    """Own work and whole work of each shown frame, and the gaps between shown frames."""
-    _, rows, rss = run.frame_times(BATTLE + ["--frames", str(battle_frames)], pin)
-    first = next((i for i, r in enumerate(rows) if r[3]), None)
-    if first is None:
-        fail("the window run never took keys")
-    after = rows[first + 1:]
-    own = [(r[2] - r[4], r[0]) for r in after]
-    worst_own = max(own)
-    worst = max(after, key=lambda r: r[2])
-    gaps = [(b[1] - a[1]) * 1000 for a, b in zip(after, after[1:])]
-    dropped = sum(1 for g in gaps if g > 1.5 * FRAME_BUDGET_MS)
-    return ("frame   own work: longest %5.1f ms (frame %d) of %d after loading, %d over %.1f ms; with presenting: "
-            "longest %.1f ms (frame %d), %d over; longest gap %.1f ms, %d refreshes missed; window peak %.0f MiB" %
-            (worst_own[0], worst_own[1], len(after), sum(1 for o in own if o[0] > FRAME_BUDGET_MS), FRAME_BUDGET_MS,
-             worst[2], worst[0], sum(1 for r in after if r[2] > FRAME_BUDGET_MS), max(gaps), dropped, rss / 2**20))
 
 
 def fs_row(run, pin, battle_frames):
@@ -232,8 +342,8 @@ def check_battle(run, battle_frames):
     if not layer or layer["fields"].get("mNowSelectPass") != 20:
         fail("the key script no longer reaches a pass-20 battle by frame %d; update BATTLE" % battle_frames)
     names = [c["name"] for c in layer["children"]]
-    if not layer["fields"].get("mGameRunning") or "Tank-0" not in names:
-        fail("the key script no longer reaches a running fight with a tank by frame %d; update BATTLE" %
+    if not layer["fields"].get("mGameRunning") or any("Tank-%d" % t not in names for t in range(6)):
+        fail("the key script no longer reaches a running fight with six tanks by frame %d; update BATTLE" %
              battle_frames)
 
 
@@ -257,7 +367,12 @@ def main():
     ap.add_argument("--build", default=os.path.join(ROOT, "build"))
     ap.add_argument("--repeat", type=int, default=5)
     ap.add_argument("--battle-frames", type=int, default=900)
+    ap.add_argument("--rows", default=",".join(ROWS), help="comma-separated, of: " + " ".join(ROWS))
     o = ap.parse_args()
+    rows = o.rows.split(",")
+    for row in rows:
+        if row not in ROWS:
+            fail("unknown row '%s' (rows: %s)" % (row, " ".join(ROWS)))
     for tool in ("Xvfb", "strace", "taskset"):
         if not shutil.which(tool):
             fail(tool + " is not installed")
@@ -270,15 +385,26 @@ def main():
         battle_pictures = run.pictures_opened(BATTLE + ["--frames", str(o.battle_frames)])
         battle_bytes = sum(picture_bytes(p) for p in battle_pictures)
         cores = len(os.sched_getaffinity(0))
-        print("machine: %d cores, %s" % (cores, cpu_model()))
+        print("machine: %d cores, %s; load average %.1f" % (cores, cpu_model(), os.getloadavg()[0]))
         print("start-up pictures: %d; battle pictures: %d (%.1f MiB decoded)" %
               (len(start_pictures), len(battle_pictures), battle_bytes / 2**20))
         for label, pin, threads in (("all %d cores" % cores, None, cores), ("taskset -c 0,1", "0,1", 2)):
-            print("== " + label)
-            print(start_row(run, pin, threads, start_pictures, o.repeat), flush=True)
-            print(memory_row(run, pin, o.battle_frames, battle_bytes, o.repeat), flush=True)
-            print(frame_row(run, pin, o.battle_frames), flush=True)
-            print(fs_row(run, pin, o.battle_frames), flush=True)
+            print("== " + label, flush=True)
+            if "refresh" in rows or "winmem" in rows:
+                for line in refresh_and_winmem_rows(run, pin, o.battle_frames, battle_bytes, o.repeat):
+                    if line.split()[0] in rows:
+                        print(line, flush=True)
+            if "idle" in rows:
+                print(idle_row(run, pin, o.repeat), flush=True)
+            if "winstart" in rows or "start" in rows:
+                for line in start_rows(run, pin, threads, start_pictures, o.repeat):
+                    if line.split()[0] in rows:
+                        print(line, flush=True)
+            if "memory" in rows:
+                print(memory_row(run, pin, o.battle_frames, battle_bytes, o.repeat), flush=True)
+            if "fs" in rows:
+                print(fs_row(run, pin, o.battle_frames), flush=True)
+        print("load average %.1f" % os.getloadavg()[0])
     finally:
         xvfb.terminate()
         xvfb.wait()
