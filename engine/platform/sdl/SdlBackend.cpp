@@ -132,6 +132,10 @@ class SdlBackend : public Backend {
                 out.push_back({PlatformEvent::Kind::Foreground});
                 break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+                    mustPresent(*mServices.renderer());
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     out.push_back({PlatformEvent::Kind::Background});
                 } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <unordered_map>
 #include <vector>
 
@@ -53,16 +54,130 @@ class SdlRenderer : public Renderer {
         mTextures.erase(it);
     }
 
-    void beginFrame(int, int, Color4B clear) override {
+    // A frame's calls are kept until it ends: a window frame that would show exactly what the window
+    // already shows is not drawn or presented again (an idle menu then costs next to nothing).
+    void beginFrame(int frameWidth, int frameHeight, Color4B clear) override {
         mDrawCalls = 0;
-        SDL_RenderSetViewport(mRenderer, nullptr);
-        SDL_SetRenderDrawColor(mRenderer, clear.r, clear.g, clear.b, clear.a);
-        SDL_RenderClear(mRenderer);
+        mCalls.clear();
+        mFrameVertices.clear();
+        mFrameIndices.clear();
+        mClear = clear;
+        mExecuted = false;
+        mHash = kHashSeed;
+        const int head[] = {frameWidth, frameHeight, clear.r, clear.g, clear.b, clear.a};
+        hashBytes(head, sizeof head);
     }
 
     void drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount, const int* indices,
                        int indexCount) override {
         if (vertexCount <= 0 || indexCount <= 0) return;
+        Call call;
+        call.texture = texture;
+        call.firstVertex = static_cast<int>(mFrameVertices.size());
+        call.vertexCount = vertexCount;
+        call.firstIndex = static_cast<int>(mFrameIndices.size());
+        call.indexCount = indexCount;
+        mFrameVertices.insert(mFrameVertices.end(), vertices, vertices + vertexCount);
+        mFrameIndices.insert(mFrameIndices.end(), indices, indices + indexCount);
+        mCalls.push_back(call);
+        hashBytes(&texture, sizeof texture);
+        hashBytes(vertices, sizeof(Vertex) * static_cast<size_t>(vertexCount));
+        hashBytes(indices, sizeof(int) * static_cast<size_t>(indexCount));
+    }
+
+    void fillRect(float x, float y, float w, float h, Color4B color) override {
+        Call call;
+        call.fill = true;
+        call.rect = {x, y, w, h};
+        call.color = color;
+        mCalls.push_back(call);
+        const float r[] = {x, y, w, h};
+        hashBytes(r, sizeof r);
+        hashBytes(&color, sizeof color);
+    }
+
+    void endFrame() override {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        if (mSurface) {
+            execute();
+            SDL_RenderFlush(mRenderer);
+        } else if (mExecuted || mMustPresent || mHash != mShownHash) {
+            execute();
+            SDL_RenderPresent(mRenderer);
+            mShownHash = mHash;
+            mMustPresent = false;
+            ++mPresents;
+        }
+        mEndFrameSeconds =
+            double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+        mLastDrawCalls = mDrawCalls;
+    }
+
+    // The window lost what it showed (uncovered, resized, restored): the next frame is presented.
+    void mustPresent() { mMustPresent = true; }
+    int presents() const { return mPresents; }
+
+    bool readPixels(Image& out) override {
+        execute();
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(mRenderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+        out.width = w;
+        out.height = h;
+        out.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+        return SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
+    }
+
+    int drawCallsLastFrame() const override { return mLastDrawCalls; }
+    double endFrameSeconds() const override { return mEndFrameSeconds; }
+    // SDL's software renderer says it presents with vsync when asked, but does not wait for the display.
+    bool vsync() const {
+        SDL_RendererInfo info;
+        return !mSoftware && SDL_GetRendererInfo(mRenderer, &info) == 0 &&
+               (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    }
+
+  private:
+    struct Tex {
+        SDL_Texture* texture;
+        int width, height;
+    };
+    // One drawTriangles or fillRect of the frame, its vertices and indices in the frame's arrays.
+    struct Call {
+        bool fill = false;
+        TextureId texture = 0;
+        int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        SDL_FRect rect{};
+        Color4B color{};
+    };
+    static constexpr uint64_t kHashSeed = 14695981039346656037ull;
+
+    // FNV-1a over the frame's calls: texture ids are never reused, so equal calls draw equal pixels.
+    void hashBytes(const void* data, size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            mHash = (mHash ^ p[i]) * 1099511628211ull;
+    }
+
+    // Sends the frame's calls to SDL (once a frame).
+    void execute() {
+        if (mExecuted) return;
+        mExecuted = true;
+        SDL_RenderSetViewport(mRenderer, nullptr);
+        SDL_SetRenderDrawColor(mRenderer, mClear.r, mClear.g, mClear.b, mClear.a);
+        SDL_RenderClear(mRenderer);
+        for (const Call& call : mCalls) {
+            if (call.fill) {
+                SDL_SetRenderDrawColor(mRenderer, call.color.r, call.color.g, call.color.b, call.color.a);
+                SDL_RenderFillRectF(mRenderer, &call.rect);
+                ++mDrawCalls;
+            } else {
+                sendTriangles(call.texture, mFrameVertices.data() + call.firstVertex,
+                              mFrameIndices.data() + call.firstIndex, call.indexCount);
+            }
+        }
+    }
+
+    void sendTriangles(TextureId texture, const Vertex* vertices, const int* indices, int indexCount) {
         const Tex* tex = nullptr;
         if (texture) {
             auto it = mTextures.find(texture);
@@ -89,46 +204,6 @@ class SdlRenderer : public Renderer {
             ++mDrawCalls;
         }
     }
-
-    void fillRect(float x, float y, float w, float h, Color4B color) override {
-        SDL_SetRenderDrawColor(mRenderer, color.r, color.g, color.b, color.a);
-        SDL_FRect r{x, y, w, h};
-        SDL_RenderFillRectF(mRenderer, &r);
-        ++mDrawCalls;
-    }
-
-    void endFrame() override {
-        const Uint64 start = SDL_GetPerformanceCounter();
-        if (mSurface)
-            SDL_RenderFlush(mRenderer);
-        else
-            SDL_RenderPresent(mRenderer);
-        mEndFrameSeconds =
-            double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
-        mLastDrawCalls = mDrawCalls;
-    }
-
-    bool readPixels(Image& out) override {
-        int w = 0, h = 0;
-        if (SDL_GetRendererOutputSize(mRenderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
-        out.width = w;
-        out.height = h;
-        out.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
-        return SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
-    }
-
-    int drawCallsLastFrame() const override { return mLastDrawCalls; }
-    double endFrameSeconds() const override { return mEndFrameSeconds; }
-    bool vsync() const {
-        SDL_RendererInfo info;
-        return SDL_GetRendererInfo(mRenderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-    }
-
-  private:
-    struct Tex {
-        SDL_Texture* texture;
-        int width, height;
-    };
 
     // Draws the quad of six indices (two triangles over four corners, as DrawContext makes them) as one
     // copy when it is an axis-aligned rectangle showing a whole-pixel texture rectangle in one colour.
@@ -175,6 +250,13 @@ class SdlRenderer : public Renderer {
     TextureId mNextId = 0;
     std::vector<SDL_Vertex> mVertices;
     std::vector<int> mIndices;
+    std::vector<Call> mCalls;
+    std::vector<Vertex> mFrameVertices;
+    std::vector<int> mFrameIndices;
+    Color4B mClear{};
+    uint64_t mHash = kHashSeed, mShownHash = 0;
+    bool mExecuted = false, mMustPresent = true;
+    int mPresents = 0;
     int mDrawCalls = 0, mLastDrawCalls = 0;
     double mEndFrameSeconds = 0;
 };
@@ -184,13 +266,41 @@ void setRenderHints() {
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
 }
 
+// A Linux desktop without a GPU device has only a software GL rasteriser behind the accelerated
+// renderer. Measured under Xvfb, SDL's own software renderer drawing straight into the window costs less
+// in every respect: the rasteriser and its shader compiler stay resident (about 80 MiB before the first
+// picture) and hold a second copy of every texture, its start takes some 80 ms more, and its threads
+// spend more processor time per frame than one thread blitting the frame.
+bool softwareGlOnly() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) return false;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return false;
+    }
+    return !std::filesystem::exists("/dev/nvidiactl", ec);
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, bool vsync) {
     if (!window) return nullptr;
     setRenderHints();
     const Uint32 paced = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | paced);
+    SDL_Renderer* r = nullptr;
+    // A renderer named in SDL's own hint (SDL_RENDER_DRIVER) is taken as asked.
+    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && softwareGlOnly()) {
+        // Into the window's own surface, not through a GL texture (SDL's default on X11).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (r) log("renderer: no GPU device; drawing the window with the software renderer");
+    }
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | paced);
     if (!r) {
         log("renderer: no accelerated renderer (%s); using the software one", SDL_GetError());
         r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | paced);
@@ -206,6 +316,10 @@ std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, bool vsync) {
 bool presentsWithVsync(const Renderer& renderer) {
     auto* sdl = dynamic_cast<const SdlRenderer*>(&renderer);
     return sdl && sdl->vsync();
+}
+
+void mustPresent(Renderer& renderer) {
+    if (auto* sdl = dynamic_cast<SdlRenderer*>(&renderer)) sdl->mustPresent();
 }
 
 std::unique_ptr<Renderer> createOffscreenRenderer(int width, int height) {

@@ -12,5 +12,7 @@ namespace mf {
 std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, bool vsync);
 // Whether a window renderer made by createWindowRenderer presents in step with the display.
 bool presentsWithVsync(const Renderer& renderer);
+// The window lost what it showed: its next frame is presented even if it draws the same.
+void mustPresent(Renderer& renderer);
 
 } // namespace mf
