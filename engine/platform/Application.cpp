@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -384,8 +385,14 @@ std::optional<int> Application::Session::pace() {
     int steps = 1;
     if (backend->realtime()) {
         double now = backend->seconds();
+        double elapsed = now - last;
+        // A display-paced present returns on a refresh, and a display that misses its own timing by a
+        // little (Xvfb's comes some 63 times a second; others drift or jitter) returns a little early or
+        // late. A refresh within a tenth of a step of one step counts as exactly one: each refresh then
+        // shows one new step, instead of now and then none (the same frame twice) and then two.
+        if (backend->vsync() && std::abs(elapsed - step) < 0.1 * step) elapsed = step;
         // A stopped loop owes nothing: no missed time is caught up on resume.
-        owed = director.isAnimating() ? owed + (now - last) : 0;
+        owed = director.isAnimating() ? owed + elapsed : 0;
         last = now;
         // A hair of slack keeps rounding from leaving a step owed forever.
         steps = static_cast<int>((owed + 1e-9) / step);

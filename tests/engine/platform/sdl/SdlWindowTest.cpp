@@ -141,14 +141,21 @@ TEST(Pacing, ADisplayPacedLoopKeepsSixtyStepsPerSecondAtAnyRefreshRate) {
         double hz;
         bool vsync;
         int fewest, most; // game steps shown per present
+        double seconds = 4.0;
     } cases[] = {
-        {60, true, 1, 1},                     // one step per refresh, none doubled or skipped
-        {120, true, 0, 1},                    // a faster display shows some frames twice
-        {144, true, 0, 1}, {50, true, 1, 2},  // a slower one runs two steps in some refreshes
-        {75, true, 0, 1},  {60, false, 1, 1}, // no vsync: the loop sleeps by itself
+        {60, true, 1, 1},  // one step per refresh, none doubled or skipped
+        {120, true, 0, 1}, // a faster display shows some frames twice
+        {144, true, 0, 1},
+        {50, true, 1, 2}, // a slower one runs two steps in some refreshes
+        {75, true, 0, 1},
+        {60, false, 1, 1}, // no vsync: the loop sleeps by itself
+        // A display that misses its own timing by a few per cent (Xvfb's refreshes come some 63 times a
+        // second) still shows one new step in every refresh, the game running at the display's pace.
+        {63, true, 1, 1, 240 / 63.0},
+        {57.5, true, 1, 1, 240 / 57.5},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(int(c.hz)) + (c.vsync ? " Hz display" : " Hz, no vsync"));
+        SCOPED_TRACE(std::to_string(c.hz) + (c.vsync ? " Hz display" : " Hz, no vsync"));
         mf::EngineState::reset();
         CountingApp app;
         mf::RunOptions options;
@@ -157,7 +164,7 @@ TEST(Pacing, ADisplayPacedLoopKeepsSixtyStepsPerSecondAtAnyRefreshRate) {
         PaceReport report;
         ASSERT_EQ(app.run(options, std::make_unique<PacedBackend>(c.hz, c.vsync, report, *app.counter)), 0);
         EXPECT_EQ(app.counter->steps, 240);
-        EXPECT_NEAR(report.clock, 4.0, 1.0 / c.hz + 1.0 / 60); // 240 steps took 4 s of the display's time
+        EXPECT_NEAR(report.clock, c.seconds, 1.0 / c.hz + 1.0 / 60); // of the display's time
         EXPECT_EQ(report.fewestSteps, c.fewest);
         EXPECT_EQ(report.mostSteps, c.most);
         if (c.vsync)
