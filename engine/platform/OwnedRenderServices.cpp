@@ -1,6 +1,7 @@
 // The drawing services a backend owns: made, installed into RenderServices, and taken out again.
 #include "engine/platform/Backend.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/render/PictureLimits.h"
 
 namespace mf {
 
@@ -10,7 +11,10 @@ OwnedRenderServices::~OwnedRenderServices() {
 
 void OwnedRenderServices::release() {
     auto& rs = RenderServices::get();
-    if (rs.renderer == mRenderer.get()) rs.renderer = nullptr;
+    if (rs.renderer == mRenderer.get()) {
+        rs.renderer = nullptr;
+        setRendererTextureSide(0);
+    }
     if (rs.decoder == mDecoder.get()) {
         rs.decoder = nullptr;
         rs.decoderOwner.reset();
@@ -32,6 +36,8 @@ void OwnedRenderServices::installCodecs() {
 void OwnedRenderServices::installRenderer(std::unique_ptr<Renderer> renderer) {
     mRenderer = std::move(renderer);
     RenderServices::get().renderer = mRenderer.get();
+    // Pictures are refused from their header when this renderer could not hold them as one texture.
+    setRendererTextureSide(mRenderer ? mRenderer->maxTextureSide() : 0);
 }
 
 } // namespace mf

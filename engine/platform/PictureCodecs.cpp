@@ -1,8 +1,11 @@
 // PNG files through libpng's simplified reader, JPEG files through libjpeg with RGBA output.
 #include "engine/platform/PictureCodecs.h"
+#include "engine/render/PictureLimits.h"
 
 #include <png.h>
 
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -38,8 +41,9 @@ struct JpegFault {
 // Warnings (a cut file, stray bytes) are not faults: the picture decodes as far as it goes.
 void jpegWarning(j_common_ptr, int) {}
 
-// Only plain C objects live between setjmp and a jump back, so no destructor is ever skipped.
-CodecOutcome readJpeg(std::FILE* file, Image& out, std::string& error) {
+// Only plain C objects live between setjmp and a jump back, so no destructor is ever skipped; the room
+// in the decode budget belongs to the caller.
+CodecOutcome readJpeg(std::FILE* file, Image& out, std::string& error, DecodeRoom& room) {
     jpeg_decompress_struct info;
     JpegFault fault;
     info.err = jpeg_std_error(&fault.manager);
@@ -55,6 +59,12 @@ CodecOutcome readJpeg(std::FILE* file, Image& out, std::string& error) {
     jpeg_create_decompress(&info);
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
+    if (!room.reserve(static_cast<int>(std::min<JDIMENSION>(info.image_width, INT32_MAX)),
+                      static_cast<int>(std::min<JDIMENSION>(info.image_height, INT32_MAX)), error)) {
+        jpeg_destroy_decompress(&info);
+        out = Image{};
+        return CodecOutcome::Failed;
+    }
     // Four-channel JPEGs come as CMYK, four bytes a pixel like RGBA, and are turned into RGBA in place.
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
@@ -103,6 +113,13 @@ CodecOutcome decodePng(const std::string& path, Image& out, std::string& error) 
         return CodecOutcome::Failed;
     };
     if (!png_image_begin_read_from_stdio(&image, file.get())) return failed();
+    DecodeRoom room;
+    if (!room.reserve(static_cast<int>(std::min<png_uint_32>(image.width, INT32_MAX)),
+                      static_cast<int>(std::min<png_uint_32>(image.height, INT32_MAX)), error)) {
+        png_image_free(&image);
+        out = Image{};
+        return CodecOutcome::Failed;
+    }
     image.format = PNG_FORMAT_RGBA;
     out.width = static_cast<int>(image.width);
     out.height = static_cast<int>(image.height);
@@ -119,7 +136,8 @@ CodecOutcome decodeJpeg(const std::string& path, Image& out, std::string& error)
         start[1] != 0xD8 || start[2] != 0xFF)
         return CodecOutcome::NotThisFormat;
     std::rewind(file.get());
-    return readJpeg(file.get(), out, error);
+    DecodeRoom room;
+    return readJpeg(file.get(), out, error, room);
 }
 
 } // namespace mf

@@ -48,8 +48,10 @@ class PictureDecode {
     bool mOk = false;
 };
 
-// The picture shown for anything missing or undecodable: magenta with a dark cross (64 x 64 unless
-// the size is known).
-Image placeholderImage(int width = 64, int height = 64);
+// The picture shown for anything missing or undecodable: magenta with a dark cross.
+inline constexpr int kPlaceholderSide = 64;
+Image placeholderImage(int width = kPlaceholderSide, int height = kPlaceholderSide);
+// The placeholder's pixels for a picture of that size: its proportions, at most 64 a side.
+Image placeholderFor(int width, int height);
 
 } // namespace mf

@@ -41,6 +41,8 @@ class Renderer {
     virtual void endFrame() = 0;
     // The frame drawn so far as an image (for screenshots); call it before endFrame, which may present.
     virtual bool readPixels(Image& out) = 0;
+    // The longest texture side it takes, 0 when it has no limit of its own.
+    virtual int maxTextureSide() const { return 0; }
     virtual int drawCallsLastFrame() const { return 0; }
     // Seconds the last endFrame took: the driver finishing the frame's drawing and the display taking it.
     virtual double endFrameSeconds() const { return 0; }

@@ -4,7 +4,10 @@
 #include "engine/render/PictureDecode.h"
 #include "engine/render/Texture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
+#include <new>
 
 namespace mf {
 
@@ -29,11 +32,30 @@ Image placeholderImage(int width, int height) {
     return img;
 }
 
+Image placeholderFor(int width, int height) {
+    const int longest = std::max(width, height);
+    if (longest <= kPlaceholderSide) return placeholderImage(width, height);
+    return placeholderImage(std::max(1, int(int64_t(width) * kPlaceholderSide / longest)),
+                            std::max(1, int(int64_t(height) * kPlaceholderSide / longest)));
+}
+
 void PictureDecode::run() {
     if (!mDecoder) {
         mError = "no image decoder";
     } else {
-        mOk = mDecoder->decode(mPath, mImage, mError);
+        // Whatever a decoder throws (memory, most often) is this picture's fault alone.
+        try {
+            mOk = mDecoder->decode(mPath, mImage, mError);
+        } catch (const std::bad_alloc&) {
+            mOk = false;
+            mError = "out of memory while decoding";
+        } catch (const std::exception& e) {
+            mOk = false;
+            mError = std::string("decoding failed: ") + e.what();
+        } catch (...) {
+            mOk = false;
+            mError = "decoding failed";
+        }
         if (mOk && mImage.empty()) {
             mOk = false;
             mError = "picture has no pixels";
@@ -83,10 +105,15 @@ void Texture2D::settle() const {
     }
     logOnce("picture:" + decode->name(),
             "texture: " + decode->name() + ": " + decode->error() + "; drawing a placeholder");
-    // At the header's size, when it gave one, so the layout made with that size still holds.
-    mImage = mWidth > 0 && mHeight > 0 ? placeholderImage(mWidth, mHeight) : placeholderImage();
-    mWidth = mImage.width;
-    mHeight = mImage.height;
+    if (mWidth > 0 && mHeight > 0) {
+        // Drawn at the header's size (within the limits), so the layout made with it still holds; its
+        // pixels are few and stretched.
+        mImage = placeholderFor(mWidth, mHeight);
+    } else {
+        mImage = placeholderImage();
+        mWidth = mImage.width;
+        mHeight = mImage.height;
+    }
     mPlaceholder = mKeepPixels = true;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/Log.h"
 #include "engine/render/PictureDecode.h"
+#include "engine/render/PictureLimits.h"
 #include "engine/render/PictureSize.h"
 
 #include <malloc.h>
@@ -209,7 +210,10 @@ Ref<Texture2D> TextureCache::addImageDeferred(const std::string& file) {
     std::string key = Impl::keyFor(file, path);
     if (auto it = mImpl->textures.find(key); it != mImpl->textures.end()) return it->second;
     int width = 0, height = 0;
-    if (path.empty() || !readPictureSize(path, width, height)) return addImage(file);
+    std::string why;
+    // Over the limits, the decode refuses it at once and it is drawn as the small placeholder.
+    if (path.empty() || !readPictureSize(path, width, height) || !pictureWithinLimits(width, height, why))
+        return addImage(file);
     return mImpl->startDecode(key, file, path, width, height);
 }
 

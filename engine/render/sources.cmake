@@ -2,6 +2,7 @@
 target_sources(engine PRIVATE
   engine/render/DrawContext.cpp
   engine/render/Label.cpp
+  engine/render/PictureLimits.cpp
   engine/render/PictureSize.cpp
   engine/render/ProgressTimer.cpp
   engine/render/RenderServices.cpp

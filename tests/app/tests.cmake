@@ -12,6 +12,7 @@ target_sources(moatfall_tests PRIVATE
   app/SettingsTest.cpp
   app/NodeBuildersTest.cpp
   app/ThreadLimitTest.cpp
+  app/OversizedPicturesTest.cpp
 )
 # A library that makes thread creation fail, preloaded into the game by the thread-limit tests. Built
 # without the sanitizers, whose runtime it must not bring along.

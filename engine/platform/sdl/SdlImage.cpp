@@ -2,6 +2,7 @@
 #include "engine/io/Log.h"
 #include "engine/platform/PictureCodecs.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/render/PictureLimits.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -66,6 +67,11 @@ class SdlImageDecoder : public ImageDecoder {
         if (!loaded) {
             error = IMG_GetError();
             if (error.empty()) error = "cannot decode";
+            return false;
+        }
+        DecodeRoom room;
+        if (!room.reserve(loaded->w, loaded->h, error)) {
+            SDL_FreeSurface(loaded);
             return false;
         }
         reportCut(path);

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -21,7 +23,13 @@ class SdlRenderer : public Renderer {
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : mRenderer(renderer), mSurface(surface) {
         SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
         SDL_RendererInfo info;
-        mSoftware = SDL_GetRendererInfo(mRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+        if (SDL_GetRendererInfo(mRenderer, &info) == 0) {
+            mSoftware = info.flags & SDL_RENDERER_SOFTWARE;
+            // Zero where the renderer has no limit (the software one).
+            mMaxSide = std::min(info.max_texture_width > 0 ? info.max_texture_width : INT_MAX,
+                                info.max_texture_height > 0 ? info.max_texture_height : INT_MAX);
+            if (mMaxSide == INT_MAX) mMaxSide = 0;
+        }
     }
     ~SdlRenderer() override {
         for (auto& [id, tex] : mTextures)
@@ -127,6 +135,7 @@ class SdlRenderer : public Renderer {
         return SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
     }
 
+    int maxTextureSide() const override { return mMaxSide; }
     int drawCallsLastFrame() const override { return mLastDrawCalls; }
     double endFrameSeconds() const override { return mEndFrameSeconds; }
     // SDL's software renderer says it presents with vsync when asked, but does not wait for the display.
@@ -246,6 +255,7 @@ class SdlRenderer : public Renderer {
     SDL_Renderer* mRenderer;
     SDL_Surface* mSurface;
     bool mSoftware = false;
+    int mMaxSide = 0;
     std::unordered_map<TextureId, Tex> mTextures;
     TextureId mNextId = 0;
     std::vector<SDL_Vertex> mVertices;

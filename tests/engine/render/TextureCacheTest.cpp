@@ -2,11 +2,15 @@
 #include "tests/engine/render/RenderTestSupport.h"
 
 #include "engine/core/Layer.h"
+#include "engine/render/PictureLimits.h"
 #include "engine/render/PictureSize.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
+#include "tests/engine/render/PictureHeaders.h"
 
+#include <atomic>
 #include <chrono>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -160,12 +164,111 @@ TEST_F(TextureCacheTest, DeferredPicturesThatFailToDecodeBecomePlaceholdersOfThe
     EXPECT_EQ(cut->image().width, 40);
     EXPECT_TRUE(near(cut->image().pixel(20, 10), {255, 0, 255, 255}, 0)) << "magenta";
     EXPECT_EQ(log.count("cut.png"), 1);
+    // A bigger one keeps its size for the layout, with few pixels (stretched when drawn).
+    writeText("cut-big.png", mf::test::pngClaiming(400, 300));
+    Ref<Texture2D> big = cache.addImageDeferred("cut-big.png");
+    EXPECT_TRUE(big->isPlaceholder());
+    EXPECT_EQ(big->getContentSize(), Size(400, 300));
+    EXPECT_EQ(big->image().width, 64);
+    EXPECT_EQ(big->image().height, 48);
     // Without a readable header the picture loads at once, as a 64 x 64 placeholder.
     Ref<Texture2D> text = cache.addImageDeferred("text.png");
     EXPECT_FALSE(text->isDecoding());
     EXPECT_TRUE(text->isPlaceholder());
     EXPECT_EQ(text->getContentSize(), Size(64, 64));
     EXPECT_EQ(log.count("text.png"), 1);
+}
+
+// A header is outside input: a size over the limits is refused before any pixel is allocated, whichever
+// way the picture is asked for, with one line naming it and the small placeholder.
+TEST_F(TextureCacheTest, PicturesOverTheLimitsAreRefusedFromTheirHeader) {
+    struct Case {
+        const char* file;
+        uint32_t width, height;
+        const char* reason;
+    } cases[] = {
+        {"long.png", 16385, 4, "over the limit of 16384 a side"},
+        {"huge.png", 16384, 16384, "over the limit of 33554432 pixels"},
+        {"lying.png", 65500, 65500, "over the limit of 16384 a side"},
+    };
+    enum class Ask { Now, Deferred, Async };
+    for (Ask ask : {Ask::Now, Ask::Deferred, Ask::Async}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.file) + ", asked " + std::to_string(int(ask)));
+            restart();
+            writeText(c.file, mf::test::pngClaiming(c.width, c.height));
+            LogLines log;
+            auto& cache = TextureCache::getInstance();
+            Ref<Texture2D> t;
+            if (ask == Ask::Now) t = cache.addImage(c.file);
+            if (ask == Ask::Deferred) t = cache.addImageDeferred(c.file);
+            if (ask == Ask::Async) {
+                cache.addImageAsync(c.file, note(c.file));
+                runFrames(2);
+                ASSERT_FALSE(textures.empty());
+                t = textures.back();
+            }
+            ASSERT_TRUE(t);
+            EXPECT_TRUE(t->isPlaceholder());
+            EXPECT_EQ(t->getContentSize(), Size(64, 64));
+            EXPECT_EQ(t->image().width, 64);
+            EXPECT_EQ(log.count(c.file), 1);
+            EXPECT_EQ(log.count(c.reason), 1) << c.reason;
+        }
+    }
+}
+
+TEST_F(TextureCacheTest, ARendererWithSmallerTexturesLowersTheLimit) {
+    writeText("wide.png", mf::test::pngClaiming(4097, 8));
+    std::string why;
+    EXPECT_TRUE(pictureWithinLimits(4097, 8, why));
+    setRendererTextureSide(4096);
+    LogLines log;
+    EXPECT_FALSE(pictureWithinLimits(4097, 8, why));
+    EXPECT_TRUE(TextureCache::getInstance().addImage("wide.png")->isPlaceholder());
+    EXPECT_EQ(log.count("over the limit of 4096 a side"), 1);
+    setRendererTextureSide(0);
+    EXPECT_TRUE(pictureWithinLimits(4097, 8, why));
+}
+
+// Decodes in flight share one budget of pixels: a picture that fits waits for room, never fails.
+TEST_F(TextureCacheTest, DecodesWaitForRoomInThePixelBudget) {
+    std::string error;
+    auto whole = std::make_unique<DecodeRoom>();
+    ASSERT_TRUE(whole->reserve(8192, 4096, error)) << error; // the whole budget
+    std::atomic<bool> reserved{false};
+    std::thread next([&] {
+        DecodeRoom room;
+        std::string e;
+        reserved = room.reserve(16, 16, e);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(reserved) << "room is given only when there is some";
+    whole.reset();
+    next.join();
+    EXPECT_TRUE(reserved);
+}
+
+// Whatever a decoder throws on a worker is that picture's fault: one line and a placeholder.
+TEST_F(TextureCacheTest, ADecodeThatThrowsOnAWorkerIsReported) {
+    struct Throwing : ImageDecoder {
+        bool decode(const std::string& path, Image&, std::string&) override {
+            if (path.find("a.png") != std::string::npos) throw std::bad_alloc();
+            throw std::runtime_error("broken codec");
+        }
+    } throwing;
+    RenderServices::get().decoder = &throwing;
+    LogLines log;
+    auto& cache = TextureCache::getInstance();
+    cache.addImageAsync("a.png", note("a"));
+    cache.addImageAsync("b.png", note("b"));
+    runFrames(2);
+    ASSERT_EQ(textures.size(), 2u);
+    for (Texture2D* t : textures)
+        EXPECT_TRUE(t->isPlaceholder());
+    EXPECT_EQ(log.count("a.png: out of memory while decoding"), 1);
+    EXPECT_EQ(log.count("b.png: decoding failed: broken codec"), 1);
+    RenderServices::get().decoder = decoder.get();
 }
 
 TEST_F(TextureCacheTest, FrameListsHoldTheirAtlasWithoutWaitingForItsDecode) {
