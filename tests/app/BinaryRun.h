@@ -59,6 +59,14 @@ class BinaryRun : public ::testing::Test {
     std::filesystem::path dir;
 };
 
+// How many times `part` appears in `text` (log lines in a run's output).
+inline int occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
 // A direct child of a dumped node by name, or nullptr.
 inline const nlohmann::json* findChild(const nlohmann::json& node, const std::string& name) {
     for (auto& c : node["children"])

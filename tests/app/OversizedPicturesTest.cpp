@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using mf::test::findChild;
+using mf::test::occurrences;
 using mf::test::Outcome;
 
 // The sanitizers reserve far more address space than any limit a test could set.
@@ -29,13 +30,6 @@ constexpr bool kSanitized = false;
 #else
 constexpr bool kSanitized = false;
 #endif
-
-int count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 class OversizedPictures : public mf::test::BinaryRun {
   protected:
@@ -83,11 +77,14 @@ TEST_F(OversizedPictures, AreRefusedFromTheirHeaderAndTheBattlePlaysOn) {
     ASSERT_EQ(r.status, 0) << r.output;
     for (const char* file :
          {"gamelayer/map/map-1.jpg", "passlayer/passbg.jpg", "csb/tank3/3.png", "csb/boss1/1.png"})
-        EXPECT_EQ(count(r.output, std::string("texture: ") + file + ":"), 1) << file << "\n" << r.output;
-    EXPECT_EQ(count(r.output,
+        EXPECT_EQ(occurrences(r.output, std::string("texture: ") + file + ":"), 1) << file << "\n"
+                                                                                   << r.output;
+    EXPECT_EQ(
+        occurrences(r.output,
                     "passlayer/passbg.jpg: picture of 65500 x 65500 pixels, over the limit of 16384 a side"),
+        1);
+    EXPECT_EQ(occurrences(r.output, "csb/tank3/3.png: picture of 16384 x 16384 pixels, over the limit of"),
               1);
-    EXPECT_EQ(count(r.output, "csb/tank3/3.png: picture of 16384 x 16384 pixels, over the limit of"), 1);
     auto doc = json("battle.json");
     auto* layer = findChild(doc["scene"], "GameLayer");
     ASSERT_TRUE(layer);

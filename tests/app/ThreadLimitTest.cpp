@@ -8,14 +8,8 @@
 
 namespace {
 
+using mf::test::occurrences;
 using mf::test::Outcome;
-
-int count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 class ThreadLimit : public mf::test::BinaryRun {
   protected:
@@ -40,14 +34,14 @@ class ThreadLimit : public mf::test::BinaryRun {
 TEST_F(ThreadLimit, PicturesDecodeOnTheCallingThreadAndTheGamePlaysTheSame) {
     Outcome plain = runCommand(failingFrom(0) + headless() + intoBattle("plain"));
     ASSERT_EQ(plain.status, 0) << plain.output;
-    EXPECT_EQ(count(plain.output, "cannot start"), 0) << plain.output;
+    EXPECT_EQ(occurrences(plain.output, "cannot start"), 0) << plain.output;
     // No thread at all, and the first two started with the rest refused.
     for (int from : {1, 3}) {
         SCOPED_TRACE("failing from call " + std::to_string(from));
         std::string name = "from" + std::to_string(from);
         Outcome r = runCommand(failingFrom(from) + headless() + intoBattle(name));
         ASSERT_EQ(r.status, 0) << r.output;
-        EXPECT_EQ(count(r.output, "cannot start a decoding thread"), 1) << r.output;
+        EXPECT_EQ(occurrences(r.output, "cannot start a decoding thread"), 1) << r.output;
         EXPECT_EQ(read(dir / (name + ".json")), read(dir / "plain.json"));
     }
 }
@@ -60,8 +54,8 @@ TEST_F(ThreadLimit, TheSoundDeviceOpensOnTheCallingThreadInAWindow) {
         runCommand("xvfb-run -a -s '-screen 0 1280x720x24' " + failingFrom(1) + "LP_NUM_THREADS=0 " +
                    MOATFALL_BINARY + " --assets " + assets() + " --frames 30" + intoBattle("window", 30));
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(count(r.output, "cannot start the thread that opens the sound device"), 1) << r.output;
-    EXPECT_EQ(count(r.output, "cannot start a decoding thread"), 1) << r.output;
+    EXPECT_EQ(occurrences(r.output, "cannot start the thread that opens the sound device"), 1) << r.output;
+    EXPECT_EQ(occurrences(r.output, "cannot start a decoding thread"), 1) << r.output;
     EXPECT_EQ(json("window.json")["frame"], 30);
 }
 
