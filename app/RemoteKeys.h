@@ -4,10 +4,48 @@
 #include "engine/core/KeyCode.h"
 #include "engine/core/Node.h"
 
+#include <array>
+#include <string_view>
+
 enum class Click { None, Up, Down, Left, Right, Enter, Back };
 
-// Back and Return go back; arrows and the direction pad move; the pad's centre and Enter confirm.
+// The key table: Back and Return go back; arrows and the direction pad move; the pad's centre and
+// Enter confirm. Every other key does nothing on any screen.
+struct KeyClick {
+    mf::KeyCode code;
+    Click click;
+};
+inline constexpr std::array<KeyClick, 12> kKeyTable = {{
+    {mf::KeyCode::Back, Click::Back},
+    {mf::KeyCode::Return, Click::Back},
+    {mf::KeyCode::LeftArrow, Click::Left},
+    {mf::KeyCode::DpadLeft, Click::Left},
+    {mf::KeyCode::RightArrow, Click::Right},
+    {mf::KeyCode::DpadRight, Click::Right},
+    {mf::KeyCode::UpArrow, Click::Up},
+    {mf::KeyCode::DpadUp, Click::Up},
+    {mf::KeyCode::DownArrow, Click::Down},
+    {mf::KeyCode::DpadDown, Click::Down},
+    {mf::KeyCode::DpadCenter, Click::Enter},
+    {mf::KeyCode::Enter, Click::Enter},
+}};
+
+// The click of a key in the table; Click::None for every other key.
 Click clickForKey(mf::KeyCode code);
+
+// What every screen driven by the remote tells about itself, for its own key handler and for the
+// tools that drive it.
+class RemoteScreen {
+  public:
+    // Whether a key release now reaches the click operations: false while a guard of the screen (a
+    // marker in motion, a payment under way) drops releases.
+    virtual bool takesKeys() const { return true; }
+    // The node name of the box or panel on top, the one the clicks go to; empty when none is open.
+    virtual std::string_view openBox() const = 0;
+
+  protected:
+    ~RemoteScreen() = default;
+};
 
 // Calls the screen's click operation for a released key; unlisted keys are ignored.
 template <class Screen> void dispatchClick(Screen& screen, mf::KeyCode code) {

@@ -1,6 +1,7 @@
 // The battle: map, HUD, holes, defenders, tank slots, every list of live objects, the battle clock,
 // waves, and the input dispatch (in panels/GameLayerInput.cpp).
 #pragma once
+#include "app/RemoteKeys.h"
 #include "engine/core/Layer.h"
 
 #include <array>
@@ -17,7 +18,7 @@ class Sprite;
 class Person;
 class Tank;
 
-class GameLayer : public mf::Layer {
+class GameLayer : public mf::Layer, public RemoteScreen {
   public:
     GameLayer();
     ~GameLayer() override;
@@ -26,6 +27,8 @@ class GameLayer : public mf::Layer {
     bool init() override;
     void onKeyPressed(mf::KeyCode code, mf::KeyEvent* event) override;
     void onKeyReleased(mf::KeyCode code, mf::KeyEvent* event) override;
+    bool takesKeys() const override;
+    std::string_view openBox() const override;
     const char* className() const override { return "GameLayer"; }
 
     // --- set-up and map ---

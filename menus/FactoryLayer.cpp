@@ -103,8 +103,18 @@ bool FactoryLayer::init() {
 void FactoryLayer::onKeyPressed(mf::KeyCode, mf::KeyEvent*) {}
 
 void FactoryLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) {
-    if (mPayLock) return;
+    if (!takesKeys()) return;
     dispatchClick(*this, code);
+}
+
+bool FactoryLayer::takesKeys() const {
+    return !mPayLock;
+}
+
+std::string_view FactoryLayer::openBox() const {
+    for (const char* name : {kUnLockBox, kUpLevelBox})
+        if (getChildByName(name)) return name;
+    return {};
 }
 
 void FactoryLayer::setSelectCaseScale(float) {

@@ -1,10 +1,11 @@
 // The tank factory: the six tanks with their damage, speed and level; unlocks and upgrades for diamonds.
 #pragma once
+#include "app/RemoteKeys.h"
 #include "engine/core/Layer.h"
 
 #include <array>
 
-class FactoryLayer : public mf::Layer {
+class FactoryLayer : public mf::Layer, public RemoteScreen {
   public:
     static constexpr int kTankCount = 6;
     static constexpr int kStartItem = 6;
@@ -14,6 +15,8 @@ class FactoryLayer : public mf::Layer {
     const char* className() const override { return "FactoryLayer"; }
     void onKeyPressed(mf::KeyCode code, mf::KeyEvent* event) override;
     void onKeyReleased(mf::KeyCode code, mf::KeyEvent* event) override;
+    bool takesKeys() const override;
+    std::string_view openBox() const override;
 
     void clickUp();
     void clickDown();

@@ -68,6 +68,12 @@ void MainLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) {
     dispatchClick(*this, code);
 }
 
+std::string_view MainLayer::openBox() const {
+    for (const char* name : {"HelpBg", "ExitBox"}) // the help picture is drawn over everything
+        if (getChildByName(name)) return name;
+    return {};
+}
+
 void MainLayer::clickUp() {}
 void MainLayer::clickDown() {}
 

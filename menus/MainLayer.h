@@ -1,14 +1,16 @@
 // The main menu: start, help and exit in one slot between two pulsing arrows.
 #pragma once
+#include "app/RemoteKeys.h"
 #include "engine/core/Layer.h"
 
-class MainLayer : public mf::Layer {
+class MainLayer : public mf::Layer, public RemoteScreen {
   public:
     static mf::Ref<MainLayer> create();
     bool init() override;
     const char* className() const override { return "MainLayer"; }
     void onKeyPressed(mf::KeyCode code, mf::KeyEvent* event) override;
     void onKeyReleased(mf::KeyCode code, mf::KeyEvent* event) override;
+    std::string_view openBox() const override;
 
     void setBtnText();
     void removeZQ(float dt);

@@ -119,6 +119,10 @@ void PassLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) {
     dispatchClick(*this, code);
 }
 
+std::string_view PassLayer::openBox() const {
+    return {}; // the pass selection opens no box; its tip takes no keys
+}
+
 void PassLayer::clickUp() {}
 void PassLayer::clickDown() {}
 

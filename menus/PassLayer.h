@@ -1,10 +1,11 @@
 // The pass selection: pages of six pass tiles with locks and stars, and the map arrow on the chosen pass.
 #pragma once
+#include "app/RemoteKeys.h"
 #include "engine/core/Layer.h"
 
 #include <array>
 
-class PassLayer : public mf::Layer {
+class PassLayer : public mf::Layer, public RemoteScreen {
   public:
     static constexpr int kTilesPerPage = 6;
     static constexpr int kPageCount = 4;
@@ -14,6 +15,7 @@ class PassLayer : public mf::Layer {
     const char* className() const override { return "PassLayer"; }
     void onKeyPressed(mf::KeyCode code, mf::KeyEvent* event) override;
     void onKeyReleased(mf::KeyCode code, mf::KeyEvent* event) override;
+    std::string_view openBox() const override;
 
     void createPass();
     void clearPass();

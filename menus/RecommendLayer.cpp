@@ -57,6 +57,10 @@ void RecommendLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) {
     dispatchClick(*this, code);
 }
 
+std::string_view RecommendLayer::openBox() const {
+    return getChildByName(kBuyBox) ? kBuyBox : std::string_view();
+}
+
 void RecommendLayer::setSelectPosition() {
     if (auto* marker = getChildByName("SelectCase"))
         marker->setPosition(mRecommendPositions[mRecommendIndex]);

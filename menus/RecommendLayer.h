@@ -1,10 +1,11 @@
 // The recommend screen: two skill props for sale before a battle, and the way into it.
 #pragma once
+#include "app/RemoteKeys.h"
 #include "engine/core/Layer.h"
 
 #include <array>
 
-class RecommendLayer : public mf::Layer {
+class RecommendLayer : public mf::Layer, public RemoteScreen {
   public:
     static constexpr int kStartItem = 2;
     static constexpr int kUsesPerPurchase = 3;
@@ -14,6 +15,7 @@ class RecommendLayer : public mf::Layer {
     const char* className() const override { return "RecommendLayer"; }
     void onKeyPressed(mf::KeyCode code, mf::KeyEvent* event) override;
     void onKeyReleased(mf::KeyCode code, mf::KeyEvent* event) override;
+    std::string_view openBox() const override;
 
     void setSelectPosition();
     void paySuccess();

@@ -107,9 +107,33 @@ void teachSkill(GameLayer& layer) {
 void GameLayer::onKeyPressed(mf::KeyCode, mf::KeyEvent*) {}
 
 void GameLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) {
-    // Dropped, not queued, while the marker moves or an operation holds its guard.
-    if (!mCaseMoveDone || !mCreateTankDone || mPayLock) return;
+    if (!takesKeys()) return;
     dispatchClick(*this, code);
+}
+
+bool GameLayer::takesKeys() const {
+    // Dropped, not queued, while the marker moves or an operation holds its guard.
+    return mCaseMoveDone && mCreateTankDone && !mPayLock;
+}
+
+std::string_view GameLayer::openBox() const {
+    switch (inputState(*this)) {
+    case InputState::ExitBox:
+    case InputState::RestartBox:
+        return "ExitBox";
+    case InputState::VictoryBox:
+    case InputState::DefeatBox:
+        return "GameOverBox";
+    case InputState::BuildPanel:
+        return "CreateTankBox";
+    case InputState::UnlockBox:
+        return "UnLockBox";
+    case InputState::TeachingBox:
+        return "UseSkillBox";
+    case InputState::FreePlay:
+        break;
+    }
+    return {};
 }
 
 // Free-play navigation: Up and Down move between floors of a column and to the skill bar, Left and

@@ -4,6 +4,7 @@
 // when it is let go.
 #include "app/GameScene.h"
 #include "battle/GameLayer.h"
+#include "menus/FactoryLayer.h"
 #include "tests/menus/MenuFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -115,6 +116,40 @@ TEST_F(MenuKeys, UnlistedKeysChangeNothingOnAnyMenu) {
         EXPECT_TRUE(screen(c.screen));
         TearDown();
     }
+}
+
+TEST_F(MenuKeys, EachMenuTellsTheBoxOnTopAndWhetherItTakesKeys) {
+    auto openBox = [this](const char* name) {
+        auto* s = dynamic_cast<const RemoteScreen*>(screen(name));
+        return s ? std::string(s->openBox()) : std::string("<no screen>");
+    };
+    startGame();
+    step(240); // past the opening picture
+    EXPECT_EQ(openBox("MainLayer"), "");
+    key(Key::Back);
+    EXPECT_EQ(openBox("MainLayer"), "ExitBox");
+    keys({Key::Back, Key::RightArrow, Key::Enter});
+    EXPECT_EQ(openBox("MainLayer"), "HelpBg");
+    keys({Key::Back, Key::LeftArrow, Key::Enter});
+
+    auto* factory = screen<FactoryLayer>("FactoryLayer");
+    ASSERT_TRUE(factory);
+    EXPECT_EQ(openBox("FactoryLayer"), "");
+    key(Key::Enter); // tank 0 is unlocked: its upgrade box
+    EXPECT_EQ(openBox("FactoryLayer"), "UpLevelBox");
+    keys({Key::Back, Key::RightArrow, Key::Enter}); // tank 1 is locked
+    EXPECT_EQ(openBox("FactoryLayer"), "UnLockBox");
+    EXPECT_TRUE(factory->takesKeys());
+    factory->mPayLock = true;
+    EXPECT_FALSE(factory->takesKeys());
+    factory->mPayLock = false;
+    keys({Key::Back, Key::LeftArrow, Key::LeftArrow, Key::Enter}); // the start item
+
+    EXPECT_EQ(openBox("PassLayer"), "");
+    key(Key::Enter);
+    EXPECT_EQ(openBox("RecommendLayer"), "");
+    key(Key::Enter); // the first prop
+    EXPECT_EQ(openBox("RecommendLayer"), "BuyBox");
 }
 
 TEST_F(MenuKeys, AHeldOkActsOnceWhenItIsLetGo) {

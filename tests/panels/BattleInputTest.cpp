@@ -135,13 +135,41 @@ TEST_F(BattleInput, GuardsDropKeyReleasesOnlyWhileHeld) {
         SCOPED_TRACE(c.guard);
         layer()->mSelectIndex = 0;
         layer()->*c.field = c.held;
+        EXPECT_FALSE(layer()->takesKeys());
         keys({KeyCode::RightArrow, KeyCode::Back, KeyCode::Enter});
         EXPECT_EQ(layer()->mSelectIndex, 0);
         EXPECT_FALSE(layer()->getChildByName("ExitBox"));
         EXPECT_FALSE(panel());
         layer()->*c.field = !c.held;
+        EXPECT_TRUE(layer()->takesKeys());
         key(KeyCode::RightArrow); // the dropped keys were not queued up
         EXPECT_EQ(layer()->mSelectIndex, 1);
+    }
+}
+
+TEST_F(BattleInput, TheOpenBoxIsTheOneOnTopThatTakesTheKeys) {
+    startBattle();
+    struct Step {
+        const char* what;
+        std::vector<KeyCode> keys;
+        bool win; // the pass is won after the keys
+        const char* open;
+    } steps[] = {
+        {"free play", {}, false, ""},
+        {"the build panel", {KeyCode::Enter}, false, "CreateTankBox"},
+        {"the unlock box over the panel", {KeyCode::RightArrow, KeyCode::Enter}, false, "UnLockBox"},
+        {"the unlock box declined", {KeyCode::Back}, false, "CreateTankBox"},
+        {"the panel closed", {KeyCode::Back}, false, ""},
+        {"the exit box", {KeyCode::Back}, false, "ExitBox"},
+        {"the pass won under the exit box", {}, true, "ExitBox"},
+        {"the exit box declined", {KeyCode::Back}, false, "GameOverBox"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        for (KeyCode k : s.keys)
+            key(k);
+        if (s.win) layer()->victory();
+        EXPECT_EQ(layer()->openBox(), s.open);
     }
 }
 

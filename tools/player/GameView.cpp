@@ -1,18 +1,12 @@
 // Reading the game's screens from its node tree.
 #include "tools/player/GameView.h"
 
+#include "app/RemoteKeys.h"
 #include "battle/GameLayer.h"
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
 
 namespace whole {
-
-namespace {
-
-const char* const kBoxNames[] = {"ExitBox", "GameOverBox", "UnLockBox", "CreateTankBox", "UseSkillBox",
-                                 "BuyBox",  "UpLevelBox",  "HelpBg",    "BuyDiamondBox"};
-
-} // namespace
 
 const char* screenName(Screen s) {
     switch (s) {
@@ -72,13 +66,8 @@ Screen currentScreen() {
 }
 
 std::string openBox() {
-    mf::Layer* layer = screenLayer();
-    if (!layer) return {};
-    // The unlock box opens over the build panel: name the one on top.
-    if (layer->getChildByName("UnLockBox")) return "UnLockBox";
-    for (const char* name : kBoxNames)
-        if (layer->getChildByName(name)) return name;
-    return {};
+    auto* screen = dynamic_cast<const RemoteScreen*>(screenLayer());
+    return screen ? std::string(screen->openBox()) : std::string();
 }
 
 std::optional<std::string> labelText(const mf::Node* parent, std::string_view name) {
@@ -110,12 +99,8 @@ bool takesKeys() {
     for (auto& child : scene->getChildren())
         if (auto* layer = dynamic_cast<mf::Layer*>(child.get()); layer && layer->isKeyboardEnabled())
             keyboard = true;
-    if (!keyboard) return false;
-    if (GameLayer* battle = battleLayer())
-        return battle->mCaseMoveDone && battle->mCreateTankDone && !battle->mPayLock;
-    if (mf::Layer* layer = screenLayer(); layer && layer->getName() == "FactoryLayer")
-        return intField(layer, "mPayLock", 0) == 0;
-    return true;
+    auto* screen = dynamic_cast<const RemoteScreen*>(screenLayer());
+    return keyboard && (!screen || screen->takesKeys());
 }
 
 std::string screenState() {

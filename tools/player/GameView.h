@@ -22,8 +22,8 @@ mf::Layer* screenLayer();
 Screen currentScreen();
 GameLayer* battleLayer();
 
-// The name of the box, panel or overlay open on the screen layer ("ExitBox", "CreateTankBox",
-// "UnLockBox" over the panel, "GameOverBox", "HelpBg", ...), or an empty string.
+// The name of the box, panel or overlay on top of the screen layer, as the screen tells it ("ExitBox",
+// "CreateTankBox", "UnLockBox" over the panel, "GameOverBox", "HelpBg", ...), or an empty string.
 std::string openBox();
 
 // The text of a label child, or nothing when there is no such label.
@@ -33,8 +33,8 @@ nlohmann::json fieldsOf(const mf::Node* node);
 // An integer field of the screen class, or `def` when the class has no such field.
 int intField(const mf::Node* node, const char* name, int def);
 
-// Keys reach the game: a layer of the running scene has its keyboard on and no guard of the screen
-// is holding key releases back.
+// Keys reach the game: a layer of the running scene has its keyboard on and the screen says no guard
+// of its own is holding key releases back.
 bool takesKeys();
 
 // The screen and its open box, as one text ("battle/ExitBox"): Back changes it on every screen that
