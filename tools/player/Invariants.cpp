@@ -6,6 +6,7 @@
 #include "battle/MonsterTable.h"
 #include "battle/TankSkill.h"
 #include "data/GameTables.h"
+#include "data/Numbered.h"
 #include "engine/render/Label.h"
 #include "tools/player/GameView.h"
 
@@ -24,10 +25,6 @@ constexpr int kStartDiamonds = 1000;
 // The disk is compared after every frame with writes, and at least this often.
 constexpr uint64_t kDiskEvery = 600;
 
-std::string numbered(const char* family, int n) {
-    return std::string(family) + "-" + std::to_string(n);
-}
-
 // "TankState-3" → 3 for the family "TankState"; -1 for any other key.
 int indexOf(const std::string& key, const char* family) {
     std::string f = std::string(family) + "-";
@@ -43,7 +40,7 @@ int64_t valueOr(const std::optional<mf::StoreValue>& v, int64_t def) {
 int tanksOn(const GameLayer* layer) {
     int n = 0;
     for (int t = 0; t < game::kTankTypes; ++t)
-        if (layer->getChildByName(numbered("Tank", t))) ++n;
+        if (layer->getChildByName(numbered("Tank-%d", t))) ++n;
     return n;
 }
 
@@ -300,18 +297,18 @@ void InvariantChecker::checkScreens() {
         if (auto text = labelText(layer, "DiamondLabel"); text && *text != shown)
             fault(name + " shows " + *text + " diamonds, the store holds " + shown);
         for (int k = 0; k < game::kTankTypes; ++k) {
-            auto text = labelText(layer, numbered("PropLabel", k));
-            std::string props = std::to_string(storeInt(numbered("PropAmount", k), 0));
+            auto text = labelText(layer, numbered(game::kPropLabel, k));
+            std::string props = std::to_string(storeInt(numbered("PropAmount-%d", k), 0));
             if (text && *text != props)
                 fault(name + " shows " + *text + " props of skill " + std::to_string(k) +
                       ", the store holds " + props);
         }
         if (name == "FactoryLayer") {
             for (int t = 0; t < game::kTankTypes; ++t) {
-                bool unlocked = t == 0 || storeBool(numbered("TankState", t), false);
-                std::string level = "Lv:" + std::to_string(storeInt(numbered("TankLevel", t), 1));
-                auto text = labelText(layer, numbered("LevelLabel", t));
-                bool lock = layer->getChildByName(numbered("LockSprite", t)) != nullptr;
+                bool unlocked = t == 0 || storeBool(numbered("TankState-%d", t), false);
+                std::string level = "Lv:" + std::to_string(storeInt(numbered("TankLevel-%d", t), 1));
+                auto text = labelText(layer, numbered("LevelLabel-%d", t));
+                bool lock = layer->getChildByName(numbered("LockSprite-%d", t)) != nullptr;
                 if (unlocked && (lock || (text && *text != level)))
                     fault("the factory shows tank " + std::to_string(t) + " locked or at another level");
                 if (!unlocked && (text || !lock))
@@ -321,9 +318,9 @@ void InvariantChecker::checkScreens() {
         if (name == "PassLayer") {
             int level = storeInt("PassLevel", 1);
             for (int n = 1; n <= game::kPassCount; ++n) {
-                bool star = layer->getChildByName(numbered("PassStarNumber", n)) != nullptr;
+                bool star = layer->getChildByName(numbered("PassStarNumber-%d", n)) != nullptr;
                 if (star && n >= level) fault("the pass selection shows a star on a pass not yet won");
-                if (layer->getChildByName(numbered("PassNumberLabel", n)) && n < level && !star)
+                if (layer->getChildByName(numbered("PassNumberLabel-%d", n)) && n < level && !star)
                     fault("the pass selection shows a won pass without its star");
             }
         }

@@ -3,6 +3,7 @@
 #include "tools/player/KillTest.h"
 
 #include "data/GameTables.h"
+#include "data/Numbered.h"
 #include "tools/player/GameView.h"
 #include "tools/player/Player.h"
 
@@ -37,19 +38,15 @@ struct Shown {
     }
 };
 
-std::string numbered(const char* family, int n) {
-    return std::string(family) + "-" + std::to_string(n);
-}
-
 Shown fromLedger(uint64_t frame, const InvariantChecker& c) {
     Shown s;
     s.frame = frame;
     s.diamonds = c.diamonds();
     s.passLevel = c.storeInt("PassLevel", 1);
     for (int t = 0; t < kTypes; ++t) {
-        s.props[t] = c.storeInt(numbered("PropAmount", t), 0);
-        s.levels[t] = c.storeInt(numbered("TankLevel", t), 1);
-        s.unlocked[t] = t == 0 || c.storeBool(numbered("TankState", t), false);
+        s.props[t] = c.storeInt(numbered("PropAmount-%d", t), 0);
+        s.levels[t] = c.storeInt(numbered("TankLevel-%d", t), 1);
+        s.unlocked[t] = t == 0 || c.storeBool(numbered("TankState-%d", t), false);
     }
     s.opened = takesKeys();
     return s;
@@ -67,9 +64,9 @@ Shown fromDisk(const std::string& file) {
                 if (key == "DiamondAmount") s.diamonds = v;
                 if (key == "PassLevel") s.passLevel = v;
                 for (int t = 0; t < kTypes; ++t) {
-                    if (key == numbered("PropAmount", t)) s.props[t] = v;
-                    if (key == numbered("TankLevel", t)) s.levels[t] = v;
-                    if (key == numbered("TankState", t)) s.unlocked[t] = t == 0 || v != 0;
+                    if (key == numbered("PropAmount-%d", t)) s.props[t] = v;
+                    if (key == numbered("TankLevel-%d", t)) s.levels[t] = v;
+                    if (key == numbered("TankState-%d", t)) s.unlocked[t] = t == 0 || v != 0;
                 }
             }
         }

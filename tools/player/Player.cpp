@@ -6,6 +6,7 @@
 #include "battle/Person.h"
 #include "battle/TankSkill.h"
 #include "data/GameTables.h"
+#include "data/Numbered.h"
 #include "engine/io/Log.h"
 #include "engine/render/Label.h"
 #include "panels/MyBox.h"
@@ -30,10 +31,6 @@ constexpr int kBuildPrice = game::kTankPrice[0];
 // The dearest upgrade the factory may ask for; the box shows the real price before it is paid.
 constexpr int kDearestUpgrade = 250;
 constexpr int kFramesPerSecond = 60;
-
-std::string numbered(const char* family, int n) {
-    return std::string(family) + "-" + std::to_string(n);
-}
 
 // What the factory buys, best value for the diamonds first: the quick-firing tank 3 and the heavy
 // tank 1 opened, tank 3 raised to its top level (its fire rate grows fastest), the other tanks opened,
@@ -82,8 +79,8 @@ class PlayerController : public Controller {
 
   private:
     int diamonds() const { return mChecker.diamonds(); }
-    bool unlocked(int t) const { return t == 0 || mChecker.storeBool(numbered("TankState", t), false); }
-    int level(int t) const { return mChecker.storeInt(numbered("TankLevel", t), 1); }
+    bool unlocked(int t) const { return t == 0 || mChecker.storeBool(numbered("TankState-%d", t), false); }
+    int level(int t) const { return mChecker.storeInt(numbered("TankLevel-%d", t), 1); }
     int unlockedCount() const {
         int n = 0;
         for (int t = 0; t < game::kTankTypes; ++t)
@@ -106,7 +103,7 @@ class PlayerController : public Controller {
         if (!layer) return;
         int persons = 0;
         for (int k = 0; k < 3; ++k)
-            persons += layer->getChildByName(numbered("Person", k)) ? 1 : 0;
+            persons += layer->getChildByName(numbered("Person-%d", k)) ? 1 : 0;
         if (persons < mPersons) mBattle.defendersLost += mPersons - persons;
         mBattle.tanks = 0;
         for (int t = 0; t < game::kTankTypes; ++t)
@@ -344,12 +341,12 @@ class PlayerController : public Controller {
             if (!p->getState()) hp += p->getPersonHp();
         auto can = [&](int t) {
             return layer.mTankTypeBuilt[t] &&
-                   (mChecker.storeInt(numbered("PropAmount", t), 0) > 0 || diamonds() >= kSkillPrice);
+                   (mChecker.storeInt(numbered("PropAmount-%d", t), 0) > 0 || diamonds() >= kSkillPrice);
         };
         int want = -1;
         if (near >= 3 || bossNear > 0) {
             for (int t : {0, 1, 2})
-                if (can(t) && (want < 0 || mChecker.storeInt(numbered("PropAmount", t), 0) > 0)) want = t;
+                if (can(t) && (want < 0 || mChecker.storeInt(numbered("PropAmount-%d", t), 0) > 0)) want = t;
             if (want < 0 && can(3)) want = 3;
         }
         if (want < 0 && hp > 0 && hp <= 300 && near > 0 && can(5)) want = 5;
