@@ -1,7 +1,9 @@
 // The random remote: key stream, sessions one after another, soft-lock watch and the Back probe.
 #include "tools/player/Monkey.h"
 
+#include "app/RemoteKeys.h"
 #include "engine/io/Log.h"
+#include "engine/platform/RunOptions.h"
 #include "tools/player/GameView.h"
 #include "tools/player/Player.h"
 #include "tools/player/Session.h"
@@ -20,9 +22,49 @@ namespace {
 
 using mf::KeyCode;
 
-const int kTableCodes[] = {6, 10, 26, 27, 28, 29, 159, 160, 161, 162, 163, 164};
-const int kIgnoredCodes[] = {18, 165, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85};
-const int kOddCodes[] = {0, -1, 1, 5, 7, 11, 25, 30, 86, 158, 166, 255, 256, 1000, 65535, INT_MAX, INT_MIN};
+// The keys the monkey presses, from the game's key table and the engine's key names: what each click
+// is sent by, the named keys no screen uses, and codes nobody defined (the neighbours of every named
+// key and the extremes).
+struct MonkeyKeys {
+    std::vector<KeyCode> ok, directions, back, ignored, odd;
+};
+
+// The highest code a key script names; the table's keys all lie below it.
+constexpr int kNamedCodesBelow = 400;
+
+bool named(int code) {
+    const std::string name = mf::keyScriptName(static_cast<KeyCode>(code));
+    return name.size() == 1 || name.find_first_not_of("0123456789") != std::string::npos;
+}
+
+MonkeyKeys monkeyKeys() {
+    MonkeyKeys keys;
+    for (const KeyClick& k : kKeyTable) {
+        if (k.click == Click::Enter)
+            keys.ok.push_back(k.code);
+        else if (k.click == Click::Back)
+            keys.back.push_back(k.code);
+        else if (k.click != Click::None)
+            keys.directions.push_back(k.code);
+    }
+    for (int code = 1; code < kNamedCodesBelow; ++code) {
+        if (!named(code)) continue;
+        if (clickForKey(static_cast<KeyCode>(code)) == Click::None)
+            keys.ignored.push_back(static_cast<KeyCode>(code));
+        for (int next : {code - 1, code + 1})
+            if (!named(next) &&
+                std::find(keys.odd.begin(), keys.odd.end(), static_cast<KeyCode>(next)) == keys.odd.end())
+                keys.odd.push_back(static_cast<KeyCode>(next));
+    }
+    for (int code : {-1, 255, 256, 1000, 65535, INT_MAX, INT_MIN})
+        keys.odd.push_back(static_cast<KeyCode>(code));
+    return keys;
+}
+
+const MonkeyKeys& keySets() {
+    static const MonkeyKeys keys = monkeyKeys();
+    return keys;
+}
 
 class MonkeyController : public Controller {
   public:
@@ -84,8 +126,7 @@ class MonkeyController : public Controller {
                     << " (no key script name)\n";
                 continue;
             }
-            // One or two digits would read as a digit key's name; a leading zero keeps it a code.
-            std::string name = (code < 10 ? "0" : "") + std::to_string(code);
+            std::string name = mf::keyScriptName(k.code);
             bool tapped = k.pressed && i + 1 < mLog.size() && mLog[i + 1].first == frame &&
                           mLog[i + 1].second.code == k.code && !mLog[i + 1].second.pressed;
             if (tapped) {
@@ -118,26 +159,21 @@ class MonkeyController : public Controller {
         }
     }
 
-    int pick(const int* codes, size_t n) {
-        return codes[std::uniform_int_distribution<size_t>(0, n - 1)(mRng)];
+    KeyCode pick(const std::vector<KeyCode>& codes) {
+        return codes[std::uniform_int_distribution<size_t>(0, codes.size() - 1)(mRng)];
     }
 
+    // Weighted like a remote in a restless hand: mostly directions and OK, Back now and then, the rest
+    // rarely.
     KeyCode randomCode() {
+        const MonkeyKeys& k = keySets();
         int r = std::uniform_int_distribution<int>(0, 99)(mRng);
-        int code;
-        if (r < 25)
-            code = r % 2 ? 163 : 164; // OK
-        else if (r < 70)
-            code = pick(kTableCodes + 2, 8); // directions
-        else if (r < 77)
-            code = r % 2 ? 6 : 10; // Back, Return
-        else if (r < 85)
-            code = pick(kIgnoredCodes, std::size(kIgnoredCodes));
-        else if (r < 92)
-            code = pick(kOddCodes, std::size(kOddCodes));
-        else
-            code = std::uniform_int_distribution<int>(-50, 400)(mRng);
-        return static_cast<KeyCode>(code);
+        if (r < 25) return pick(k.ok);
+        if (r < 70) return pick(k.directions);
+        if (r < 77) return pick(k.back);
+        if (r < 85) return pick(k.ignored);
+        if (r < 92) return pick(k.odd);
+        return static_cast<KeyCode>(std::uniform_int_distribution<int>(-50, kNamedCodesBelow)(mRng));
     }
 
     void tap(KeyCode code, std::vector<RemoteKey>& keys) {
@@ -155,9 +191,19 @@ class MonkeyController : public Controller {
                 ++it;
             }
         }
+        // Loading screens take no keys: a key on every frame there looks for one that gets through.
+        if (Screen screen = currentScreen();
+            screen == Screen::StartLoading || screen == Screen::BattleLoading) {
+            tap(randomCode(), keys);
+            return;
+        }
         if (mModeLeft == 0) {
             int r = std::uniform_int_distribution<int>(0, 99)(mRng);
-            mMode = r < 30 ? Mode::Idle : r < 75 ? Mode::Taps : r < 92 ? Mode::Burst : Mode::Hold;
+            mMode = r < 25   ? Mode::Idle
+                    : r < 65 ? Mode::Taps
+                    : r < 80 ? Mode::Burst
+                    : r < 92 ? Mode::Chords
+                             : Mode::Hold;
             mModeLeft = mMode == Mode::Idle    ? std::uniform_int_distribution<int>(1, 240)(mRng)
                         : mMode == Mode::Burst ? std::uniform_int_distribution<int>(3, 40)(mRng)
                                                : std::uniform_int_distribution<int>(20, 400)(mRng);
@@ -196,12 +242,30 @@ class MonkeyController : public Controller {
                 tap(randomCode(), keys);
             break;
         }
+        case Mode::Chords:
+            // Two or three keys in one frame: tapped together, or pressed together and let go
+            // together a few frames later.
+            if (percent(mRng) < 30) {
+                int n = percent(mRng) < 67 ? 2 : 3;
+                bool held = percent(mRng) < 50;
+                uint64_t until = frame + std::uniform_int_distribution<uint64_t>(1, 20)(mRng);
+                for (int i = 0; i < n; ++i) {
+                    KeyCode code = randomCode();
+                    if (!held) {
+                        tap(code, keys);
+                        continue;
+                    }
+                    keys.push_back({code, true});
+                    mHeld.emplace_back(until, code);
+                }
+            }
+            break;
         case Mode::Hold:
             break;
         }
     }
 
-    enum class Mode { Idle, Taps, Burst, Hold };
+    enum class Mode { Idle, Taps, Burst, Chords, Hold };
     const MonkeyOptions& mOptions;
     InvariantChecker& mChecker;
     MonkeyReport& mReport;

@@ -1,7 +1,8 @@
 // The monkey: a seeded random stream of remote keys (every code of the key table, the codes no
-// screen uses and codes nobody defined; taps, presses and releases apart, bursts, long holds) played
-// into the real game from a fresh store, run after run, with the invariants checked every frame and
-// soft-locks looked for.
+// screen uses and codes nobody defined; taps, presses and releases apart, bursts, chords of two and
+// three keys in one frame, long holds, a key on every frame of the loading screens) played into the
+// real game from a fresh store, run after run, with the invariants checked every frame and soft-locks
+// looked for.
 #pragma once
 #include "tools/player/Invariants.h"
 
