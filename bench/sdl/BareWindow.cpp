@@ -7,7 +7,9 @@
 //     bench_bare_window picture SECONDS OUT        draws one full-screen picture every frame
 //
 // OUT gets the game's --frame-times format ("FRAME START_S WORK_MS KEYS PRESENT_MS QUADS"), so the
-// same reader measures both. The loop is the plain one: draw, present (vsync paces it), repeat.
+// same reader measures both. The loop is the plain one: draw, present, repeat, 60 frames a second:
+// vsync paces it, or, where the renderer does not wait for the display (SDL's software renderer), it
+// sleeps out the rest of each sixtieth of a second.
 #include <SDL.h>
 
 #include <chrono>
@@ -38,6 +40,8 @@ double now() {
 struct Window {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    bool paced = false;
+    double next = 0;
     Window() {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) die("SDL_Init");
         window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
@@ -50,6 +54,21 @@ struct Window {
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer) die("SDL_CreateRenderer");
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_RendererInfo info;
+        paced = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) &&
+                !(info.flags & SDL_RENDERER_SOFTWARE);
+        next = now();
+    }
+    // Presents, then waits for the next sixtieth of a second where the display does not pace it.
+    void present() {
+        SDL_RenderPresent(renderer);
+        next += 1.0 / 60;
+        if (paced) return;
+        const double ahead = next - now();
+        if (ahead > 0.001)
+            SDL_Delay(Uint32(ahead * 1000));
+        else if (ahead < -1.0 / 60)
+            next = now(); // fell behind: start afresh rather than run frames back to back
     }
     ~Window() {
         SDL_DestroyRenderer(renderer);
@@ -153,7 +172,7 @@ int quads(const char* frameTimes, const char* outPath) {
             SDL_RenderCopyF(w.renderer, atlas, &src, &dst);
         }
         const double presentStart = now();
-        SDL_RenderPresent(w.renderer);
+        w.present();
         log.frame(int(f) + 1, start, presentStart, now(), counts[f]);
     }
     return 0;
@@ -170,7 +189,7 @@ int picture(double seconds, const char* outPath) {
         SDL_RenderClear(w.renderer);
         SDL_RenderCopy(w.renderer, ground, nullptr, nullptr);
         const double presentStart = now();
-        SDL_RenderPresent(w.renderer);
+        w.present();
         log.frame(f, start, presentStart, now(), 1);
     }
     return 0;
