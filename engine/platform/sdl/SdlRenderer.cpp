@@ -332,6 +332,11 @@ void mustPresent(Renderer& renderer) {
     if (auto* sdl = dynamic_cast<SdlRenderer*>(&renderer)) sdl->mustPresent();
 }
 
+int framesPresented(const Renderer& renderer) {
+    auto* sdl = dynamic_cast<const SdlRenderer*>(&renderer);
+    return sdl ? sdl->presents() : 0;
+}
+
 std::unique_ptr<Renderer> createOffscreenRenderer(int width, int height) {
     setRenderHints();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);

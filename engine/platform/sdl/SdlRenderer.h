@@ -14,5 +14,7 @@ std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, bool vsync);
 bool presentsWithVsync(const Renderer& renderer);
 // The window lost what it showed: its next frame is presented even if it draws the same.
 void mustPresent(Renderer& renderer);
+// Frames a window renderer has presented (a frame that draws what the window shows is not).
+int framesPresented(const Renderer& renderer);
 
 } // namespace mf
