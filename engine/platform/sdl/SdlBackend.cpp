@@ -9,7 +9,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace mf {
 
@@ -175,8 +177,10 @@ class SdlBackend : public Backend {
         }
         return true;
     }
+    // To the microsecond: SDL_Delay's whole milliseconds woke the loop early, and it then polled and
+    // slept for nothing some 25 times before each step was due.
     void idle(double s) override {
-        if (s > 0.0005) SDL_Delay(static_cast<Uint32>(s * 1000));
+        if (s > 0) std::this_thread::sleep_for(std::chrono::duration<double>(s));
     }
 
   private:
