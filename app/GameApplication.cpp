@@ -6,7 +6,6 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/Log.h"
 
-#include <algorithm>
 #include <memory>
 
 mf::GameInfo moatfallGameInfo() {
@@ -17,22 +16,8 @@ GameApplication::GameApplication() {
     mf::setGameInfo(moatfallGameInfo());
 }
 
-void GameApplication::initGLContextAttrs() {
-    mf::GLContextAttrs attrs;
-    attrs.redBits = attrs.greenBits = attrs.blueBits = attrs.alphaBits = 8;
-    attrs.depthBits = 24;
-    attrs.stencilBits = 8;
-    attrs.multisamplingCount = 0;
-    setGLContextAttrs(attrs);
-}
-
-float contentScaleFactorFor(float, float frameHeight) {
-    auto factor = [](DesignSizes s) {
-        return std::min(s.height / kDesignSize.height, s.width / kDesignSize.width);
-    };
-    if (frameHeight > kMediumSize.height) return factor(kLargeSize);
-    if (frameHeight > kSmallSize.height) return factor(kMediumSize);
-    return factor(kSmallSize);
+float contentScaleFactorFor(float, float) {
+    return 1.0f;
 }
 
 void GameApplication::prepareView() {

@@ -6,7 +6,6 @@
 class GameApplication : public mf::Application {
   public:
     GameApplication();
-    void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
@@ -17,19 +16,17 @@ class GameApplication : public mf::Application {
     void prepareView();
 };
 
-// The design sizes fixed at program start.
-struct DesignSizes {
+// The design size fixed at program start.
+struct DesignSize {
     float width, height;
 };
-inline constexpr DesignSizes kDesignSize{1280, 720};
-inline constexpr DesignSizes kSmallSize{1280, 720};
-inline constexpr DesignSizes kMediumSize{1280, 720};
-inline constexpr DesignSizes kLargeSize{1280, 720};
+inline constexpr DesignSize kDesignSize{1280, 720};
 
 // What the engine is told of the game at start-up: its name, window title and design size.
 mf::GameInfo moatfallGameInfo();
 
-// The content scale factor for a frame height (always 1.0 while all sizes are 1280 x 720).
+// The content scale factor for a frame: 1.0 for every frame, as the small, medium and large screen
+// sizes that would choose it by frame height all equal the design size.
 float contentScaleFactorFor(float frameWidth, float frameHeight);
 
 // The library initialisation hook: logs one line and creates the application object.

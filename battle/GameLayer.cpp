@@ -29,18 +29,6 @@ using nodes::addSprite;
 
 GameLayer::GameLayer() : mCasePositions(kCasePositions), mTankBoxPositions(kTankBoxPositions) {}
 
-GameLayer::~GameLayer() {
-    mTempMonsterTypeLists.clear();
-    mPersonHits.clear();
-    mTargetMonster = nullptr;
-    mRemoveBullets.clear();
-    mBullets.clear();
-    mPersons.clear();
-    mMonsters.clear();
-    for (auto& tank : mTankNodes)
-        tank.reset();
-}
-
 bool GameLayer::init() {
     if (!Layer::init()) return false;
     mVisibleSize = mf::Director::getInstance().getVisibleSize();

@@ -21,7 +21,6 @@ class Tank;
 class GameLayer : public mf::Layer, public RemoteScreen {
   public:
     GameLayer();
-    ~GameLayer() override;
     void onExit() override;
     void update(float dt) override;
     bool init() override;
@@ -173,6 +172,8 @@ class GameLayer : public mf::Layer, public RemoteScreen {
     bool mSkillLanding = false;
     int mSkillIndex = 0;
     int mPayType = 0;
+    // The game-over box's focus row, named by the game's design: 1 (the buttons) whenever the box
+    // opens; no key moves it to the egg row (0), so nothing reads it but the dump.
     int mGameOverFocus = 0;
     bool mIsWin = false;
     int mExitFromGameOver = 0;

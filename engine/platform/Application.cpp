@@ -70,9 +70,6 @@ void keepLibrariesLoadedForLeakReports() {
         dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 #endif
 }
-Application* gApp = nullptr;
-GLContextAttrs gAttrs;
-
 bool applySets(const RunOptions& o, const Application::StoreSchema& schema, std::string& error) {
     // Validate everything first, so a refused option writes nothing.
     std::vector<std::pair<std::string, StoreValue>> values;
@@ -197,21 +194,8 @@ struct Application::Session {
     }
 };
 
-Application::Application() {
-    gApp = this;
-}
-Application::~Application() {
-    if (gApp == this) gApp = nullptr;
-}
-Application* Application::getInstance() {
-    return gApp;
-}
-void Application::setGLContextAttrs(const GLContextAttrs& attrs) {
-    gAttrs = attrs;
-}
-GLContextAttrs Application::getGLContextAttrs() {
-    return gAttrs;
-}
+Application::Application() = default;
+Application::~Application() = default;
 
 int Application::run(const RunOptions& o) {
     if (start(o))
@@ -306,7 +290,6 @@ bool Application::Session::start(std::unique_ptr<Backend> owned) {
     }
 
     // 3. the backend, the music, the game
-    app.initGLContextAttrs();
     const GameInfo& game = gameInfo();
     const int width = static_cast<int>(game.designSize.width),
               height = static_cast<int>(game.designSize.height);

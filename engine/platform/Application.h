@@ -10,21 +10,10 @@
 
 namespace mf {
 
-struct GLContextAttrs {
-    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
-    int multisamplingCount = 0;
-};
-
 class Application {
   public:
-    // Creating an application replaces (and forgets) any earlier instance.
     Application();
     virtual ~Application();
-    static Application* getInstance();
-
-    virtual void initGLContextAttrs() {}
-    static void setGLContextAttrs(const GLContextAttrs& attrs);
-    static GLContextAttrs getGLContextAttrs();
 
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
