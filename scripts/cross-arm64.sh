@@ -5,9 +5,12 @@
 # asset generator for this machine). Each can be moved with ARM64_BUILD_DIR, ARM64_ROOT, ARM64_HOST_DIR.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-out="${ARM64_BUILD_DIR:-$here/build-arm64}"
-root="${ARM64_ROOT:-$here/build-arm64-root}"
-host="${ARM64_HOST_DIR:-$here/build-arm64-host}"
+out="$(realpath -m "${ARM64_BUILD_DIR:-$here/build-arm64}")"
+root="$(realpath -m "${ARM64_ROOT:-$here/build-arm64-root}")"
+host="$(realpath -m "${ARM64_HOST_DIR:-$here/build-arm64-host}")"
+# The arm64 preset of CMakePresets.json finds the three folders through these variables.
+export ARM64_BUILD_DIR="$out" ARM64_ROOT="$root" ARM64_HOST_DIR="$host"
+cd "$here"
 start=$SECONDS
 stamp() { echo "cross-arm64: $1 ($((SECONDS - start)) s)"; }
 
@@ -23,7 +26,7 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 # The asset generator runs on this machine.
-cmake -S "$here" -B "$host" -G Ninja -DMOATFALL_TESTS=OFF -DMOATFALL_BENCH=OFF > /dev/null
+cmake --preset assetgen -B "$host" > /dev/null
 ninja -C "$host" ${JOBS:+-j "$JOBS"} assetgen > /dev/null
 stamp "asset generator built"
 
@@ -55,10 +58,7 @@ exec qemu-aarch64-static "\$@"
 SH
 chmod +x "$out/run-arm64"
 
-PKG_CONFIG_LIBDIR="$sys/usr/lib/aarch64-linux-gnu/pkgconfig:$sys/usr/share/pkgconfig" PKG_CONFIG_SYSROOT_DIR="$sys" \
-  cmake -S "$here" -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$out/arm64-toolchain.cmake" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$out/run-arm64" -DMOATFALL_HOST_ASSETGEN="$host/tools/assetgen/assetgen" \
-  -DMOATFALL_BENCH=OFF ${CMAKE_ARGS:-} > "$out/configure.log"
+cmake --preset arm64 ${CMAKE_ARGS:-} > "$out/configure.log"
 ninja -C "$out" ${JOBS:+-j "$JOBS"}
 file -b "$out/moatfall" | grep -q aarch64 || { echo "cross-arm64: $out/moatfall is not an arm64 program" >&2; exit 1; }
 stamp "game and tests built for arm64"

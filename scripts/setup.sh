@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs (when missing) and builds it into ./build (or $BUILD_DIR);
-# with PACKAGES_ONLY=1 it stops after the packages.
+# Installs the Debian packages the game needs (when missing) and builds it in one configuration of
+# CMakePresets.json: $PRESET (default: "default", into ./build), in its own folder or $BUILD_DIR;
+# $CMAKE_ARGS go to the configure after the preset's. With PACKAGES_ONLY=1 it stops after the packages.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BUILD_DIR:-$here/build}"
+preset="${PRESET:-default}"
 mapfile -t packages < <(grep -v '^\s*#' "$here/scripts/debian-packages.txt" | sed '/^\s*$/d')
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
@@ -14,5 +15,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
 [ -n "${PACKAGES_ONLY:-}" ] && exit 0 # the packages alone (another build drives its own cmake)
-cmake -S "$here" -B "$build" -G Ninja ${CMAKE_ARGS:-}
-ninja -C "$build" ${JOBS:+-j "$JOBS"}
+cd "$here"
+if [ -n "${BUILD_DIR:-}" ]; then
+  cmake --preset "$preset" -B "$BUILD_DIR" ${CMAKE_ARGS:-}
+  cmake --build "$BUILD_DIR" ${JOBS:+-j "$JOBS"}
+else
+  cmake --preset "$preset" ${CMAKE_ARGS:-}
+  cmake --build --preset "$preset" ${JOBS:+-j "$JOBS"}
+fi

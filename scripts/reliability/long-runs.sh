@@ -17,7 +17,7 @@ runs=("$@")
 normal() { [[ -x build/tools/player/moatfall-drive ]] || ./scripts/setup.sh; ninja -C build -j "$jobs" moatfall moatfall-drive; }
 sanitized() {
     if [[ ! -f build-asan/build.ninja ]]; then
-        cmake -S . -B build-asan -G Ninja -DMOATFALL_SANITIZE=ON -DMOATFALL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+        cmake --preset asan
     fi
     ninja -C build-asan -j "$jobs" moatfall-drive
 }

@@ -16,8 +16,7 @@ declare -A dicts=([fuzz_bmfont]=bmfont.dict [fuzz_framelist]=framelist.dict [fuz
 
 cd "$source_dir"
 mkdir -p "$build_dir"
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DMOATFALL_FUZZ=ON -DMOATFALL_TESTS=OFF \
-    -DMOATFALL_BENCH=OFF >"$build_dir/configure.log" 2>&1 || {
+cmake --preset fuzz -B "$build_dir" >"$build_dir/configure.log" 2>&1 || {
     cat "$build_dir/configure.log"
     echo "fuzz: configure failed" >&2
     exit 2
