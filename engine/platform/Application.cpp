@@ -168,6 +168,7 @@ struct Application::Session {
     SessionRecorder recorder;
     FrameTimeLog frameTimes;
     int status = 0;
+    bool launched = false;   // the game's launch went through
     bool running = false;    // launched, and not yet over
     bool storeInUse = false; // another game holds the store: nothing may read or write it
     uint64_t lastFrame = 0;  // 0: until the game ends or the window is closed
@@ -243,7 +244,7 @@ bool Application::frame() {
 
 int Application::finish() {
     if (!mSession) return 0;
-    if (mSession->running) keepLibrariesLoadedForLeakReports();
+    if (mSession->launched) keepLibrariesLoadedForLeakReports();
     const int status = mSession->status;
     mSession.reset();
     return status;
@@ -328,7 +329,7 @@ bool Application::Session::start(std::unique_ptr<Backend> owned) {
 
     if (director.getAnimationInterval() > 0) step = director.getAnimationInterval();
     last = backend->seconds();
-    running = true;
+    launched = running = true;
     return true;
 }
 
