@@ -9,6 +9,8 @@
 #include "engine/render/Sprite.h"
 #include "tests/battle/BattleFixture.h"
 
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -193,19 +195,8 @@ TEST_F(BattleInput, HeldOkActsOnceOnRelease) {
 
 enum class After { Same, Menus, NewBattle };
 
-struct BoxRow {
-    const char* what;
-    void (*open)(BattleInput&);
-    std::vector<KeyCode> keys;
-    const char* present; // the box or panel open afterwards, or nullptr
-    const char* gone;    // a box that must be gone, or nullptr
-    int focus;           // the focused button afterwards (and drawn so on `present`), -1 unchecked
-    int running;         // mGameRunning afterwards, -1 unchecked
-    After after;
-    const char* tip; // a tip that must show, or nullptr
-};
-
-class BoxKeys : public BattleInput {
+// The ways a box opens in a running battle of pass 1.
+class BoxOpeners : public BattleInput {
   public:
     void openExit() { key(KeyCode::Back); }
     void openRestart() {
@@ -235,425 +226,335 @@ class BoxKeys : public BattleInput {
         openPanel();
         layer()->victory();
     }
-
-    void run(const BoxRow& row) {
-        SCOPED_TRACE(row.what);
-        SetUp();
-        startBattle();
-        row.open(*this);
-        for (KeyCode k : row.keys)
-            key(k);
-        step(); // a hand-over takes effect at the start of the next frame
-        mf::Scene* now = runningScene();
-        switch (row.after) {
-        case After::Same:
-            EXPECT_EQ(now, scene.get());
-            break;
-        case After::Menus:
-            // The start scene opens the pass selection after a battle.
-            EXPECT_TRUE(dynamic_cast<StartScene*>(now) && now->getChildByName("PassLayer"));
-            break;
-        case After::NewBattle:
-            EXPECT_TRUE(dynamic_cast<GameScene*>(now));
-            EXPECT_NE(now, scene.get());
-            break;
-        }
-        if (row.present) {
-            EXPECT_TRUE(layer()->getChildByName(row.present)) << row.present;
-        }
-        if (row.gone) {
-            EXPECT_FALSE(layer()->getChildByName(row.gone)) << row.gone;
-        }
-        if (row.focus >= 0) {
-            EXPECT_EQ(MyBox::getInstance()->mBtnIndex, row.focus);
-            if (row.present && std::string(row.present) != "CreateTankBox") {
-                EXPECT_EQ(drawnFocus(row.present), row.focus);
-            }
-        }
-        if (row.running >= 0) {
-            EXPECT_EQ(layer()->mGameRunning, row.running == 1);
-            EXPECT_FALSE(layer()->monsters().empty());
-            for (auto& m : layer()->monsters())
-                EXPECT_EQ(m->isPaused(), row.running == 0) << "monsters pause and resume with the battle";
-        }
-        if (row.tip) {
-            EXPECT_TRUE(layer()->getChildByName(row.tip)) << row.tip;
-        }
-        TearDown();
-    }
 };
 
-#define OPEN(name) [](BattleInput& t) { static_cast<BoxKeys&>(t).name(); }
+struct BoxRow {
+    const char* what;
+    void (BoxOpeners::*open)();
+    std::vector<KeyCode> keys = {};
+    const char* present = nullptr; // the box or panel open afterwards
+    const char* gone = nullptr;    // a box that must be gone
+    int focus = -1;                // the focused button afterwards (and drawn so on `present`); -1 unchecked
+    int running = -1;              // mGameRunning afterwards; -1 unchecked
+    After after = After::Same;
+    const char* tip = nullptr; // a tip that must show
+};
 
-TEST_F(BoxKeys, EveryKeyOfEveryBox) {
-    using K = KeyCode;
-    const BoxRow rows[] = {
-        // exit box, opened by Back in play
-        {"exit: opening pauses", OPEN(openExit), {}, "ExitBox", nullptr, 0, 0, After::Same, nullptr},
-        {"exit: Right flips",
-         OPEN(openExit),
-         {K::RightArrow},
-         "ExitBox",
-         nullptr,
-         1,
-         0,
-         After::Same,
-         nullptr},
-        {"exit: Up Down Left flip",
-         OPEN(openExit),
-         {K::DpadUp, K::DownArrow, K::DpadLeft},
-         "ExitBox",
-         nullptr,
-         1,
-         0,
-         After::Same,
-         nullptr},
-        {"exit: Back resumes", OPEN(openExit), {K::Back}, nullptr, "ExitBox", -1, 1, After::Same, nullptr},
-        {"exit: OK on cancel resumes",
-         OPEN(openExit),
-         {K::RightArrow, K::Enter},
-         nullptr,
-         "ExitBox",
-         -1,
-         1,
-         After::Same,
-         nullptr},
-        {"exit: OK on confirm leaves",
-         OPEN(openExit),
-         {K::DpadCenter},
-         nullptr,
-         nullptr,
-         -1,
-         -1,
-         After::Menus,
-         nullptr},
-        // restart box, opened by giving up on the defeat box
-        {"restart: flip",
-         OPEN(openRestart),
-         {K::LeftArrow},
-         "ExitBox",
-         "GameOverBox",
-         1,
-         0,
-         After::Same,
-         nullptr},
-        {"restart: OK on confirm plays again",
-         OPEN(openRestart),
-         {K::Enter},
-         nullptr,
-         nullptr,
-         -1,
-         -1,
-         After::NewBattle,
-         nullptr},
-        {"restart: OK on cancel leaves",
-         OPEN(openRestart),
-         {K::DpadRight, K::Enter},
-         nullptr,
-         nullptr,
-         -1,
-         -1,
-         After::Menus,
-         nullptr},
-        {"restart: Back leaves",
-         OPEN(openRestart),
-         {K::Return},
-         nullptr,
-         nullptr,
-         -1,
-         -1,
-         After::Menus,
-         nullptr},
-        // build panel
-        {"panel: opening pauses", OPEN(openPanel), {}, "CreateTankBox", nullptr, -1, 0, After::Same, nullptr},
-        {"panel: Back resumes",
-         OPEN(openPanel),
-         {K::Back},
-         nullptr,
-         "CreateTankBox",
-         -1,
-         1,
-         After::Same,
-         nullptr},
-        {"panel: OK on a locked type asks to unlock",
-         OPEN(openPanel),
-         {K::RightArrow, K::Enter},
-         "UnLockBox",
-         nullptr,
-         0,
-         0,
-         After::Same,
-         nullptr},
-        // unlock box over the panel
-        {"unlock: flips",
-         OPEN(openUnlock),
-         {K::RightArrow, K::DpadUp, K::DownArrow},
-         "UnLockBox",
-         nullptr,
-         1,
-         0,
-         After::Same,
-         nullptr},
-        {"unlock: OK on cancel",
-         OPEN(openUnlock),
-         {K::LeftArrow, K::Enter},
-         "CreateTankBox",
-         "UnLockBox",
-         -1,
-         0,
-         After::Same,
-         "BuyFailedTip"},
-        {"unlock: Back",
-         OPEN(openUnlock),
-         {K::Back},
-         "CreateTankBox",
-         "UnLockBox",
-         -1,
-         0,
-         After::Same,
-         "BuyFailedTip"},
-        {"unlock: OK on confirm",
-         OPEN(openUnlock),
-         {K::Enter},
-         "CreateTankBox",
-         "UnLockBox",
-         -1,
-         0,
-         After::Same,
-         "BuySuccessTip"},
-        // skill teaching box
-        {"teaching: opening pauses",
-         OPEN(openTeaching),
-         {},
-         "UseSkillBox",
-         nullptr,
-         0,
-         0,
-         After::Same,
-         nullptr},
-        {"teaching: flips",
-         OPEN(openTeaching),
-         {K::RightArrow, K::DpadUp, K::DownArrow},
-         "UseSkillBox",
-         nullptr,
-         1,
-         0,
-         After::Same,
-         nullptr},
-        {"teaching: OK on cancel resumes",
-         OPEN(openTeaching),
-         {K::DpadLeft, K::Enter},
-         nullptr,
-         "UseSkillBox",
-         -1,
-         1,
-         After::Same,
-         nullptr},
-        {"teaching: Back resumes",
-         OPEN(openTeaching),
-         {K::Back},
-         nullptr,
-         "UseSkillBox",
-         -1,
-         1,
-         After::Same,
-         nullptr},
-        // victory box
-        {"victory: Up and Down only redraw",
-         OPEN(openVictory),
-         {K::UpArrow, K::DpadDown},
-         "GameOverBox",
-         nullptr,
-         0,
-         0,
-         After::Same,
-         nullptr},
-        {"victory: Right flips",
-         OPEN(openVictory),
-         {K::RightArrow},
-         "GameOverBox",
-         nullptr,
-         1,
-         0,
-         After::Same,
-         nullptr},
-        {"victory: OK on the gift",
-         OPEN(openVictory),
-         {K::Enter},
-         "GameOverBox",
-         nullptr,
-         0,
-         0,
-         After::Same,
-         "BuySuccessTip"},
-        {"victory: OK on leave",
-         OPEN(openVictory),
-         {K::DpadLeft, K::Enter},
-         nullptr,
-         nullptr,
-         -1,
-         -1,
-         After::Menus,
-         nullptr},
-        {"victory: Back leaves",
-         OPEN(openVictory),
-         {K::Back},
-         nullptr,
-         nullptr,
-         -1,
-         -1,
-         After::Menus,
-         nullptr},
-        // defeat box
-        {"defeat: Up and Down do nothing",
-         OPEN(openDefeat),
-         {K::UpArrow, K::DpadDown},
-         "GameOverBox",
-         nullptr,
-         0,
-         0,
-         After::Same,
-         nullptr},
-        {"defeat: Left flips",
-         OPEN(openDefeat),
-         {K::LeftArrow},
-         "GameOverBox",
-         nullptr,
-         1,
-         0,
-         After::Same,
-         nullptr},
-        {"defeat: OK on revive",
-         OPEN(openDefeat),
-         {K::Enter},
-         nullptr,
-         "GameOverBox",
-         -1,
-         1,
-         After::Same,
-         "BuySuccessTip"},
-        {"defeat: OK on give up",
-         OPEN(openDefeat),
-         {K::RightArrow, K::DpadCenter},
-         "ExitBox",
-         "GameOverBox",
-         0,
-         0,
-         After::Same,
-         nullptr},
-        {"defeat: Back gives up",
-         OPEN(openDefeat),
-         {K::Back},
-         "ExitBox",
-         "GameOverBox",
-         0,
-         0,
-         After::Same,
-         nullptr},
-    };
-    for (const BoxRow& row : rows)
-        run(row);
+class BoxKeys : public BoxOpeners, public ::testing::WithParamInterface<BoxRow> {};
+
+// gtest names each row's test after its description; printed failures say it too.
+void PrintTo(const BoxRow& row, std::ostream* out) {
+    *out << row.what;
 }
+std::string rowName(const ::testing::TestParamInfo<BoxRow>& info) {
+    std::string name;
+    for (const char* c = info.param.what; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
+}
+
+using K = KeyCode;
+
+TEST_P(BoxKeys, LeaveTheBattleAsTheRowSays) {
+    const BoxRow& row = GetParam();
+    startBattle();
+    (this->*row.open)();
+    for (KeyCode k : row.keys)
+        key(k);
+    step(); // a hand-over takes effect at the start of the next frame
+    mf::Scene* now = runningScene();
+    switch (row.after) {
+    case After::Same:
+        EXPECT_EQ(now, scene.get());
+        break;
+    case After::Menus:
+        // The start scene opens the pass selection after a battle.
+        EXPECT_TRUE(dynamic_cast<StartScene*>(now) && now->getChildByName("PassLayer"));
+        break;
+    case After::NewBattle:
+        EXPECT_TRUE(dynamic_cast<GameScene*>(now));
+        EXPECT_NE(now, scene.get());
+        break;
+    }
+    if (row.present) {
+        EXPECT_TRUE(layer()->getChildByName(row.present)) << row.present;
+    }
+    if (row.gone) {
+        EXPECT_FALSE(layer()->getChildByName(row.gone)) << row.gone;
+    }
+    if (row.focus >= 0) {
+        EXPECT_EQ(MyBox::getInstance()->mBtnIndex, row.focus);
+        if (row.present && std::string(row.present) != "CreateTankBox") {
+            EXPECT_EQ(drawnFocus(row.present), row.focus);
+        }
+    }
+    if (row.running >= 0) {
+        EXPECT_EQ(layer()->mGameRunning, row.running == 1);
+        EXPECT_FALSE(layer()->monsters().empty());
+        for (auto& m : layer()->monsters())
+            EXPECT_EQ(m->isPaused(), row.running == 0) << "monsters pause and resume with the battle";
+    }
+    if (row.tip) {
+        EXPECT_TRUE(layer()->getChildByName(row.tip)) << row.tip;
+    }
+}
+
+const BoxRow kEveryBox[] = {
+    // exit box, opened by Back in play
+    {.what = "exit: opening pauses",
+     .open = &BoxOpeners::openExit,
+     .present = "ExitBox",
+     .focus = 0,
+     .running = 0},
+    {.what = "exit: Right flips",
+     .open = &BoxOpeners::openExit,
+     .keys = {K::RightArrow},
+     .present = "ExitBox",
+     .focus = 1,
+     .running = 0},
+    {.what = "exit: Up Down Left flip",
+     .open = &BoxOpeners::openExit,
+     .keys = {K::DpadUp, K::DownArrow, K::DpadLeft},
+     .present = "ExitBox",
+     .focus = 1,
+     .running = 0},
+    {.what = "exit: Back resumes",
+     .open = &BoxOpeners::openExit,
+     .keys = {K::Back},
+     .gone = "ExitBox",
+     .running = 1},
+    {.what = "exit: OK on cancel resumes",
+     .open = &BoxOpeners::openExit,
+     .keys = {K::RightArrow, K::Enter},
+     .gone = "ExitBox",
+     .running = 1},
+    {.what = "exit: OK on confirm leaves",
+     .open = &BoxOpeners::openExit,
+     .keys = {K::DpadCenter},
+     .after = After::Menus},
+    // restart box, opened by giving up on the defeat box
+    {.what = "restart: flip",
+     .open = &BoxOpeners::openRestart,
+     .keys = {K::LeftArrow},
+     .present = "ExitBox",
+     .gone = "GameOverBox",
+     .focus = 1,
+     .running = 0},
+    {.what = "restart: OK on confirm plays again",
+     .open = &BoxOpeners::openRestart,
+     .keys = {K::Enter},
+     .after = After::NewBattle},
+    {.what = "restart: OK on cancel leaves",
+     .open = &BoxOpeners::openRestart,
+     .keys = {K::DpadRight, K::Enter},
+     .after = After::Menus},
+    {.what = "restart: Back leaves",
+     .open = &BoxOpeners::openRestart,
+     .keys = {K::Return},
+     .after = After::Menus},
+    // build panel
+    {.what = "panel: opening pauses",
+     .open = &BoxOpeners::openPanel,
+     .present = "CreateTankBox",
+     .running = 0},
+    {.what = "panel: Back resumes",
+     .open = &BoxOpeners::openPanel,
+     .keys = {K::Back},
+     .gone = "CreateTankBox",
+     .running = 1},
+    {.what = "panel: OK on a locked type asks to unlock",
+     .open = &BoxOpeners::openPanel,
+     .keys = {K::RightArrow, K::Enter},
+     .present = "UnLockBox",
+     .focus = 0,
+     .running = 0},
+    // unlock box over the panel
+    {.what = "unlock: flips",
+     .open = &BoxOpeners::openUnlock,
+     .keys = {K::RightArrow, K::DpadUp, K::DownArrow},
+     .present = "UnLockBox",
+     .focus = 1,
+     .running = 0},
+    {.what = "unlock: OK on cancel",
+     .open = &BoxOpeners::openUnlock,
+     .keys = {K::LeftArrow, K::Enter},
+     .present = "CreateTankBox",
+     .gone = "UnLockBox",
+     .running = 0,
+     .tip = "BuyFailedTip"},
+    {.what = "unlock: Back",
+     .open = &BoxOpeners::openUnlock,
+     .keys = {K::Back},
+     .present = "CreateTankBox",
+     .gone = "UnLockBox",
+     .running = 0,
+     .tip = "BuyFailedTip"},
+    {.what = "unlock: OK on confirm",
+     .open = &BoxOpeners::openUnlock,
+     .keys = {K::Enter},
+     .present = "CreateTankBox",
+     .gone = "UnLockBox",
+     .running = 0,
+     .tip = "BuySuccessTip"},
+    // skill teaching box
+    {.what = "teaching: opening pauses",
+     .open = &BoxOpeners::openTeaching,
+     .present = "UseSkillBox",
+     .focus = 0,
+     .running = 0},
+    {.what = "teaching: flips",
+     .open = &BoxOpeners::openTeaching,
+     .keys = {K::RightArrow, K::DpadUp, K::DownArrow},
+     .present = "UseSkillBox",
+     .focus = 1,
+     .running = 0},
+    {.what = "teaching: OK on cancel resumes",
+     .open = &BoxOpeners::openTeaching,
+     .keys = {K::DpadLeft, K::Enter},
+     .gone = "UseSkillBox",
+     .running = 1},
+    {.what = "teaching: Back resumes",
+     .open = &BoxOpeners::openTeaching,
+     .keys = {K::Back},
+     .gone = "UseSkillBox",
+     .running = 1},
+    // victory box
+    {.what = "victory: Up and Down only redraw",
+     .open = &BoxOpeners::openVictory,
+     .keys = {K::UpArrow, K::DpadDown},
+     .present = "GameOverBox",
+     .focus = 0,
+     .running = 0},
+    {.what = "victory: Right flips",
+     .open = &BoxOpeners::openVictory,
+     .keys = {K::RightArrow},
+     .present = "GameOverBox",
+     .focus = 1,
+     .running = 0},
+    {.what = "victory: OK on the gift",
+     .open = &BoxOpeners::openVictory,
+     .keys = {K::Enter},
+     .present = "GameOverBox",
+     .focus = 0,
+     .running = 0,
+     .tip = "BuySuccessTip"},
+    {.what = "victory: OK on leave",
+     .open = &BoxOpeners::openVictory,
+     .keys = {K::DpadLeft, K::Enter},
+     .after = After::Menus},
+    {.what = "victory: Back leaves",
+     .open = &BoxOpeners::openVictory,
+     .keys = {K::Back},
+     .after = After::Menus},
+    // defeat box
+    {.what = "defeat: Up and Down do nothing",
+     .open = &BoxOpeners::openDefeat,
+     .keys = {K::UpArrow, K::DpadDown},
+     .present = "GameOverBox",
+     .focus = 0,
+     .running = 0},
+    {.what = "defeat: Left flips",
+     .open = &BoxOpeners::openDefeat,
+     .keys = {K::LeftArrow},
+     .present = "GameOverBox",
+     .focus = 1,
+     .running = 0},
+    {.what = "defeat: OK on revive",
+     .open = &BoxOpeners::openDefeat,
+     .keys = {K::Enter},
+     .gone = "GameOverBox",
+     .running = 1,
+     .tip = "BuySuccessTip"},
+    {.what = "defeat: OK on give up",
+     .open = &BoxOpeners::openDefeat,
+     .keys = {K::RightArrow, K::DpadCenter},
+     .present = "ExitBox",
+     .gone = "GameOverBox",
+     .focus = 0,
+     .running = 0},
+    {.what = "defeat: Back gives up",
+     .open = &BoxOpeners::openDefeat,
+     .keys = {K::Back},
+     .present = "ExitBox",
+     .gone = "GameOverBox",
+     .focus = 0,
+     .running = 0},
+};
+INSTANTIATE_TEST_SUITE_P(EveryBox, BoxKeys, ::testing::ValuesIn(kEveryBox), rowName);
 
 // The box drawn on top takes the keys with the focus it shows; closing it leaves the battle stopped
 // and gives the keys to the game-over box below, its focus drawn where it acts.
-TEST_F(BoxKeys, ABattleWonUnderABoxLeavesTheKeysToTheBoxOnTop) {
-    using K = KeyCode;
-    const BoxRow rows[] = {
-        {"exit box over victory keeps its focus",
-         OPEN(openExitOnCancelThenVictory),
-         {},
-         "ExitBox",
-         nullptr,
-         1,
-         0,
-         After::Same,
-         nullptr},
-        {"exit box cancelled over victory",
-         OPEN(openExitOnCancelThenVictory),
-         {K::Enter},
-         "GameOverBox",
-         "ExitBox",
-         0,
-         0,
-         After::Same,
-         nullptr},
-        {"exit box left by Back over victory",
-         OPEN(openExitOnCancelThenVictory),
-         {K::Back},
-         "GameOverBox",
-         "ExitBox",
-         0,
-         0,
-         After::Same,
-         nullptr},
-        {"then OK takes the gift",
-         OPEN(openExitOnCancelThenVictory),
-         {K::Enter, K::Enter},
-         "GameOverBox",
-         nullptr,
-         0,
-         0,
-         After::Same,
-         "BuySuccessTip"},
-        {"unlock box over victory keeps its focus",
-         OPEN(openUnlockOnCancelThenVictory),
-         {},
-         "UnLockBox",
-         nullptr,
-         1,
-         0,
-         After::Same,
-         nullptr},
-        {"unlock box flipped over victory",
-         OPEN(openUnlockOnCancelThenVictory),
-         {K::UpArrow},
-         "UnLockBox",
-         nullptr,
-         0,
-         0,
-         After::Same,
-         nullptr},
-        {"unlock box cancelled over victory",
-         OPEN(openUnlockOnCancelThenVictory),
-         {K::Enter},
-         "GameOverBox",
-         "UnLockBox",
-         0,
-         0,
-         After::Same,
-         "BuyFailedTip"},
-        {"unlock confirmed over victory",
-         OPEN(openUnlockOnCancelThenVictory),
-         {K::LeftArrow, K::Enter},
-         "GameOverBox",
-         "UnLockBox",
-         0,
-         0,
-         After::Same,
-         "BuySuccessTip"},
-        {"victory over the build panel takes the keys",
-         OPEN(openPanelThenVictory),
-         {K::RightArrow},
-         "GameOverBox",
-         nullptr,
-         1,
-         0,
-         After::Same,
-         nullptr},
-        {"victory over the build panel leaves",
-         OPEN(openPanelThenVictory),
-         {K::Back},
-         nullptr,
-         nullptr,
-         -1,
-         -1,
-         After::Menus,
-         nullptr},
-    };
-    for (const BoxRow& row : rows)
-        run(row);
-}
+const BoxRow kWonUnderABox[] = {
+    {.what = "exit box over victory keeps its focus",
+     .open = &BoxOpeners::openExitOnCancelThenVictory,
+     .present = "ExitBox",
+     .focus = 1,
+     .running = 0},
+    {.what = "exit box cancelled over victory",
+     .open = &BoxOpeners::openExitOnCancelThenVictory,
+     .keys = {K::Enter},
+     .present = "GameOverBox",
+     .gone = "ExitBox",
+     .focus = 0,
+     .running = 0},
+    {.what = "exit box left by Back over victory",
+     .open = &BoxOpeners::openExitOnCancelThenVictory,
+     .keys = {K::Back},
+     .present = "GameOverBox",
+     .gone = "ExitBox",
+     .focus = 0,
+     .running = 0},
+    {.what = "then OK takes the gift",
+     .open = &BoxOpeners::openExitOnCancelThenVictory,
+     .keys = {K::Enter, K::Enter},
+     .present = "GameOverBox",
+     .focus = 0,
+     .running = 0,
+     .tip = "BuySuccessTip"},
+    {.what = "unlock box over victory keeps its focus",
+     .open = &BoxOpeners::openUnlockOnCancelThenVictory,
+     .present = "UnLockBox",
+     .focus = 1,
+     .running = 0},
+    {.what = "unlock box flipped over victory",
+     .open = &BoxOpeners::openUnlockOnCancelThenVictory,
+     .keys = {K::UpArrow},
+     .present = "UnLockBox",
+     .focus = 0,
+     .running = 0},
+    {.what = "unlock box cancelled over victory",
+     .open = &BoxOpeners::openUnlockOnCancelThenVictory,
+     .keys = {K::Enter},
+     .present = "GameOverBox",
+     .gone = "UnLockBox",
+     .focus = 0,
+     .running = 0,
+     .tip = "BuyFailedTip"},
+    {.what = "unlock confirmed over victory",
+     .open = &BoxOpeners::openUnlockOnCancelThenVictory,
+     .keys = {K::LeftArrow, K::Enter},
+     .present = "GameOverBox",
+     .gone = "UnLockBox",
+     .focus = 0,
+     .running = 0,
+     .tip = "BuySuccessTip"},
+    {.what = "victory over the build panel takes the keys",
+     .open = &BoxOpeners::openPanelThenVictory,
+     .keys = {K::RightArrow},
+     .present = "GameOverBox",
+     .focus = 1,
+     .running = 0},
+    {.what = "victory over the build panel leaves",
+     .open = &BoxOpeners::openPanelThenVictory,
+     .keys = {K::Back},
+     .after = After::Menus},
+};
+INSTANTIATE_TEST_SUITE_P(WonUnderABox, BoxKeys, ::testing::ValuesIn(kWonUnderABox), rowName);
 
 TEST_F(BattleInput, BuildPanelCasesWrapAndUpDownDoNothing) {
     startBattle();
