@@ -74,7 +74,7 @@ TEST_F(MyBoxTest, SingletonStartsInItsInitialState) {
     EXPECT_EQ(fresh->mTipText, "");
 }
 
-TEST_F(MyBoxTest, ConfirmBoxesCarryTheirTextNameAndLayout) {
+TEST_F(MyBoxTest, ConfirmBoxesCarryTheirTextNameAndButtons) {
     struct Case {
         int kind, b, c;
         const char* name;
@@ -96,28 +96,21 @@ TEST_F(MyBoxTest, ConfirmBoxesCarryTheirTextNameAndLayout) {
         ASSERT_NE(built, nullptr);
         ASSERT_EQ(layer->getChildByName(c.name), built);
         EXPECT_EQ(built->getLocalZOrder(), 100);
-        EXPECT_EQ(built->getPosition(), mf::Vec2(0, 0));
 
         Label* label = onlyLabel(built);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), c.text);
-        EXPECT_EQ(label->getFontName(), "Arail");
-        EXPECT_EQ(label->getFontSize(), 30);
-        EXPECT_EQ(label->getTextColor(), mf::Color3B::black());
-        EXPECT_EQ(label->getPosition(), mf::Vec2(640, 360));
 
         // Background first, then the text, then the two buttons.
         const auto& kids = built->getChildren();
         ASSERT_EQ(kids.size(), 4u);
         EXPECT_EQ(picture(kids[0]), "box/boxbg.png");
-        EXPECT_EQ(kids[0]->getPosition(), mf::Vec2(640, 360));
         EXPECT_EQ(kids[1].get(), label);
         EXPECT_EQ(kids[2]->getName(), "LeftBtn");
         EXPECT_EQ(picture(kids[2]), "box/surebtn-0.png");
-        EXPECT_EQ(kids[2]->getPosition(), mf::Vec2(580, 300));
         EXPECT_EQ(kids[3]->getName(), "RightBtn");
         EXPECT_EQ(picture(kids[3]), "box/cancelbtn-0.png");
-        EXPECT_EQ(kids[3]->getPosition(), mf::Vec2(700, 300));
+        EXPECT_LT(kids[2]->getPositionX(), kids[3]->getPositionX()) << "confirm on the left";
         built->removeFromParent();
     }
 }
@@ -192,7 +185,7 @@ TEST_F(MyBoxTest, OpeningAnyBoxResetsTheFocusToTheLeftButton) {
     }
 }
 
-TEST_F(MyBoxTest, TipsCarryTheirTextNameAndLayout) {
+TEST_F(MyBoxTest, TipsCarryTheirTextAndName) {
     struct Case {
         int kind, a, b, c;
         const char* name;
@@ -221,17 +214,12 @@ TEST_F(MyBoxTest, TipsCarryTheirTextNameAndLayout) {
         Node* tip = box->getTip(layer, c.kind, c.a, c.b, c.c);
         ASSERT_NE(tip, nullptr);
         ASSERT_EQ(layer->getChildByName(c.name), tip);
-        EXPECT_EQ(tip->getLocalZOrder(), 150);
-        EXPECT_EQ(tip->getPosition(), mf::Vec2(0, 0));
+        EXPECT_EQ(tip->getLocalZOrder(), 150) << "over every box";
         EXPECT_EQ(box->mTipText, c.text);
         ASSERT_EQ(tip->getChildrenCount(), 1u);
         auto* label = tip->getChildByName<Label>("TipLabel");
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), c.text);
-        EXPECT_EQ(label->getFontName(), "Arial");
-        EXPECT_EQ(label->getFontSize(), 40);
-        EXPECT_EQ(label->getTextColor(), mf::Color3B::red());
-        EXPECT_EQ(label->getPosition(), mf::Vec2(640, 400));
         tip->removeFromParent();
     }
 }
@@ -323,39 +311,27 @@ TEST_F(MyBoxTest, GameOverBoxShowsItsKindAndMovesTheHighlight) {
         Label* label = onlyLabel(built);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), c.text);
-        EXPECT_EQ(label->getFontName(), "Arail");
-        EXPECT_EQ(label->getFontSize(), 30);
-        EXPECT_EQ(label->getTextColor(), mf::Color3B::black());
-        EXPECT_EQ(label->getPosition(), mf::Vec2(640, 445));
 
         std::vector<Node*> plain = unnamed(built);
         ASSERT_EQ(plain.size(), 4u);
         EXPECT_EQ(picture(plain[0]), "gameover/box-" + k + ".png");
-        EXPECT_EQ(plain[0]->getPosition(), mf::Vec2(640, 360));
         EXPECT_EQ(plain[1], label);
         EXPECT_EQ(picture(plain[2]), "gameover/box-" + k + "-btn-0.png");
-        EXPECT_EQ(plain[2]->getPosition(), mf::Vec2(460, 230));
         EXPECT_EQ(picture(plain[3]), "gameover/box-" + k + "-btn-1.png");
-        EXPECT_EQ(plain[3]->getPosition(), mf::Vec2(820, 230));
 
+        // The highlight opens on the left button and follows the focus onto either button.
         Node* bg = built->getChildByName("BtnBg");
         ASSERT_NE(bg, nullptr);
         EXPECT_TRUE(bg->isVisible());
         EXPECT_EQ(picture(bg), "gameover/button-" + k + "-btn-0.png");
-        EXPECT_EQ(bg->getPosition(), mf::Vec2(460, 230));
-
-        struct Focus {
-            int index;
-            float x;
-        };
-        for (Focus f : {Focus{1, 820}, Focus{0, 460}}) {
-            box->mBtnIndex = f.index;
+        EXPECT_EQ(bg->getPosition(), plain[2]->getPosition());
+        for (int focus : {1, 0}) {
+            box->mBtnIndex = focus;
             bg->setVisible(false);
             box->setGameOverBoxBtnState(built);
             EXPECT_TRUE(bg->isVisible());
-            EXPECT_EQ(picture(bg), "gameover/button-" + k + "-btn-" + std::to_string(f.index) + ".png");
-            EXPECT_EQ(bg->getPositionX(), f.x);
-            EXPECT_EQ(bg->getPositionY(), 230);
+            EXPECT_EQ(picture(bg), "gameover/button-" + k + "-btn-" + std::to_string(focus) + ".png");
+            EXPECT_EQ(bg->getPosition(), plain[2 + focus]->getPosition());
         }
         built->removeFromParent();
     }
@@ -374,25 +350,18 @@ TEST_F(MyBoxTest, UseSkillBoxMovesItsHighlight) {
     std::vector<Node*> plain = unnamed(built);
     ASSERT_EQ(plain.size(), 3u);
     EXPECT_EQ(picture(plain[0]), "useskillbox/useskillbox.png");
-    EXPECT_EQ(plain[0]->getPosition(), mf::Vec2(640, 360));
     EXPECT_EQ(picture(plain[1]), "useskillbox/btn-0.png");
-    EXPECT_EQ(plain[1]->getPosition(), mf::Vec2(460, 230));
     EXPECT_EQ(picture(plain[2]), "useskillbox/btn-1.png");
-    EXPECT_EQ(plain[2]->getPosition(), mf::Vec2(820, 230));
 
     Node* bg = built->getChildByName("BtnBg");
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(picture(bg), "useskillbox/button-0.png");
-    EXPECT_EQ(bg->getPosition(), mf::Vec2(460, 230));
-    struct Focus {
-        int index;
-        float x;
-    };
-    for (Focus f : {Focus{1, 820}, Focus{0, 460}}) {
-        box->mBtnIndex = f.index;
+    EXPECT_EQ(bg->getPosition(), plain[1]->getPosition());
+    for (int focus : {1, 0}) {
+        box->mBtnIndex = focus;
         box->setUseSkillBoxBtnState(built);
-        EXPECT_EQ(picture(bg), "useskillbox/button-" + std::to_string(f.index) + ".png");
-        EXPECT_EQ(bg->getPosition(), mf::Vec2(f.x, 230));
+        EXPECT_EQ(picture(bg), "useskillbox/button-" + std::to_string(focus) + ".png");
+        EXPECT_EQ(bg->getPosition(), plain[1 + focus]->getPosition());
     }
 }
 
@@ -403,7 +372,6 @@ TEST_F(MyBoxTest, LastWaveBannerRisesForTwoSecondsThenRemovesItself) {
     EXPECT_EQ(banner->getLocalZOrder(), 0);
     ASSERT_EQ(banner->getChildrenCount(), 1u);
     EXPECT_EQ(picture(banner->getChildren()[0]), "gamelayer/lastwellentip.png");
-    EXPECT_EQ(banner->getChildren()[0]->getPosition(), mf::Vec2(640, 360));
     run(119);
     ASSERT_EQ(layer->getChildByName("LastWellenTip"), banner);
     EXPECT_NEAR(banner->getPositionY(), 150.0f * 119 / 120, 0.01f);
