@@ -577,58 +577,53 @@ TEST_F(BattleInput, BuildPanelCasesWrapAndUpDownDoNothing) {
 
 // --- build panel layout ---
 
-TEST_F(BattleInput, BuildPanelShowsTheSlotsSideWithLocksAndPrices) {
-    struct Case {
-        int slot;
-        int firstType;
-    } cases[] = {{0, 0}, {3, 3}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.slot);
-        SetUp();
-        GameData::getInstance()->setTankState(4, true);
-        startBattle();
-        layer()->mSelectIndex = c.slot;
-        key(KeyCode::Enter);
-        ASSERT_TRUE(panel());
-        EXPECT_EQ(panel()->getLocalZOrder(), 1);
-        for (int i = 0; i < 3; ++i) {
-            int t = c.firstType + i;
-            auto* picture = panel()->getChildByName<mf::Sprite>(numbered("CreateTankBox-Tank-%d", t));
-            ASSERT_TRUE(picture);
-            EXPECT_EQ(picture->getPicture(), "gamelayer/tankbox/tank-" + std::to_string(t) + ".png");
-            EXPECT_EQ(picture->getPosition(), mf::Vec2(440 + 210 * i, 235));
-            auto* icon = panel()->getChildByName<mf::Sprite>(numbered("CreateTankBox-TankSkill-%d", t));
-            ASSERT_TRUE(icon);
-            EXPECT_EQ(icon->getPosition(), mf::Vec2(440 + 210 * i, 310));
-            bool unlocked = t == 0 || t == 4;
-            auto* lock = panel()->getChildByName(numbered("CreateTankBox-Lock-%d", t));
-            EXPECT_EQ(lock != nullptr, !unlocked);
-            if (lock) {
-                EXPECT_EQ(lock->getPosition(), mf::Vec2(440 + 210 * i, 300));
-            }
-            EXPECT_FALSE(panel()->getChildByName(numbered("CreateTankBox-Builded-%d", t)));
+// The build panel of a slot on each side (the parameter: the slot).
+class BuildPanelOfSlot : public BattleInput, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BuildPanelOfSlot, ShowsTheSlotsSideWithLocksAndPrices) {
+    const int slot = GetParam(), firstType = slot; // the left slots show types 0 to 2, the right 3 to 5
+    GameData::getInstance()->setTankState(4, true);
+    startBattle();
+    layer()->mSelectIndex = slot;
+    key(KeyCode::Enter);
+    ASSERT_TRUE(panel());
+    EXPECT_EQ(panel()->getLocalZOrder(), 1);
+    for (int i = 0; i < 3; ++i) {
+        int t = firstType + i;
+        auto* picture = panel()->getChildByName<mf::Sprite>(numbered("CreateTankBox-Tank-%d", t));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->getPicture(), "gamelayer/tankbox/tank-" + std::to_string(t) + ".png");
+        EXPECT_EQ(picture->getPosition(), mf::Vec2(440 + 210 * i, 235));
+        auto* icon = panel()->getChildByName<mf::Sprite>(numbered("CreateTankBox-TankSkill-%d", t));
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->getPosition(), mf::Vec2(440 + 210 * i, 310));
+        bool unlocked = t == 0 || t == 4;
+        auto* lock = panel()->getChildByName(numbered("CreateTankBox-Lock-%d", t));
+        EXPECT_EQ(lock != nullptr, !unlocked);
+        if (lock) {
+            EXPECT_EQ(lock->getPosition(), mf::Vec2(440 + 210 * i, 300));
         }
-        // Each case's details, price by its lock.
-        for (int i = 0; i < 3; ++i) {
-            int t = c.firstType + i;
-            EXPECT_EQ(layer()->getReadyBuildTankType(), t);
-            EXPECT_EQ(panelText("CreateTankBox-TankNameLabel"), kNames[t]);
-            EXPECT_EQ(panelText("CreateTankBox-HurtLabel"),
-                      std::to_string(GameData::getInstance()->getTankHurt(t)));
-            EXPECT_EQ(panelText("CreateTankBox-SpeedLabel"),
-                      std::to_string(GameData::getInstance()->getTankSpeed(t)));
-            bool unlocked = t == 0 || t == 4;
-            EXPECT_EQ(panelText("CreateTankBox-PriceLabel"),
-                      unlocked ? "30" : std::to_string(kUnlockPrices[t]));
-            EXPECT_EQ(panelText("CreateTankBox-UnitLabel"), "钻石");
-            key(KeyCode::RightArrow);
-        }
-        auto* unit = panel()->getChildByName<mf::Label>("CreateTankBox-UnitLabel");
-        EXPECT_EQ(unit->getFontName(), "Arail");
-        EXPECT_EQ(panel()->getChildByName<mf::Label>("CreateTankBox-HurtLabel")->getFontName(), "Arial");
-        TearDown();
+        EXPECT_FALSE(panel()->getChildByName(numbered("CreateTankBox-Builded-%d", t)));
     }
+    // Each case's details, price by its lock.
+    for (int i = 0; i < 3; ++i) {
+        int t = firstType + i;
+        EXPECT_EQ(layer()->getReadyBuildTankType(), t);
+        EXPECT_EQ(panelText("CreateTankBox-TankNameLabel"), kNames[t]);
+        EXPECT_EQ(panelText("CreateTankBox-HurtLabel"),
+                  std::to_string(GameData::getInstance()->getTankHurt(t)));
+        EXPECT_EQ(panelText("CreateTankBox-SpeedLabel"),
+                  std::to_string(GameData::getInstance()->getTankSpeed(t)));
+        bool unlocked = t == 0 || t == 4;
+        EXPECT_EQ(panelText("CreateTankBox-PriceLabel"), unlocked ? "30" : std::to_string(kUnlockPrices[t]));
+        EXPECT_EQ(panelText("CreateTankBox-UnitLabel"), "钻石");
+        key(KeyCode::RightArrow);
+    }
+    auto* unit = panel()->getChildByName<mf::Label>("CreateTankBox-UnitLabel");
+    EXPECT_EQ(unit->getFontName(), "Arail");
+    EXPECT_EQ(panel()->getChildByName<mf::Label>("CreateTankBox-HurtLabel")->getFontName(), "Arial");
 }
+INSTANTIATE_TEST_SUITE_P(BattleInput, BuildPanelOfSlot, ::testing::Values(0, 3));
 
 TEST_F(BattleInput, BuiltBadgesAndTheFirstCaseNotYetBuilt) {
     GameData::getInstance()->setTankState(1, true);
@@ -851,33 +846,34 @@ TEST_F(BattleInput, KeysAreLostDuringTheTeachingMoveAndTheBoxOpensAfterIt) {
 }
 
 // A battle that ends during the teaching move keeps its game-over box alone, with the keys.
-TEST_F(BattleInput, ABattleEndedDuringTheTeachingMoveOpensNoTeachingBox) {
-    for (bool win : {false, true}) {
-        SCOPED_TRACE(win ? "victory" : "defeat");
-        SetUp();
-        mf::KeyValueStore::getInstance().setBool("TeachSkill", true); // the first round taught it
-        playToTeachingMove();
-        if (win)
-            layer()->victory();
-        else
-            defeat();
-        step(61);
-        EXPECT_TRUE(layer()->mCaseMoveDone);
-        EXPECT_EQ(layer()->mSelectIndex, 6);
-        EXPECT_FALSE(layer()->getChildByName("UseSkillBox"));
-        EXPECT_FALSE(layer()->mGameRunning);
-        key(KeyCode::RightArrow);
-        EXPECT_EQ(drawnFocus("GameOverBox"), 1);
-        EXPECT_EQ(MyBox::getInstance()->mBtnIndex, 1);
-        key(KeyCode::Enter); // the right button: give up, or leave to the menus
-        step();
-        if (win)
-            EXPECT_TRUE(dynamic_cast<StartScene*>(runningScene()));
-        else
-            EXPECT_TRUE(layer()->getChildByName("ExitBox"));
-        TearDown();
-    }
+// Won or lost during the teaching move (the parameter: won).
+class BattleEndedDuringTheTeachingMove : public BattleInput, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BattleEndedDuringTheTeachingMove, OpensNoTeachingBox) {
+    const bool win = GetParam();
+    mf::KeyValueStore::getInstance().setBool("TeachSkill", true); // the first round taught it
+    playToTeachingMove();
+    if (win)
+        layer()->victory();
+    else
+        defeat();
+    step(61);
+    EXPECT_TRUE(layer()->mCaseMoveDone);
+    EXPECT_EQ(layer()->mSelectIndex, 6);
+    EXPECT_FALSE(layer()->getChildByName("UseSkillBox"));
+    EXPECT_FALSE(layer()->mGameRunning);
+    key(KeyCode::RightArrow);
+    EXPECT_EQ(drawnFocus("GameOverBox"), 1);
+    EXPECT_EQ(MyBox::getInstance()->mBtnIndex, 1);
+    key(KeyCode::Enter); // the right button: give up, or leave to the menus
+    step();
+    if (win)
+        EXPECT_TRUE(dynamic_cast<StartScene*>(runningScene()));
+    else
+        EXPECT_TRUE(layer()->getChildByName("ExitBox"));
 }
+INSTANTIATE_TEST_SUITE_P(BattleInput, BattleEndedDuringTheTeachingMove, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Victory" : "Defeat"; });
 
 TEST_F(BattleInput, ClosingAPanelDuringTheBannerSetsTheBattleRunning) {
     start(1);
