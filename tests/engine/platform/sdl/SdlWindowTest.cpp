@@ -5,6 +5,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/PlatformServices.h"
+#include "tests/engine/io/TempStore.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -15,8 +16,10 @@
 
 namespace {
 
+// Each run has a store of its own: a game refuses a store another test's game holds.
 class DummyDrivers : public ::testing::Test {
   protected:
+    mf::test::TempStore store;
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -130,13 +133,16 @@ TEST_F(DummyDrivers, MuteOpensNoSoundDevice) {
         mf::RunOptions options;
         options.frames = 2;
         options.mute = mute;
+        options.store = store.file();
         PaceReport report;
         ASSERT_EQ(app.run(options, std::make_unique<PacedBackend>(60, false, report, *app.counter)), 0);
         EXPECT_EQ(app.audioOpen, !mute) << (mute ? "muted" : "with sound");
     }
 }
 
-TEST(Pacing, ADisplayPacedLoopKeepsSixtyStepsPerSecondAtAnyRefreshRate) {
+using Pacing = DummyDrivers;
+
+TEST_F(Pacing, ADisplayPacedLoopKeepsSixtyStepsPerSecondAtAnyRefreshRate) {
     struct Case {
         double hz;
         bool vsync;
@@ -161,6 +167,7 @@ TEST(Pacing, ADisplayPacedLoopKeepsSixtyStepsPerSecondAtAnyRefreshRate) {
         mf::RunOptions options;
         options.frames = 240;
         options.mute = true;
+        options.store = store.file();
         PaceReport report;
         ASSERT_EQ(app.run(options, std::make_unique<PacedBackend>(c.hz, c.vsync, report, *app.counter)), 0);
         EXPECT_EQ(app.counter->steps, 240);
