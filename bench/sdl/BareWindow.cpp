@@ -5,12 +5,16 @@
 //     bench_bare_window quads FRAME_TIMES OUT      for each frame of a game --frame-times log, draws as
 //                                                  many textured quads as that frame drew, presents
 //     bench_bare_window picture SECONDS OUT        draws one full-screen picture every frame
+//     (in a page built with emscripten) page COUNT FRAMES   COUNT quads a frame, printed per frame
 //
 // OUT gets the game's --frame-times format ("FRAME START_S WORK_MS KEYS PRESENT_MS QUADS"), so the
 // same reader measures both. The loop is the plain one: draw, present, repeat, 60 frames a second:
 // vsync paces it, or, where the renderer does not wait for the display (SDL's software renderer), it
 // sleeps out the rest of each sixtieth of a second.
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -150,6 +154,23 @@ int first() {
     return 0;
 }
 
+// One frame of `count` quads: the first is the full-screen ground, the others 64-pixel sprites
+// moving over it.
+void drawQuads(SDL_Renderer* renderer, SDL_Texture* ground, SDL_Texture* atlas, int count, int frame) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    for (int q = 0; q < count; ++q) {
+        if (q == 0) {
+            SDL_RenderCopy(renderer, ground, nullptr, nullptr);
+            continue;
+        }
+        const SDL_Rect src{(q % 16) * 64, (q / 16 % 16) * 64, 64, 64};
+        const SDL_FRect dst{float((q * 97 + frame * 3) % (kWidth - 64)), float((q * 61) % (kHeight - 64)), 64,
+                            64};
+        SDL_RenderCopyF(renderer, atlas, &src, &dst);
+    }
+}
+
 int quads(const char* frameTimes, const char* outPath) {
     const std::vector<int> counts = quadsPerFrame(frameTimes);
     Window w;
@@ -158,25 +179,47 @@ int quads(const char* frameTimes, const char* outPath) {
     Log log(outPath);
     for (size_t f = 0; f < counts.size() && !w.pollQuit(); ++f) {
         const double start = now();
-        SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(w.renderer);
-        // The first quad is the full-screen ground, the others 64-pixel sprites moving over it.
-        for (int q = 0; q < counts[f]; ++q) {
-            if (q == 0) {
-                SDL_RenderCopy(w.renderer, ground, nullptr, nullptr);
-                continue;
-            }
-            const SDL_Rect src{(q % 16) * 64, (q / 16 % 16) * 64, 64, 64};
-            const SDL_FRect dst{float((q * 97 + int(f) * 3) % (kWidth - 64)),
-                                float((q * 61) % (kHeight - 64)), 64, 64};
-            SDL_RenderCopyF(w.renderer, atlas, &src, &dst);
-        }
+        drawQuads(w.renderer, ground, atlas, counts[f], int(f));
         const double presentStart = now();
         w.present();
         log.frame(int(f) + 1, start, presentStart, now(), counts[f]);
     }
     return 0;
 }
+
+#ifdef __EMSCRIPTEN__
+// In a page, the browser's animation frames drive the loop (as they drive the game's): `page COUNT
+// FRAMES` draws COUNT quads a frame and prints each frame's work (drawing and the present call) as a
+// "bare-frame-times" line in the frame-time format, then "bare-done".
+struct Page {
+    Window* window;
+    SDL_Texture *ground, *atlas;
+    int count, frames, frame = 0;
+};
+
+void pageFrame(void* arg) {
+    Page& p = *static_cast<Page*>(arg);
+    const double start = now();
+    drawQuads(p.window->renderer, p.ground, p.atlas, p.count, p.frame);
+    const double presentStart = now();
+    SDL_RenderPresent(p.window->renderer);
+    const double end = now();
+    ++p.frame;
+    std::printf("bare-frame-times %d %.6f %.3f 1 %.3f %d\n", p.frame, start, (end - start) * 1000,
+                (end - presentStart) * 1000, p.count);
+    if (p.frame >= p.frames) {
+        std::printf("bare-done\n");
+        emscripten_cancel_main_loop();
+    }
+}
+
+int page(int count, int frames) {
+    static Window w;
+    static Page p{&w, w.picture(kWidth, kHeight, true), w.picture(1024, 1024, false), count, frames};
+    emscripten_set_main_loop_arg(pageFrame, &p, 0, 1);
+    return 0;
+}
+#endif
 
 int picture(double seconds, const char* outPath) {
     Window w;
@@ -202,6 +245,9 @@ int main(int argc, char** argv) {
     if (mode == "first" && argc == 2) return first();
     if (mode == "quads" && argc == 4) return quads(argv[2], argv[3]);
     if (mode == "picture" && argc == 4) return picture(std::atof(argv[2]), argv[3]);
+#ifdef __EMSCRIPTEN__
+    if (mode == "page" && argc == 4) return page(std::atoi(argv[2]), std::atoi(argv[3]));
+#endif
     std::fprintf(stderr, "usage: bench_bare_window first | quads FRAME_TIMES OUT | picture SECONDS OUT\n");
     return 2;
 }

@@ -1,0 +1,127 @@
+// The browser build against its yardsticks, as medians of RUNS runs (5 by default), in Debian's
+// headless Chromium (scripts/web/browser.js):
+//   frame   the game's work per shown frame (steps, drawing and the present call, from its frame-times
+//           log) in a pass-20 battle with six tanks built by keys, frames 600..1100, against a bare page
+//           of the same toolchain (bench/sdl/BareWindow.cpp, `page` mode) drawing as many textured quads
+//           per frame (the game's median) for as many frames;
+//   start   page load -> the first screen takes keys, against the native headless game's launch -> the
+//           same;
+//   size    the wasm and the packed assets, gzip -9 (what a server sends compressed).
+// Run by scripts/bench/web-perf.sh.
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const { spawnSync } = require('child_process');
+const { serve, launch, open } = require(process.env.BROWSER_JS);
+
+const RUNS = Number(process.env.RUNS || 5);
+const SITE = process.env.SITE, BARE = process.env.BARE, NATIVE = process.env.NATIVE;
+const NOW = ['now', '2026-12-23 10:00'];
+// As scripts/bench/perf.py's BATTLE: pass 20 from the pass selection, six tank types unlocked, OK on
+// the marked slot and OK in the build panel six times once the fight runs.
+const BATTLE = [['set', 'PassLevel=20'], ['set', 'NowSelectPass=20'], ['set', 'EnterStartSceneState=1']]
+  .concat([0, 1, 2, 3, 4, 5].map((t) => ['set', 'TankState-' + t + '=true']))
+  .concat([NOW, ['seed', '7'], ['key', '5:enter'], ['key', '10:down'], ['key', '15:enter']])
+  .concat([].concat(...[0, 1, 2, 3, 4, 5].map((n) => [['key', (330 + 40 * n) + ':enter'], ['key', (350 + 40 * n) + ':enter']])));
+const FROM = 600, TO = 1100;
+
+const q = (params) => params.map(([k, v]) => encodeURIComponent(k) + (v === undefined ? '' : '=' + encodeURIComponent(v))).join('&');
+const median = (xs) => {
+  const s = xs.slice().sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+// Chromium's clock steps by 0.1 ms with a random jitter: a mean of many frames resolves below that.
+const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
+const pct = (xs, p) => xs.slice().sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(p * xs.length))];
+// Frame-times lines: frame, start (s), work ms, takes keys, present ms, quads.
+const rows = (lines) => lines.filter((l) => l.trim() && !l.startsWith('#')).map((l) => {
+  const [frame, start, ms, keys, present, quads] = l.trim().split(/\s+/);
+  return { frame: +frame, start: +start, ms: +ms, keys: keys === '1', quads: +(quads || 0) };
+});
+
+async function waitTitle(page, done, failed) {
+  await page.waitForFunction(([d, f]) => document.title === d || document.title === f, [done, failed],
+    { timeout: 240000, polling: 200 });
+  if ((await page.title()) !== done) throw new Error('the page failed: ' + page.lines.slice(-3).join(' | '));
+}
+
+async function gameRun(context, base, params) {
+  const page = await open(context, base, q(params.concat([['frame-times'], ['mute']])));
+  await waitTitle(page, 'moatfall-done', 'moatfall-error');
+  const lines = page.lines.filter((l) => l.startsWith('moatfall-frame-times ')).map((l) => l.slice(21));
+  const timing = page.lines.find((l) => l.startsWith('moatfall-timing '));
+  await page.close();
+  const out = rows(lines);
+  // The page's marks (ms from navigation): its script ran, assets in, program compiled, game started.
+  out.marks = timing ? (timing.match(/\d+(?= ms)/g) || []).map(Number) : [];
+  return out;
+}
+
+async function bareRun(context, base, quads, frames) {
+  const page = await open(context, base, 'page&' + quads + '&' + frames);
+  await waitTitle(page, 'bare-done', 'bare-error');
+  const lines = page.lines.filter((l) => l.startsWith('bare-frame-times ')).map((l) => l.slice(17));
+  await page.close();
+  return rows(lines);
+}
+
+function nativeStart() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'moatfall-web-perf-'));
+  const times = path.join(dir, 't.txt');
+  const t0 = Number(process.hrtime.bigint()) / 1e9; // the game's log uses the same monotonic clock
+  const r = spawnSync(NATIVE, ['--headless', '--store', path.join(dir, 's.db'), '--now', NOW[1], '--frames', '20',
+    '--frame-times', times], { stdio: 'ignore' });
+  if (r.status !== 0) throw new Error('the native game failed');
+  const first = rows(fs.readFileSync(times, 'utf8').split('\n')).find((x) => x.keys);
+  fs.rmSync(dir, { recursive: true, force: true });
+  return (first.start + first.ms / 1000 - t0) * 1000;
+}
+
+(async () => {
+  const site = await serve(SITE), bare = await serve(BARE);
+  const siteBase = 'http://127.0.0.1:' + site.address().port, bareBase = 'http://127.0.0.1:' + bare.address().port;
+  const browser = await launch();
+  const context = await browser.newContext();
+  const f = { game: [], bare: [], game95: [], bare95: [], quads: [], start: [], native: [], marks: [] };
+  for (let i = 0; i < RUNS; i++) {
+    const tag = Date.now().toString(36) + i;
+    const battle = (await gameRun(context, siteBase, BATTLE.concat([['store', 'b-' + tag], ['frames', String(TO)]])))
+      .filter((r) => r.frame >= FROM && r.frame <= TO);
+    const quads = median(battle.map((r) => r.quads)) || 44;
+    const plain = (await bareRun(context, bareBase, quads, battle.length + 50)).slice(50);
+    f.game.push(mean(battle.map((r) => r.ms)));
+    f.game95.push(pct(battle.map((r) => r.ms), 0.95));
+    f.bare.push(mean(plain.map((r) => r.ms)));
+    f.bare95.push(pct(plain.map((r) => r.ms), 0.95));
+    f.quads.push(quads);
+    const start = await gameRun(context, siteBase, [['store', 's-' + tag], NOW, ['frames', '20']]);
+    const first = start.find((r) => r.keys);
+    f.start.push((first.start + first.ms / 1000) * 1000); // the page's clock starts at its navigation
+    f.marks.push(start.marks);
+    f.native.push(nativeStart());
+  }
+  const m = (k) => median(f[k]);
+  console.log('frame   game %s ms (95th %s) / bare page %s ms (95th %s) a frame, means = %sx   (%d quads a frame, frames %d..%d)',
+    m('game').toFixed(3), m('game95').toFixed(3), m('bare').toFixed(3), m('bare95').toFixed(3),
+    (m('game') / m('bare')).toFixed(2), m('quads'), FROM, TO);
+  console.log('start   page load to keys %s ms / native headless start %s ms = %sx', m('start').toFixed(0),
+    m('native').toFixed(0), (m('start') / m('native')).toFixed(2));
+  if (f.marks.every((x) => x.length === 5)) {
+    const mark = (i) => median(f.marks.map((x) => x[i])).toFixed(0);
+    console.log('        page script %s ms, assets in %s ms, program compiled %s ms, store %s ms, game started %s ms',
+      mark(0), mark(1), mark(2), mark(3), mark(4));
+  }
+  const gz = (file) => zlib.gzipSync(fs.readFileSync(path.join(SITE, file)), { level: 9 }).length;
+  const packed = fs.readdirSync(SITE).filter((n) => n.startsWith('assets.')).reduce((s, n) => s + gz(n), 0);
+  console.log('size    wasm %s MB compressed (%s MB), assets %s MB compressed (%s MB)', (gz('moatfall.wasm') / 1e6).toFixed(2),
+    (fs.statSync(path.join(SITE, 'moatfall.wasm')).size / 1e6).toFixed(2), (packed / 1e6).toFixed(2),
+    (fs.readdirSync(SITE).filter((n) => n.startsWith('assets.')).reduce((s, n) => s + fs.statSync(path.join(SITE, n)).size, 0) / 1e6).toFixed(2));
+  await browser.close();
+  site.close();
+  bare.close();
+})().catch((e) => {
+  console.log('web-perf: ' + e.stack);
+  process.exit(1);
+});
