@@ -1,8 +1,11 @@
-// Picture sizes from headers: the PNG IHDR chunk, or the first JPEG start-of-frame segment.
+// Picture sizes from headers: the PNG IHDR chunk, the first JPEG start-of-frame segment, the BMP info
+// header, or the GIF's first image descriptor.
 #include "engine/render/PictureSize.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <string>
 
 namespace mf {
 
@@ -13,6 +16,13 @@ uint32_t big32(const unsigned char* p) {
 }
 int big16(const unsigned char* p) {
     return p[0] << 8 | p[1];
+}
+int little16(const unsigned char* p) {
+    return p[0] | p[1] << 8;
+}
+int32_t little32(const unsigned char* p) {
+    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                uint32_t(p[3]) << 24);
 }
 
 bool usable(long w, long h) {
@@ -46,6 +56,50 @@ bool jpegSize(std::ifstream& in, int& width, int& height) {
     return false;
 }
 
+// `head` holds the file's first 26 bytes. The info header's size tells the old 16-bit layout from the
+// later 32-bit ones; a negative height is a picture stored top row first.
+bool bmpSize(const unsigned char* head, int& width, int& height) {
+    const int32_t info = little32(head + 14);
+    long w = 0, h = 0;
+    if (info == 12) {
+        w = little16(head + 18);
+        h = little16(head + 20);
+    } else if (info >= 40) {
+        w = little32(head + 18);
+        h = little32(head + 22);
+        if (h < 0) h = -h;
+    }
+    if (!usable(w, h)) return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+// The size of the first image, the one that is decoded: past the logical screen, its colour table and
+// any extension blocks.
+bool gifSize(std::ifstream& in, const unsigned char* head, int& width, int& height) {
+    in.seekg(13);
+    if (head[10] & 0x80) in.seekg(3L << ((head[10] & 7) + 1), std::ios::cur);
+    for (int blocks = 0; blocks < 1000; ++blocks) {
+        unsigned char kind = 0;
+        if (!in.read(reinterpret_cast<char*>(&kind), 1)) return false;
+        if (kind == 0x2C) {
+            unsigned char d[8];
+            if (!in.read(reinterpret_cast<char*>(d), 8)) return false;
+            const int w = little16(d + 4), h = little16(d + 6);
+            if (!usable(w, h)) return false;
+            width = w;
+            height = h;
+            return true;
+        }
+        if (kind != 0x21 || !in.seekg(1, std::ios::cur)) return false; // the trailer, or no GIF
+        for (unsigned char size = 1; size != 0;) {                     // data sub-blocks up to an empty one
+            if (!in.read(reinterpret_cast<char*>(&size), 1) || !in.seekg(size, std::ios::cur)) return false;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool readPictureSize(const std::string& path, int& width, int& height) {
@@ -55,6 +109,14 @@ bool readPictureSize(const std::string& path, int& width, int& height) {
     if (head[0] == 0xFF && head[1] == 0xD8) return jpegSize(in, width, height);
     static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (!in.read(reinterpret_cast<char*>(head + 2), 22)) return false;
+    if (head[0] == 'B' && head[1] == 'M') {
+        unsigned char bmp[26];
+        std::copy(head, head + 24, bmp);
+        return in.read(reinterpret_cast<char*>(bmp + 24), 2) && bmpSize(bmp, width, height);
+    }
+    if (std::string(reinterpret_cast<const char*>(head), 6) == "GIF87a" ||
+        std::string(reinterpret_cast<const char*>(head), 6) == "GIF89a")
+        return gifSize(in, head, width, height);
     for (int i = 0; i < 8; ++i)
         if (head[i] != png[i]) return false;
     if (head[12] != 'I' || head[13] != 'H' || head[14] != 'D' || head[15] != 'R') return false;

@@ -1,6 +1,6 @@
 // The real binary on an assets folder whose pictures claim sizes no decode should allocate (a 377-byte
-// battle map saying 65500 x 65500, 16k atlases), under a memory limit as on a TV box: each is refused
-// from its header in one line, drawn as a small placeholder, and the game plays on.
+// battle map saying 65500 x 65500, 16k atlases, a BMP under a JPEG's name), under a memory limit as on a TV
+// box: each is refused from its header in one line, drawn as a small placeholder, and the game plays on.
 #include "tests/app/BinaryRun.h"
 #include "tests/engine/render/PictureHeaders.h"
 
@@ -68,6 +68,7 @@ TEST_F(OversizedPictures, AreRefusedFromTheirHeaderAndTheBattlePlaysOn) {
     replace("passlayer/passbg.jpg", lying);                   // whole, pixels and all
     replace("csb/tank3/3.png", mf::test::pngClaiming(16384, 16384));
     replace("csb/boss1/1.png", mf::test::pngClaiming(16384, 16384));
+    replace("zq_sp.jpg", mf::test::bmpClaiming(30000, 30000)); // a kilobyte that SDL_image would make 900 MB
     // Through the menus into the battle of pass 1, with a tank built and the first wave on the field.
     Outcome r =
         limited("--store " + path("s.db") +
@@ -75,8 +76,8 @@ TEST_F(OversizedPictures, AreRefusedFromTheirHeaderAndTheBattlePlaysOn) {
                 " --key 6:down --key 7:enter --key 200:enter --key 210:enter --frames 700 --dump 700:" +
                 path("battle.json") + " --screenshot 700:" + path("battle.png"));
     ASSERT_EQ(r.status, 0) << r.output;
-    for (const char* file :
-         {"gamelayer/map/map-1.jpg", "passlayer/passbg.jpg", "csb/tank3/3.png", "csb/boss1/1.png"})
+    for (const char* file : {"gamelayer/map/map-1.jpg", "passlayer/passbg.jpg", "csb/tank3/3.png",
+                             "csb/boss1/1.png", "zq_sp.jpg"})
         EXPECT_EQ(occurrences(r.output, std::string("texture: ") + file + ":"), 1) << file << "\n"
                                                                                    << r.output;
     EXPECT_EQ(
@@ -85,6 +86,9 @@ TEST_F(OversizedPictures, AreRefusedFromTheirHeaderAndTheBattlePlaysOn) {
         1);
     EXPECT_EQ(occurrences(r.output, "csb/tank3/3.png: picture of 16384 x 16384 pixels, over the limit of"),
               1);
+    EXPECT_EQ(
+        occurrences(r.output, "zq_sp.jpg: picture of 30000 x 30000 pixels, over the limit of 16384 a side"),
+        1);
     auto doc = json("battle.json");
     auto* layer = findChild(doc["scene"], "GameLayer");
     ASSERT_TRUE(layer);

@@ -1,8 +1,10 @@
-// Picture decoding with SDL_image (PNG, JPEG) into RGBA rows; safe to call from worker threads.
+// Picture decoding into RGBA rows (PNG and JPEG by their libraries, BMP and GIF through SDL_image); safe
+// to call from worker threads.
 #include "engine/io/Log.h"
 #include "engine/platform/PictureCodecs.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/PictureLimits.h"
+#include "engine/render/PictureSize.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -62,6 +64,15 @@ class SdlImageDecoder : public ImageDecoder {
                 break;
             }
         }
+        // SDL_image allocates (and clears) the whole surface its header asks for before it reads a pixel,
+        // so the size is checked first; a format whose size cannot be read first is not decoded at all.
+        int width = 0, height = 0;
+        if (!readPictureSize(path, width, height)) {
+            error = "no PNG, JPEG, BMP or GIF picture with a size in its header";
+            return false;
+        }
+        DecodeRoom room;
+        if (!room.reserve(width, height, error)) return false;
         initCodecsOnce();
         SDL_Surface* loaded = IMG_Load(path.c_str());
         if (!loaded) {
@@ -69,8 +80,7 @@ class SdlImageDecoder : public ImageDecoder {
             if (error.empty()) error = "cannot decode";
             return false;
         }
-        DecodeRoom room;
-        if (!room.reserve(loaded->w, loaded->h, error)) {
+        if (!pictureWithinLimits(loaded->w, loaded->h, error)) {
             SDL_FreeSurface(loaded);
             return false;
         }

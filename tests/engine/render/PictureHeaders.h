@@ -51,4 +51,34 @@ inline std::string jpegClaiming(std::string jpeg, uint16_t width, uint16_t heigh
     return "";
 }
 
+inline std::string littleEndian(uint32_t v, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xff);
+    return out;
+}
+
+// A BMP of 8-bit run-length rows whose header says width x height and whose one code ends the picture
+// at once: every pixel is colour 0. A kilobyte, however large it claims to be.
+inline std::string bmpClaiming(uint32_t width, uint32_t height) {
+    std::string palette;
+    for (int i = 0; i < 256; ++i)
+        palette += littleEndian(i * 0x010101u, 4);
+    const std::string data("\x00\x01", 2); // end of picture
+    const uint32_t offset = 14 + 40 + static_cast<uint32_t>(palette.size());
+    return "BM" + littleEndian(offset + 2, 4) + littleEndian(0, 4) + littleEndian(offset, 4) +
+           littleEndian(40, 4) + littleEndian(width, 4) + littleEndian(height, 4) + littleEndian(1, 2) +
+           littleEndian(8, 2) + littleEndian(1, 4) + littleEndian(2, 4) + littleEndian(2835, 4) +
+           littleEndian(2835, 4) + littleEndian(256, 4) + littleEndian(0, 4) + palette + data;
+}
+
+// A GIF whose first image says width x height behind a graphic control extension, holding the pixels
+// of one: whole at 1 x 1, cut short at any other size. Its logical screen is 1 x 1.
+inline std::string gifClaiming(uint16_t width, uint16_t height) {
+    return std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                       "\x21\xf9\x04\x01\x00\x00\x00\x00\x2c\x00\x00\x00\x00",
+                       32) +
+           littleEndian(width, 2) + littleEndian(height, 2) + std::string("\x00\x02\x02\x44\x01\x00\x3b", 7);
+}
+
 } // namespace mf::test

@@ -182,21 +182,26 @@ TEST_F(TextureCacheTest, DeferredPicturesThatFailToDecodeBecomePlaceholdersOfThe
 // A header is outside input: a size over the limits is refused before any pixel is allocated, whichever
 // way the picture is asked for, with one line naming it and the small placeholder.
 TEST_F(TextureCacheTest, PicturesOverTheLimitsAreRefusedFromTheirHeader) {
+    // A BMP or GIF under a picture's name is decoded by SDL_image, which allocates what its header says
+    // before it reads a pixel.
     struct Case {
         const char* file;
-        uint32_t width, height;
+        std::string bytes;
         const char* reason;
     } cases[] = {
-        {"long.png", 16385, 4, "over the limit of 16384 a side"},
-        {"huge.png", 16384, 16384, "over the limit of 33554432 pixels"},
-        {"lying.png", 65500, 65500, "over the limit of 16384 a side"},
+        {"long.png", mf::test::pngClaiming(16385, 4), "over the limit of 16384 a side"},
+        {"huge.png", mf::test::pngClaiming(16384, 16384), "over the limit of 33554432 pixels"},
+        {"lying.png", mf::test::pngClaiming(65500, 65500), "over the limit of 16384 a side"},
+        {"bmp.png", mf::test::bmpClaiming(65535, 65535), "over the limit of 16384 a side"},
+        {"wide-bmp.jpg", mf::test::bmpClaiming(30000, 30000), "over the limit of 16384 a side"},
+        {"gif.png", mf::test::gifClaiming(16384, 16384), "over the limit of 33554432 pixels"},
     };
     enum class Ask { Now, Deferred, Async };
     for (Ask ask : {Ask::Now, Ask::Deferred, Ask::Async}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.file) + ", asked " + std::to_string(int(ask)));
             restart();
-            writeText(c.file, mf::test::pngClaiming(c.width, c.height));
+            writeText(c.file, c.bytes);
             LogLines log;
             auto& cache = TextureCache::getInstance();
             Ref<Texture2D> t;
@@ -339,13 +344,16 @@ TEST_F(TextureCacheTest, PicturesAskedForAheadAreUploadedWithinTheBudget) {
     EXPECT_FALSE(sync->isUploadedTo(*renderer));
 }
 
-TEST_F(TextureCacheTest, PictureSizesComeFromTheHeadersOfPngAndJpegFiles) {
+TEST_F(TextureCacheTest, PictureSizesComeFromTheHeadersOfTheFormatsDecoded) {
     const std::string assets = MOATFALL_TEST_ASSETS;
     std::string png = *FileUtils::getInstance().getContents("a.png");
     writeText("short.png", png.substr(0, 20));
     writeText("jpeg-without-frame.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x04"
                                                     "ab\xFF\xDA",
                                                     10));
+    writeText("small.bmp", mf::test::bmpClaiming(3, 2));
+    writeText("one.gif", mf::test::gifClaiming(1, 1));
+    writeText("tga.png", std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\xff\xff\xff\xff\x20\0", 18));
     struct Case {
         std::string file;
         bool ok;
@@ -354,7 +362,10 @@ TEST_F(TextureCacheTest, PictureSizesComeFromTheHeadersOfPngAndJpegFiles) {
         {assets + "/loadbg_0.jpg", true},
         {assets + "/mainlayer/bg_0.jpg", true},
         {assets + "/loadtip.png", true},
+        {path("small.bmp"), true},
+        {path("one.gif"), true},
         {path("short.png"), false},
+        {path("tga.png"), false}, // a format whose size is not read: not decoded either
         {path("jpeg-without-frame.jpg"), false},
         {assets + "/csb/boss1/1.plist", false},
         {path("absent.png"), false},
@@ -363,10 +374,14 @@ TEST_F(TextureCacheTest, PictureSizesComeFromTheHeadersOfPngAndJpegFiles) {
         SCOPED_TRACE(c.file);
         int w = 0, h = 0;
         ASSERT_EQ(readPictureSize(c.file, w, h), c.ok);
-        if (!c.ok) continue;
-        // The very size a full decode gives.
         Image full;
         std::string error;
+        if (!c.ok) {
+            EXPECT_FALSE(decoder->decode(c.file, full, error))
+                << "nothing is decoded before its size is known";
+            continue;
+        }
+        // The very size a full decode gives.
         ASSERT_TRUE(decoder->decode(c.file, full, error)) << error;
         EXPECT_EQ(w, full.width);
         EXPECT_EQ(h, full.height);
