@@ -151,14 +151,16 @@ OpenError prepareDatabase(sqlite3* db, bool onDisk) {
         // Asked first: a store already in WAL mode needs no switch, which would wait for every other
         // user of the file to finish (and not through the busy wait).
         rows.clear();
+        const std::string mode = storeJournalMode();
         rc = queryTexts(db, "PRAGMA journal_mode", rows);
         if (rc != SQLITE_OK) return sqliteError(db, rc, "reading the journal mode");
-        if (rows.empty() || lower(rows[0]) != "wal") {
+        if (rows.empty() || lower(rows[0]) != lower(mode)) {
             rows.clear();
-            rc = queryTexts(db, "PRAGMA journal_mode=WAL", rows);
-            if (rc != SQLITE_OK) return sqliteError(db, rc, "switching to the WAL journal");
-            if (rows.empty() || lower(rows[0]) != "wal")
-                log("store: WAL journal refused, using '%s' instead", rows.empty() ? "?" : rows[0].c_str());
+            rc = queryTexts(db, ("PRAGMA journal_mode=" + mode).c_str(), rows);
+            if (rc != SQLITE_OK) return sqliteError(db, rc, "switching to the " + mode + " journal");
+            if (rows.empty() || lower(rows[0]) != lower(mode))
+                log("store: %s journal refused, using '%s' instead", mode.c_str(),
+                    rows.empty() ? "?" : rows[0].c_str());
         }
     }
     // Every commit reaches the disk before the write returns.
@@ -544,7 +546,10 @@ struct KeyValueStore::Impl {
         // On its own a write is its own transaction. When the file refuses (disk full, made read-only,
         // I/O error, busy beyond the wait), what it had stays as it was and this write and every later
         // one go on in memory.
-        if (write(w, failure)) return;
+        if (write(w, failure)) {
+            if (!isVolatile) storeFileCommitted(file);
+            return;
+        }
         if (isVolatile || !spillToMemory(failure) || !write(w, failure))
             logOnce("store-write-" + failure, "store: a write failed: " + failure);
     }
@@ -565,6 +570,7 @@ struct KeyValueStore::Impl {
         if (exec("COMMIT", failure)) {
             inFileTransaction = false;
             journal.clear();
+            storeFileCommitted(file);
             return;
         }
         abandonFileTransaction(failure);

@@ -83,5 +83,9 @@ class KeyValueStore {
 // The user's data folder for the game (platform preference path) with the default store file name;
 // "" (after one log line saying why) when no data folder can be made: progress is then kept in memory.
 std::string defaultStorePath();
+// The platform's part in keeping a store file: the journal mode that is safe on its file system, and a
+// call after every commit that reached the file (a browser copies the file to lasting storage there).
+const char* storeJournalMode();
+void storeFileCommitted(const std::string& file);
 
 } // namespace mf

@@ -24,3 +24,11 @@ target_sources(engine PRIVATE
   engine/platform/sdl/SdlRenderer.cpp
   engine/platform/sdl/SdlText.cpp
 )
+
+# How the store's file is kept on each platform (journal mode, what follows a commit).
+target_sources(engine PRIVATE engine/platform/StoreFile.cpp)
+
+# The browser build: the page's keys and events.
+if(EMSCRIPTEN)
+  target_sources(engine PRIVATE engine/platform/web/WebPage.cpp)
+endif()

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string_view>
@@ -67,8 +68,23 @@ class BraceReader {
         skip();
         const char* b = mS.data() + mI;
         const char* e = mS.data() + mS.size();
+#if __cpp_lib_to_chars >= 201611L
         auto [end, ec] = std::from_chars(b, e, out, std::chars_format::fixed);
         if (ec != std::errc() || end == b || !std::isfinite(out)) return false;
+#else
+        // A standard library without floating-point from_chars: the same fixed-format span, read by
+        // strtof (the program never changes the C locale, so the point is '.').
+        const char* end = b;
+        if (end < e && *end == '-') ++end;
+        const char* digits = end;
+        while (end < e && (std::isdigit(static_cast<unsigned char>(*end)) || *end == '.'))
+            ++end;
+        if (end == digits) return false;
+        const std::string span(b, end);
+        char* stop = nullptr;
+        out = std::strtof(span.c_str(), &stop);
+        if (stop != span.c_str() + span.size() || !std::isfinite(out)) return false;
+#endif
         mI += static_cast<size_t>(end - b);
         return true;
     }

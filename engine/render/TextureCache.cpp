@@ -43,7 +43,7 @@ struct Pool {
     std::mutex mutex;
     std::condition_variable wake, ended;
     std::deque<std::shared_ptr<PictureDecode>> queue;
-    int limit = 0; // 0: one per core
+    int limit = 0; // 0: one per core; below 0: none (the caller runs the queue)
     int live = 0, idle = 0;
     bool stopping = false;
 
@@ -53,7 +53,7 @@ struct Pool {
             std::lock_guard lock(pool->mutex);
             pool->queue.push_back(decode);
             // A new thread only when the waiting ones cannot take all the work and the cores allow.
-            const int most = pool->limit > 0 ? pool->limit : coresForThisProcess();
+            const int most = pool->limit != 0 ? pool->limit : coresForThisProcess();
             start = pool->idle < static_cast<int>(pool->queue.size()) && pool->live < most;
             if (start) ++pool->live;
         }
@@ -293,6 +293,28 @@ size_t TextureCache::pendingCount() const {
 void TextureCache::setWorkerCount(int n) {
     std::lock_guard lock(mImpl->pool->mutex);
     mImpl->pool->limit = std::max(0, n);
+}
+
+void TextureCache::setNoWorkers() {
+    std::lock_guard lock(mImpl->pool->mutex);
+    mImpl->pool->limit = -1;
+}
+
+bool TextureCache::runQueuedDecodes(double budgetSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    Pool& pool = *mImpl->pool;
+    std::unique_lock lock(pool.mutex);
+    while (!pool.queue.empty()) {
+        if (std::chrono::duration<double>(Clock::now() - start).count() >= budgetSeconds) return true;
+        std::shared_ptr<PictureDecode> decode = std::move(pool.queue.front());
+        pool.queue.pop_front();
+        lock.unlock();
+        if (decode->claim()) decode->run();
+        decode.reset();
+        lock.lock();
+    }
+    return false;
 }
 
 int TextureCache::workerThreads() const {

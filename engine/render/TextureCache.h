@@ -38,6 +38,12 @@ class TextureCache {
     // Most worker threads used for decoding; 0 means one per core this process may run on. Threads
     // are started only while there is decoding to do and end when they have been idle a while.
     void setWorkerCount(int n);
+    // No worker threads at all (a platform without them): queued decodes wait for runQueuedDecodes, or
+    // are run by the frame that needs their pixels.
+    void setNoWorkers();
+    // Runs queued decodes on the calling thread until none is left or the budget is spent; true when
+    // some are still queued.
+    bool runQueuedDecodes(double budgetSeconds);
     // Worker threads alive now (for tests and benchmarks).
     int workerThreads() const;
 

@@ -9,6 +9,11 @@
 
 #include <SDL.h>
 
+#if defined(__EMSCRIPTEN__)
+#include "engine/platform/web/WebPage.h"
+#include "engine/render/TextureCache.h"
+#endif
+
 #include <chrono>
 #include <map>
 #include <thread>
@@ -64,6 +69,11 @@ class SdlBackend : public Backend {
 
     bool open(const std::string& title, int width, int height, std::string& error) override {
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+#if defined(__EMSCRIPTEN__)
+        // The page hands over the keys itself (takeBrowserEvents): SDL listens on an element of the page
+        // that never takes the focus.
+        SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#sdl-keys");
+#endif
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
             error = SDL_GetError();
             return false;
@@ -91,6 +101,10 @@ class SdlBackend : public Backend {
         }
         mVsync = presentsWithVsync(*mServices.renderer());
         mServices.installCodecs();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        // No threads in this browser build: pictures decode in the time between frames (idle).
+        TextureCache::getInstance().setNoWorkers();
+#endif
         for (int i = 0; i < SDL_NumJoysticks(); ++i)
             openPad(i);
         return true;
@@ -152,10 +166,17 @@ class SdlBackend : public Backend {
                 break;
             }
         }
+#if defined(__EMSCRIPTEN__)
+        takeBrowserEvents(out); // the page's keys and visibility
+#endif
     }
 
-    bool realtime() const override { return true; }
-    bool vsync() const override { return mVsync; }
+    bool realtime() const override {
+        return true;
+    }
+    bool vsync() const override {
+        return mVsync;
+    }
     bool frameSize(int& w, int& h) const override {
         outputSize(w, h);
         return w > 0 && h > 0;
@@ -180,7 +201,16 @@ class SdlBackend : public Backend {
     // To the microsecond: SDL_Delay's whole milliseconds woke the loop early, and it then polled and
     // slept for nothing some 25 times before each step was due.
     void idle(double s) override {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        // The wait for the next step decodes queued pictures first, leaving a margin for the browser;
+        // SDL's delay then hands the browser its turn.
+        const double start = seconds();
+        if (s > 0.002) TextureCache::getInstance().runQueuedDecodes(s - 0.002);
+        s -= seconds() - start;
+        if (s > 0.0005) SDL_Delay(static_cast<Uint32>(s * 1000));
+#else
         if (s > 0) std::this_thread::sleep_for(std::chrono::duration<double>(s));
+#endif
     }
 
   private:
@@ -189,7 +219,9 @@ class SdlBackend : public Backend {
         if (SDL_GameController* pad = SDL_GameControllerOpen(index))
             mPads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
     }
-    void outputSize(int& w, int& h) const { SDL_GetWindowSizeInPixels(mWindow, &w, &h); }
+    void outputSize(int& w, int& h) const {
+        SDL_GetWindowSizeInPixels(mWindow, &w, &h);
+    }
 
     WindowOptions mOptions;
     bool mVsync = false;

@@ -180,6 +180,14 @@ void startMusicPlayer(bool silent) {
     musicPart().standIn = standIn.get();
     setMusicPlayer(std::move(standIn));
     if (silent) return;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A browser build without threads: a browser opens its sound output at once (it stays silent until
+    // the first key, which browsers ask for before any sound).
+    std::promise<std::unique_ptr<MusicPlayer>> opened;
+    opened.set_value(createMusicPlayer(false));
+    musicPart().opening = opened.get_future();
+    return;
+#endif
     try {
         musicPart().opening = std::async(std::launch::async, [] { return createMusicPlayer(false); });
     } catch (const std::system_error& e) {

@@ -1,0 +1,52 @@
+# The browser build (emscripten): the libraries come from the private prefix scripts/web-build.sh made
+# (CMAKE_FIND_ROOT_PATH), named by their full paths so no library name reaches emscripten's own link
+# line (a plain -lSDL2_mixer there would switch on its download of a port of its own).
+set(MOATFALL_WEB_LOOP "asyncify" CACHE STRING "How the browser runs the frame loop: asyncify")
+
+# Size matters as much as speed for a page: -O2, not -O3's larger unrolled code.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+# Declarations this C library leaves out of its headers.
+include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/include)
+
+set(MOATFALL_WEB_LIBS)
+foreach(lib SDL2_mixer SDL2_ttf SDL2_image SDL2 freetype png16 jpeg z pugixml sqlite3)
+  find_library(MOATFALL_WEB_${lib} NAMES lib${lib}.a REQUIRED NO_CMAKE_SYSTEM_PATH)
+  list(APPEND MOATFALL_WEB_LIBS ${MOATFALL_WEB_${lib}})
+endforeach()
+find_path(MOATFALL_WEB_SDL_INCLUDE SDL.h PATH_SUFFIXES SDL2 REQUIRED)
+find_path(MOATFALL_WEB_INCLUDE sqlite3.h REQUIRED)
+find_package(nlohmann_json REQUIRED)
+
+# The same target names as the desktop build, so the rest of the build files need no second form.
+add_library(moatfall_web_libs INTERFACE)
+target_include_directories(moatfall_web_libs INTERFACE ${MOATFALL_WEB_SDL_INCLUDE} ${MOATFALL_WEB_INCLUDE})
+target_link_libraries(moatfall_web_libs INTERFACE ${MOATFALL_WEB_LIBS})
+foreach(alias PkgConfig::SDL2 PkgConfig::CODECS SQLite::SQLite3 pugixml::pugixml Threads::Threads)
+  add_library(${alias} ALIAS moatfall_web_libs)
+endforeach()
+
+# Exceptions cost every call a detour through JavaScript in this toolchain: only the one file that
+# catches them (a malformed animation file is reported, not fatal) is built with them.
+set_source_files_properties(engine/anim/AnimFile.cpp PROPERTIES COMPILE_OPTIONS -fexceptions)
+
+# The game as the page's script and wasm. The page (packaging/web) starts it with the options of its
+# query string once the assets and the store are in place.
+function(moatfall_web_page target)
+  set(opts
+    -sENVIRONMENT=web -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
+    "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','ccall','UTF8ToString']"
+    # SDL's sound output calls back through dynCall, and resumes the browser's audio on the first key.
+    # (From a file: the names begin with '$', which the shell of the link command would expand.)
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_FUNCTION_LIST_DIR}/library-functions.json"
+    "-sEXPORTED_FUNCTIONS=['_main','_moatfall_key','_moatfall_visible','_moatfall_takes_keys','_moatfall_scene','_moatfall_store']"
+    -sDISABLE_EXCEPTION_CATCHING=0)
+  if(MOATFALL_WEB_LOOP STREQUAL "asyncify")
+    # The frame loop as on the desktop: each wait for the next step hands the browser its turn.
+    list(APPEND opts -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536)
+  else()
+    message(FATAL_ERROR "MOATFALL_WEB_LOOP: unknown loop '${MOATFALL_WEB_LOOP}'")
+  endif()
+  target_link_options(${target} PRIVATE ${opts})
+endfunction()

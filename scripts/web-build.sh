@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds the game for web browsers into build-web/site/ (index.html, the page's script, the game's
+# script and wasm, the packed assets), from nothing but Debian's packages:
+#   1. installs the Debian packages it needs (emscripten, binaryen, the native build's packages),
+#   2. builds the libraries to WebAssembly from Debian's source packages into a private prefix, cached
+#      under ~/.cache/moatfall-web (MOATFALL_WEB_CACHE moves it) and reused while nothing changed,
+#   3. builds the asset generator for this machine, 4. the game to WebAssembly, 5. writes the site.
+# Folders: build-web (WEB_BUILD_DIR moves it). JOBS limits parallel jobs; CMAKE_ARGS reach the game's
+# configure. Each step says what it does; a failure names the step.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+out="${WEB_BUILD_DIR:-$here/build-web}"
+start=$SECONDS
+say() { echo "web-build: $* ($((SECONDS - start)) s)"; }
+die() {
+  echo "web-build: $*" >&2
+  exit 1
+}
+step() {
+  current="$1"
+  say "$1"
+}
+trap 'status=$?; [ $status -ne 0 ] && echo "web-build: step \"${current:-start}\" failed (exit $status)" >&2' EXIT
+
+step "packages"
+PACKAGES_ONLY=1 "$here/scripts/setup.sh" || die "step 'packages': installing the native build's packages failed"
+need=()
+for p in emscripten binaryen dpkg-dev tcl python3 gzip; do dpkg -s "$p" > /dev/null 2>&1 || need+=("$p"); done
+if [ ${#need[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" > /dev/null ||
+    die "step 'packages': apt-get could not install ${need[*]}"
+fi
+node_major="$(node -p 'process.versions.node.split(".")[0]' 2> /dev/null || echo 0)"
+[ "$node_major" -ge 16 ] || die "step 'packages': emscripten needs node 16 or newer (found '$(node --version 2>&1)')"
+
+. "$here/scripts/web/env.sh"
+web_env
+mkdir -p "$out"
+
+step "libraries (Debian sources, built once into $web_cache)"
+prefix="$("$here/scripts/web/libraries.sh" "$web_cache" | tail -1)"
+[ -f "$prefix/lib/libSDL2.a" ] || die "step 'libraries': no libraries in '$prefix'"
+
+step "asset generator (native)"
+host="$out/host"
+cmake -S "$here" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOATFALL_TESTS=OFF -DMOATFALL_BENCH=OFF \
+  > "$out/host-configure.log" 2>&1 || die "step 'asset generator': configure failed (see $out/host-configure.log)"
+ninja -C "$host" ${JOBS:+-j "$JOBS"} assetgen > "$out/host-build.log" 2>&1 ||
+  die "step 'asset generator': build failed (see $out/host-build.log)"
+
+step "game (WebAssembly)"
+wasm="$out/wasm"
+emcmake cmake -S "$here" -B "$wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_FIND_ROOT_PATH=$prefix" \
+  "-DCMAKE_PREFIX_PATH=$prefix" "-DCMAKE_CROSSCOMPILING_EMULATOR=$web_scripts/node" \
+  "-DMOATFALL_HOST_ASSETGEN=$host/tools/assetgen/assetgen" -DMOATFALL_TESTS=OFF -DMOATFALL_BENCH=OFF \
+  ${CMAKE_ARGS:-} > "$out/wasm-configure.log" 2>&1 ||
+  die "step 'game': configure failed (see $out/wasm-configure.log)"
+ninja -C "$wasm" ${JOBS:+-j "$JOBS"} moatfall > "$out/wasm-build.log" 2>&1 ||
+  die "step 'game': build failed (see $out/wasm-build.log; last lines: $(grep -m3 -E 'error|Error' "$out/wasm-build.log" | tr '\n' ' '))"
+
+step "site"
+site="$out/site"
+rm -rf "$site.new"
+mkdir -p "$site.new"
+python3 "$web_scripts/pack-assets.py" "$wasm/assets" "$site.new/assets.pack" "$site.new/assets.json" ||
+  die "step 'site': packing the assets failed"
+cp "$wasm/moatfall.js" "$wasm/moatfall.wasm" "$site.new/"
+cp "$here/packaging/web/index.html" "$here/packaging/web/page.js" "$here/packaging/web/page.css" "$site.new/"
+cp "$wasm/assets/moatfall-icon.png" "$site.new/icon.png"
+rm -rf "$site"
+mv "$site.new" "$site"
+for f in moatfall.wasm moatfall.js assets.pack; do
+  say "  $f: $(stat -c %s "$site/$f") bytes, $(gzip -9c "$site/$f" | wc -c) gzip-compressed"
+done
+say "done: serve $site over http (see docs/web.md)"

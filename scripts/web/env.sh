@@ -1,0 +1,26 @@
+# Sourced by the web scripts: the emscripten set-up of the browser build.
+# Debian's emscripten keeps a frozen cache of its system libraries; a private, writable copy under the
+# cache folder lets it add the variants the game's link asks for. Its optimiser finds its node modules
+# through NODE_PATH, and every node it runs goes through scripts/web/node.
+web_scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+web_cache="${MOATFALL_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/moatfall-web}"
+web_em="$web_cache/emscripten"
+web_env() {
+  mkdir -p "$web_em"
+  if [ ! -f "$web_em/cache/.copied" ]; then
+    rm -rf "$web_em/cache"
+    cp -a /usr/share/emscripten/cache "$web_em/cache"
+    touch "$web_em/cache/.copied"
+  fi
+  cat > "$web_em/config.py" << PY
+EMSCRIPTEN_ROOT = '/usr/share/emscripten'
+LLVM_ROOT = '/usr/bin'
+BINARYEN_ROOT = '/usr'
+NODE_JS = '$web_scripts/node'
+FROZEN_CACHE = False
+CACHE = '$web_em/cache'
+LLVM_ADD_VERSION = '14'
+CLANG_ADD_VERSION = '14'
+PY
+  export EM_CONFIG="$web_em/config.py" NODE_PATH=/usr/share/nodejs
+}

@@ -1,0 +1,343 @@
+// Drives the browser build in Debian's headless Chromium (through playwright-core) and checks it as a
+// player and the automation would: see scripts/web-test.sh. Prints one line per check and
+// "N passed, N failed" at the end; screenshots go to $OUT.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { chromium } = require(process.env.DRIVER);
+
+const SITE = process.env.SITE;
+const NATIVE = process.env.NATIVE;
+const OUT = process.env.OUT;
+const ONLY = process.env.ONLY ? process.env.ONLY.split(',') : null;
+
+// ---- The site on 127.0.0.1 ------------------------------------------------------------------------
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png' };
+function serve() {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    const rel = path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, '');
+    const file = path.join(SITE, rel === '/' ? 'index.html' : rel);
+    if (!file.startsWith(SITE) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      return res.end('not found');
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': fs.statSync(file).size, 'Cache-Control': 'no-cache' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// ---- Chromium -------------------------------------------------------------------------------------
+// Headless, WebGL on the software renderer, nothing reaching out to the network. Playwright gives
+// each launch a new empty profile, and adds --no-sandbox itself when running as root.
+const FLAGS = ['--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-quic',
+  '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--autoplay-policy=user-gesture-required'];
+function launch(extra) {
+  return chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
+    args: FLAGS.concat(extra || []) });
+}
+
+// A page that collects the game's console lines.
+async function open(context, base, query) {
+  const page = await context.newPage();
+  page.lines = [];
+  page.dumps = {};
+  page.on('console', (m) => {
+    const t = m.text();
+    page.lines.push(t);
+    const d = /^moatfall-dump (\d+) (.*)$/s.exec(t);
+    if (d) page.dumps[d[1]] = JSON.parse(d[2]);
+  });
+  page.on('pageerror', (e) => page.lines.push('pageerror: ' + e.message));
+  lastPage = page;
+  await page.setViewportSize({ width: 1280, height: 720 });
+  await page.goto(base + '/' + (query ? '?' + query : ''));
+  return page;
+}
+
+async function waitTitle(page, title, seconds) {
+  await page.waitForFunction((t) => document.title === t || document.title === 'moatfall-error', title,
+    { timeout: seconds * 1000, polling: 100 });
+  const now = await page.title();
+  if (now !== title) throw new Error('page ended with title ' + now + ': ' + page.lines.slice(-5).join(' | '));
+}
+
+// Waits until the game has run the given frame (the frame-times lines are not live, so: the dump).
+async function frameOf(page) {
+  return page.evaluate(() => (window.moatfallFrame ? window.moatfallFrame() : -1));
+}
+
+function q(params) {
+  return params.map(([k, v]) => encodeURIComponent(k) + (v === undefined ? '' : '=' + encodeURIComponent(v))).join('&');
+}
+
+function native(args) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'moatfall-web-native-'));
+  const dumps = {};
+  const full = ['--headless', '--store', path.join(dir, 's.db')];
+  for (let i = 0; i < args.length; i += 2) {
+    if (args[i] === 'dump') full.push('--dump', args[i + 1] + ':' + path.join(dir, args[i + 1] + '.json'));
+    else full.push('--' + args[i], args[i + 1]);
+  }
+  execFileSync(NATIVE, full, { stdio: ['ignore', 'ignore', 'inherit'] });
+  for (const f of fs.readdirSync(dir)) {
+    const m = /^(\d+)\.json$/.exec(f);
+    if (m) dumps[m[1]] = JSON.parse(fs.readFileSync(path.join(dir, f), 'utf8'));
+  }
+  fs.rmSync(dir, { recursive: true, force: true });
+  return dumps;
+}
+
+// The first difference between two JSON values, as a path; null when equal.
+function difference(a, b, at) {
+  at = at || '';
+  if (typeof a !== typeof b || Array.isArray(a) !== Array.isArray(b) || (a === null) !== (b === null))
+    return at + ': ' + JSON.stringify(a) + ' vs ' + JSON.stringify(b);
+  if (a && typeof a === 'object') {
+    const keys = new Set(Object.keys(a).concat(Object.keys(b)));
+    for (const k of keys) {
+      const d = difference(a[k], b[k], at + '/' + k);
+      if (d) return d;
+    }
+    return null;
+  }
+  return a === b ? null : at + ': ' + JSON.stringify(a) + ' vs ' + JSON.stringify(b);
+}
+
+function find(node, name) {
+  if (!node) return null;
+  if (node.name === name || node.class === name) return node;
+  for (const c of node.children || []) {
+    const f = find(c, name);
+    if (f) return f;
+  }
+  return null;
+}
+
+// How much of a screenshot is not one flat colour (a blank or black canvas scores near 0).
+async function lit(page, file) {
+  await page.screenshot({ path: path.join(OUT, file) });
+  return page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const g = document.createElement('canvas');
+    g.width = 64;
+    g.height = 36;
+    const x = g.getContext('2d');
+    x.drawImage(c, 0, 0, 64, 36);
+    const d = x.getImageData(0, 0, 64, 36).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] + d[i + 2] > 60) n++;
+    return n / (64 * 36);
+  });
+}
+
+async function waitKeys(page, seconds) {
+  await page.waitForFunction(() => window.moatfallTakesKeys && window.moatfallTakesKeys(), null,
+    { timeout: seconds * 1000, polling: 50 });
+}
+
+async function press(page, key, settleMs) {
+  await page.keyboard.press(key);
+  await page.waitForTimeout(settleMs === undefined ? 400 : settleMs);
+}
+
+// A key the way a television's remote sends it: a real key event with only a legacy key code.
+async function remoteKey(page, code, key) {
+  const cdp = await page.context().newCDPSession(page);
+  for (const type of ['rawKeyDown', 'keyUp'])
+    await cdp.send('Input.dispatchKeyEvent', { type, windowsVirtualKeyCode: code, nativeVirtualKeyCode: code,
+      key: key || 'Unidentified', code: '' });
+  await cdp.detach();
+}
+
+async function scene(page) {
+  return page.evaluate(() => window.moatfallScene && window.moatfallScene());
+}
+
+// ---- The checks ------------------------------------------------------------------------------------
+const BATTLE = [['set', 'PassLevel=20'], ['set', 'NowSelectPass=20'], ['set', 'EnterStartSceneState=1'],
+  ['now', '2026-12-23 10:00'], ['seed', '7'], ['key', '5:enter'], ['key', '10:down'], ['key', '15:enter'],
+  ['key', '330:enter'], ['key', '350:enter']];
+
+const checks = [];
+let lastPage = null;
+function check(name, fn) {
+  checks.push({ name, fn });
+}
+
+check('menus and a battle by real keys', async (ctx) => {
+  const page = await open(ctx.context, ctx.base, q([['store', 'keys-' + ctx.run], ['now', '2026-12-23 10:00']]));
+  await waitKeys(page, 60);
+  const menu = await lit(page, 'menu.png');
+  if (menu < 0.2) throw new Error('the main menu looks blank (' + menu.toFixed(2) + ' lit)');
+  if ((await scene(page)) !== 'MainScene') throw new Error('not on the main menu: ' + (await scene(page)));
+  await press(page, 'Enter');
+  await waitKeys(page, 20);
+  await lit(page, 'factory.png');
+  await press(page, 'ArrowLeft');
+  await press(page, 'Enter');
+  await waitKeys(page, 20);
+  await lit(page, 'passes.png');
+  await press(page, 'Enter');
+  await waitKeys(page, 20);
+  await press(page, 'ArrowDown');
+  await press(page, 'Enter', 0);
+  await page.waitForFunction(() => window.moatfallScene() === 'GameScene', null, { timeout: 20000 });
+  await waitKeys(page, 30);
+  await page.waitForTimeout(3000);
+  const battle = await lit(page, 'battle.png');
+  if (battle < 0.2) throw new Error('the battle looks blank (' + battle.toFixed(2) + ' lit)');
+  await page.close();
+});
+
+check('dumps equal native headless on a battle with a tank', async (ctx) => {
+  const frames = 900;
+  const opts = BATTLE.concat([['frames', String(frames)], ['dump', '340'], ['dump', String(frames)]]);
+  const page = await open(ctx.context, ctx.base, q(opts.concat([['store', 'dump-' + ctx.run], ['mute']])));
+  await waitTitle(page, 'moatfall-done', 120);
+  const want = native([].concat(...opts.filter(([k]) => k !== 'store')));
+  for (const f of ['340', String(frames)]) {
+    if (!page.dumps[f]) throw new Error('no dump of frame ' + f + ' on the console');
+    const d = difference(page.dumps[f], want[f]);
+    if (d) throw new Error('frame ' + f + ' differs from native headless at ' + d);
+  }
+  const layer = find(page.dumps[String(frames)].scene, 'GameLayer');
+  if (!layer || !layer.fields.mGameRunning || !find(layer, 'Tank-0'))
+    throw new Error('the dump is not of a running battle with a tank');
+  await page.close();
+});
+
+check('a purchase is kept across a reload, and across a reload right after it', async (ctx) => {
+  // The factory: OK on the main menu leads there; OK on its first tank buys an upgrade with the
+  // diamonds given. The purchase is read back from the store in a dump after each reload.
+  const store = 'buy-' + ctx.run;
+  const base = [['store', store], ['now', '2026-12-23 10:00']];
+  let page = await open(ctx.context, ctx.base, q(base.concat([['set', 'DiamondAmount=5000']])));
+  await waitKeys(page, 60);
+  const before = await page.evaluate(() => window.moatfallStore());
+  await press(page, 'Enter');
+  await waitKeys(page, 20);
+  const commits = await page.evaluate(() => window.moatfallCommits);
+  await press(page, 'Enter', 0);
+  await page.waitForFunction((n) => window.moatfallCommits > n, commits, { timeout: 10000, polling: 10 });
+  await page.waitForTimeout(1500);
+  const bought = await page.evaluate(() => window.moatfallStore());
+  if (bought.DiamondAmount === undefined || bought.DiamondAmount >= 5000)
+    throw new Error('no purchase happened: ' + JSON.stringify(bought) + ' (before ' + JSON.stringify(before) + ')');
+  await page.reload();
+  await waitKeys(page, 60);
+  let after = await page.evaluate(() => window.moatfallStore());
+  let d = difference(after, bought);
+  if (d) throw new Error('after a reload the store differs: ' + d);
+  // Again, reloading the moment the purchase's commit has happened.
+  await press(page, 'Enter');
+  await waitKeys(page, 20);
+  const n2 = await page.evaluate(() => window.moatfallCommits);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((n) => window.moatfallCommits > n, n2, { timeout: 10000, polling: 1 });
+  const bought2 = await page.evaluate(() => window.moatfallStore());
+  await page.reload();
+  await waitKeys(page, 60);
+  after = await page.evaluate(() => window.moatfallStore());
+  d = difference(after, bought2);
+  if (d) throw new Error('after a reload right after the purchase the store differs: ' + d);
+  if (bought2.DiamondAmount >= bought.DiamondAmount) throw new Error('the second purchase cost nothing');
+  await page.close();
+});
+
+check('the remotes\' Back key codes act as Back and never leave the page', async (ctx) => {
+  const page = await open(ctx.context, ctx.base, q([['store', 'back-' + ctx.run], ['now', '2026-12-23 10:00']]));
+  await waitKeys(page, 60);
+  const url = page.url();
+  for (const [code, key] of [[461, 'GoBack'], [10009, 'XF86Back'], [166, 'BrowserBack']]) {
+    await press(page, 'Enter');
+    await waitKeys(page, 20);
+    const there = await scene(page);
+    if (there === 'MainScene') throw new Error('OK did not leave the main menu');
+    await remoteKey(page, code, key);
+    await page.waitForTimeout(600);
+    await waitKeys(page, 20);
+    const back = await scene(page);
+    if (back !== 'MainScene') throw new Error('key code ' + code + ' did not go back (on ' + back + ')');
+  }
+  // Back on the main menu, and the browser's own Back, leave the page where it is.
+  await remoteKey(page, 461, 'GoBack');
+  await page.waitForTimeout(300);
+  await page.evaluate(() => window.history.back());
+  await page.waitForTimeout(500);
+  await remoteKey(page, 10009, 'XF86Back');
+  await page.waitForTimeout(300);
+  if (page.url() !== url) throw new Error('the page was left for ' + page.url());
+  if (!(await page.evaluate(() => !!window.moatfallScene && window.moatfallScene() !== null)))
+    throw new Error('the game is gone');
+  await lit(page, 'back.png');
+  await page.close();
+});
+
+check('a store IndexedDB cannot keep is said, and the game plays', async (ctx) => {
+  const context = await ctx.browser.newContext();
+  await context.addInitScript(() => {
+    Object.defineProperty(window, 'indexedDB', { get() { throw new Error('SecurityError'); } });
+  });
+  const page = await open(context, ctx.base, q([['store', 'none'], ['now', '2026-12-23 10:00']]));
+  await waitKeys(page, 60);
+  if (!page.lines.some((l) => /progress cannot be kept/.test(l)))
+    throw new Error('no word of the store that cannot be kept: ' + page.lines.slice(-5).join(' | '));
+  await lit(page, 'unkept.png');
+  await context.close();
+});
+
+check('a browser without WebGL gets a clear message', async (ctx) => {
+  const browser = await launch(['--disable-webgl']);
+  const page = await open(browser, ctx.base, '');
+  await page.waitForSelector('#message:not([hidden])', { timeout: 10000 });
+  const text = await page.textContent('#message');
+  if (!/WebGL/.test(text)) throw new Error('message without WebGL: ' + text);
+  await page.screenshot({ path: path.join(OUT, 'no-webgl.png') });
+  await browser.close();
+});
+
+check('a bad option in the address is refused in one line', async (ctx) => {
+  const page = await open(ctx.context, ctx.base, 'store=../x');
+  await page.waitForSelector('#message:not([hidden])', { timeout: 10000 });
+  const text = await page.textContent('#message');
+  if (!/store/.test(text)) throw new Error('message: ' + text);
+  await page.close();
+});
+
+(async () => {
+  fs.mkdirSync(OUT, { recursive: true });
+  const server = await serve();
+  const base = 'http://127.0.0.1:' + server.address().port;
+  const browser = await launch();
+  const context = await browser.newContext();
+  const ctx = { browser, context, base, run: Date.now().toString(36) };
+  let passed = 0, failed = 0;
+  for (const c of checks) {
+    if (ONLY && !ONLY.some((o) => c.name.includes(o))) continue;
+    const t0 = Date.now();
+    try {
+      await c.fn(ctx);
+      passed++;
+      console.log('ok   ' + c.name + ' (' + ((Date.now() - t0) / 1000).toFixed(1) + ' s)');
+    } catch (e) {
+      failed++;
+      console.log('FAIL ' + c.name + ': ' + e.message.split('\n')[0]);
+      if (lastPage) console.log('     last lines on its page: ' + lastPage.lines.slice(-8).join(' | '));
+    }
+  }
+  await browser.close();
+  server.close();
+  console.log(passed + ' passed, ' + failed + ' failed');
+  process.exit(failed ? 1 : 0);
+})().catch((e) => {
+  console.log('web-test: ' + e.stack);
+  process.exit(1);
+});
