@@ -148,7 +148,7 @@ OpenError prepareDatabase(sqlite3* db, bool onDisk) {
     if (onDisk && sqlite3_db_readonly(db, "main") == 1) return {Fault::Unwritable, "the file is read-only"};
 
     if (onDisk) {
-        // Asked first: a store already in WAL mode needs no switch, which would wait for every other
+        // Asked first: a store already in that journal mode needs no switch, which would wait for every other
         // user of the file to finish (and not through the busy wait).
         rows.clear();
         const std::string mode = storeJournalMode();
