@@ -56,6 +56,7 @@ wasm="$out/wasm"
 emcmake cmake -S "$here" -B "$wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_FIND_ROOT_PATH=$prefix" \
   "-DCMAKE_PREFIX_PATH=$prefix" "-DCMAKE_CROSSCOMPILING_EMULATOR=$web_scripts/node" \
   "-DMOATFALL_HOST_ASSETGEN=$host/tools/assetgen/assetgen" -DMOATFALL_TESTS=OFF -DMOATFALL_BENCH=OFF \
+  "-DMOATFALL_WEB_LOOP=${MOATFALL_WEB_LOOP:-mainloop}" \
   ${CMAKE_ARGS:-} > "$out/wasm-configure.log" 2>&1 ||
   die "step 'game': configure failed (see $out/wasm-configure.log)"
 ninja -C "$wasm" ${JOBS:+-j "$JOBS"} moatfall > "$out/wasm-build.log" 2>&1 ||

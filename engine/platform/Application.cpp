@@ -25,6 +25,9 @@
 #include "engine/platform/FrameTimeLog.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/SessionRecorder.h"
+#if defined(MOATFALL_WEB_MAIN_LOOP)
+#include "engine/platform/web/WebPage.h"
+#endif
 #include "engine/platform/Settings.h"
 #include "engine/render/Renderer.h"
 
@@ -199,6 +202,9 @@ Application::Application() = default;
 Application::~Application() = default;
 
 int Application::run(const RunOptions& o) {
+#if defined(MOATFALL_WEB_MAIN_LOOP)
+    return runInBrowser(*this, o); // the browser drives the passes
+#endif
     if (start(o))
         while (frame()) {
         }

@@ -30,5 +30,5 @@ target_sources(engine PRIVATE engine/platform/StoreFile.cpp)
 
 # The browser build: the page's keys and events.
 if(EMSCRIPTEN)
-  target_sources(engine PRIVATE engine/platform/web/WebPage.cpp)
+  target_sources(engine PRIVATE engine/platform/web/WebPage.cpp engine/platform/web/WebLoop.cpp)
 endif()

@@ -283,13 +283,13 @@
   // A little of the game's state, for the page's tests and a curious visitor's console.
   window.moatfallCommits = 0;
   window.moatfallTakesKeys = function () {
-    return started && !ended && Module.ccall('moatfall_takes_keys', 'number', [], []) === 1;
+    return started && !ended && Module._moatfall_takes_keys() === 1;
   };
-  window.moatfallScene = function () {
-    return started && !ended ? Module.ccall('moatfall_scene', 'string', [], []) : null;
+  window.moatfallScreen = function () {
+    return started && !ended ? UTF8ToString(Module._moatfall_screen()) : null;
   };
   window.moatfallStore = function () {
-    return started && !ended ? JSON.parse(Module.ccall('moatfall_store', 'string', [], [])) : null;
+    return started && !ended ? JSON.parse(UTF8ToString(Module._moatfall_store())) : null;
   };
 
   function printFile(path, tag) {

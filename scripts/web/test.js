@@ -69,11 +69,6 @@ async function waitTitle(page, title, seconds) {
   if (now !== title) throw new Error('page ended with title ' + now + ': ' + page.lines.slice(-5).join(' | '));
 }
 
-// Waits until the game has run the given frame (the frame-times lines are not live, so: the dump).
-async function frameOf(page) {
-  return page.evaluate(() => (window.moatfallFrame ? window.moatfallFrame() : -1));
-}
-
 function q(params) {
   return params.map(([k, v]) => encodeURIComponent(k) + (v === undefined ? '' : '=' + encodeURIComponent(v))).join('&');
 }
@@ -86,7 +81,7 @@ function native(args) {
     if (args[i] === 'dump') full.push('--dump', args[i + 1] + ':' + path.join(dir, args[i + 1] + '.json'));
     else full.push('--' + args[i], args[i + 1]);
   }
-  execFileSync(NATIVE, full, { stdio: ['ignore', 'ignore', 'inherit'] });
+  execFileSync(NATIVE, full, { stdio: ['ignore', 'ignore', 'pipe'] });
   for (const f of fs.readdirSync(dir)) {
     const m = /^(\d+)\.json$/.exec(f);
     if (m) dumps[m[1]] = JSON.parse(fs.readFileSync(path.join(dir, f), 'utf8'));
@@ -121,26 +116,52 @@ function find(node, name) {
   return null;
 }
 
-// How much of a screenshot is not one flat colour (a blank or black canvas scores near 0).
+// How much of a screenshot is lit (a blank or black page scores near 0): the picture is measured in
+// the page itself, from the screenshot, since a WebGL canvas is not readable after it was shown.
 async function lit(page, file) {
-  await page.screenshot({ path: path.join(OUT, file) });
-  return page.evaluate(() => {
-    const c = document.getElementById('canvas');
+  const png = await page.screenshot({ path: path.join(OUT, file) });
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
     const g = document.createElement('canvas');
     g.width = 64;
     g.height = 36;
     const x = g.getContext('2d');
-    x.drawImage(c, 0, 0, 64, 36);
+    x.drawImage(img, 0, 0, 64, 36);
     const d = x.getImageData(0, 0, 64, 36).data;
     let n = 0;
     for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] + d[i + 2] > 60) n++;
     return n / (64 * 36);
-  });
+  }, png.toString('base64'));
 }
 
 async function waitKeys(page, seconds) {
   await page.waitForFunction(() => window.moatfallTakesKeys && window.moatfallTakesKeys(), null,
     { timeout: seconds * 1000, polling: 50 });
+}
+
+// Waits until the named screen takes keys.
+async function waitScreen(page, name, seconds) {
+  try {
+    await page.waitForFunction((n) => window.moatfallTakesKeys && window.moatfallTakesKeys() &&
+      window.moatfallScreen() === n, name, { timeout: seconds * 1000, polling: 50 });
+  } catch (e) {
+    throw new Error('no ' + name + ' taking keys within ' + seconds + ' s (on ' + (await screen(page)) + ')');
+  }
+}
+
+// Runs `action` and waits up to `ms` for the store's next commit (polling as fast as the page can);
+// the commit count then, or null.
+async function commitsAfter(page, action, ms) {
+  const n = await page.evaluate(() => window.moatfallCommits);
+  await action();
+  try {
+    await page.waitForFunction((c) => window.moatfallCommits > c, n, { timeout: ms, polling: 1 });
+  } catch (e) {
+    return null;
+  }
+  return page.evaluate(() => window.moatfallCommits);
 }
 
 async function press(page, key, settleMs) {
@@ -157,8 +178,8 @@ async function remoteKey(page, code, key) {
   await cdp.detach();
 }
 
-async function scene(page) {
-  return page.evaluate(() => window.moatfallScene && window.moatfallScene());
+async function screen(page) {
+  return page.evaluate(() => window.moatfallScreen && window.moatfallScreen());
 }
 
 // ---- The checks ------------------------------------------------------------------------------------
@@ -173,24 +194,26 @@ function check(name, fn) {
 }
 
 check('menus and a battle by real keys', async (ctx) => {
+  // The menu chain into the battle of pass 1: OK on the main menu's start, Left to the factory's start
+  // item and OK, OK on pass 1, Down to the recommendation screen's start and OK.
   const page = await open(ctx.context, ctx.base, q([['store', 'keys-' + ctx.run], ['now', '2026-12-23 10:00']]));
-  await waitKeys(page, 60);
+  await waitScreen(page, 'MainLayer', 60);
+  await page.waitForTimeout(1500); // the opening picture fades out over the menu
   const menu = await lit(page, 'menu.png');
   if (menu < 0.2) throw new Error('the main menu looks blank (' + menu.toFixed(2) + ' lit)');
-  if ((await scene(page)) !== 'MainScene') throw new Error('not on the main menu: ' + (await scene(page)));
   await press(page, 'Enter');
-  await waitKeys(page, 20);
+  await waitScreen(page, 'FactoryLayer', 20);
   await lit(page, 'factory.png');
   await press(page, 'ArrowLeft');
   await press(page, 'Enter');
-  await waitKeys(page, 20);
+  await waitScreen(page, 'PassLayer', 20);
   await lit(page, 'passes.png');
   await press(page, 'Enter');
-  await waitKeys(page, 20);
+  await waitScreen(page, 'RecommendLayer', 20);
+  await lit(page, 'recommend.png');
   await press(page, 'ArrowDown');
   await press(page, 'Enter', 0);
-  await page.waitForFunction(() => window.moatfallScene() === 'GameScene', null, { timeout: 20000 });
-  await waitKeys(page, 30);
+  await waitScreen(page, 'GameLayer', 30);
   await page.waitForTimeout(3000);
   const battle = await lit(page, 'battle.png');
   if (battle < 0.2) throw new Error('the battle looks blank (' + battle.toFixed(2) + ' lit)');
@@ -219,32 +242,32 @@ check('a purchase is kept across a reload, and across a reload right after it', 
   // diamonds given. The purchase is read back from the store in a dump after each reload.
   const store = 'buy-' + ctx.run;
   const base = [['store', store], ['now', '2026-12-23 10:00']];
+  // The first load gives diamonds (a --set writes them at every start, so later loads go without it).
   let page = await open(ctx.context, ctx.base, q(base.concat([['set', 'DiamondAmount=5000']])));
-  await waitKeys(page, 60);
+  await waitScreen(page, 'MainLayer', 60);
   const before = await page.evaluate(() => window.moatfallStore());
   await press(page, 'Enter');
-  await waitKeys(page, 20);
-  const commits = await page.evaluate(() => window.moatfallCommits);
-  await press(page, 'Enter', 0);
-  await page.waitForFunction((n) => window.moatfallCommits > n, commits, { timeout: 10000, polling: 10 });
-  await page.waitForTimeout(1500);
+  await waitScreen(page, 'FactoryLayer', 20);
+  // The factory's first OK chooses, the second buys: OK until a commit happens.
+  for (let i = 0; i < 3 && (await commitsAfter(page, () => press(page, 'Enter', 0), 1500)) === null; i++);
+  await page.waitForTimeout(500);
   const bought = await page.evaluate(() => window.moatfallStore());
   if (bought.DiamondAmount === undefined || bought.DiamondAmount >= 5000)
     throw new Error('no purchase happened: ' + JSON.stringify(bought) + ' (before ' + JSON.stringify(before) + ')');
-  await page.reload();
-  await waitKeys(page, 60);
+  await page.goto(ctx.base + '/?' + q(base));
+  await waitScreen(page, 'MainLayer', 60);
   let after = await page.evaluate(() => window.moatfallStore());
   let d = difference(after, bought);
   if (d) throw new Error('after a reload the store differs: ' + d);
   // Again, reloading the moment the purchase's commit has happened.
   await press(page, 'Enter');
-  await waitKeys(page, 20);
-  const n2 = await page.evaluate(() => window.moatfallCommits);
-  await page.keyboard.press('Enter');
-  await page.waitForFunction((n) => window.moatfallCommits > n, n2, { timeout: 10000, polling: 1 });
+  await waitScreen(page, 'FactoryLayer', 20);
+  await press(page, 'Enter', 1000);
+  if ((await commitsAfter(page, () => page.keyboard.press('Enter'), 5000)) === null)
+    throw new Error('the second OK in the factory bought nothing');
   const bought2 = await page.evaluate(() => window.moatfallStore());
   await page.reload();
-  await waitKeys(page, 60);
+  await waitScreen(page, 'MainLayer', 60);
   after = await page.evaluate(() => window.moatfallStore());
   d = difference(after, bought2);
   if (d) throw new Error('after a reload right after the purchase the store differs: ' + d);
@@ -254,30 +277,31 @@ check('a purchase is kept across a reload, and across a reload right after it', 
 
 check('the remotes\' Back key codes act as Back and never leave the page', async (ctx) => {
   const page = await open(ctx.context, ctx.base, q([['store', 'back-' + ctx.run], ['now', '2026-12-23 10:00']]));
-  await waitKeys(page, 60);
+  await waitScreen(page, 'MainLayer', 60);
   const url = page.url();
-  for (const [code, key] of [[461, 'GoBack'], [10009, 'XF86Back'], [166, 'BrowserBack']]) {
+  for (const [code, key] of [[461, 'Unidentified'], [10009, 'XF86Back'], [166, 'BrowserBack']]) {
     await press(page, 'Enter');
-    await waitKeys(page, 20);
-    const there = await scene(page);
-    if (there === 'MainScene') throw new Error('OK did not leave the main menu');
+    await waitScreen(page, 'FactoryLayer', 20);
     await remoteKey(page, code, key);
-    await page.waitForTimeout(600);
-    await waitKeys(page, 20);
-    const back = await scene(page);
-    if (back !== 'MainScene') throw new Error('key code ' + code + ' did not go back (on ' + back + ')');
+    try {
+      await waitScreen(page, 'MainLayer', 10);
+    } catch (e) {
+      throw new Error('key code ' + code + ' did not go back to the main menu: ' + e.message);
+    }
   }
-  // Back on the main menu, and the browser's own Back, leave the page where it is.
-  await remoteKey(page, 461, 'GoBack');
-  await page.waitForTimeout(300);
+  // Back on the main menu, and the browser's own Back, leave the page where it is (a mark set in
+  // the page now would be gone after any load).
+  await page.evaluate(() => { window.stillThisPage = true; });
+  await remoteKey(page, 461, 'Unidentified');
+  await page.waitForTimeout(500);
+  await lit(page, 'back.png');
   await page.evaluate(() => window.history.back());
   await page.waitForTimeout(500);
   await remoteKey(page, 10009, 'XF86Back');
-  await page.waitForTimeout(300);
-  if (page.url() !== url) throw new Error('the page was left for ' + page.url());
-  if (!(await page.evaluate(() => !!window.moatfallScene && window.moatfallScene() !== null)))
-    throw new Error('the game is gone');
-  await lit(page, 'back.png');
+  await page.waitForTimeout(500);
+  if (page.url() !== url || !(await page.evaluate(() => window.stillThisPage === true)))
+    throw new Error('the page was left (now at ' + page.url() + ')');
+  if (!(await page.evaluate(() => window.moatfallScreen() !== null))) throw new Error('the game is gone');
   await page.close();
 });
 
@@ -287,7 +311,7 @@ check('a store IndexedDB cannot keep is said, and the game plays', async (ctx) =
     Object.defineProperty(window, 'indexedDB', { get() { throw new Error('SecurityError'); } });
   });
   const page = await open(context, ctx.base, q([['store', 'none'], ['now', '2026-12-23 10:00']]));
-  await waitKeys(page, 60);
+  await waitScreen(page, 'MainLayer', 60);
   if (!page.lines.some((l) => /progress cannot be kept/.test(l)))
     throw new Error('no word of the store that cannot be kept: ' + page.lines.slice(-5).join(' | '));
   await lit(page, 'unkept.png');

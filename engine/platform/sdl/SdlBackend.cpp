@@ -14,6 +14,7 @@
 #include "engine/render/TextureCache.h"
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -201,7 +202,11 @@ class SdlBackend : public Backend {
     // To the microsecond: SDL_Delay's whole milliseconds woke the loop early, and it then polled and
     // slept for nothing some 25 times before each step was due.
     void idle(double s) override {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#if defined(MOATFALL_WEB_MAIN_LOOP)
+        // The browser's next animation frame comes by itself: a pass ahead of game time only decodes
+        // queued pictures for a while.
+        TextureCache::getInstance().runQueuedDecodes(std::min(s, 0.008));
+#elif defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
         // The wait for the next step decodes queued pictures first, leaving a margin for the browser;
         // SDL's delay then hands the browser its turn.
         const double start = seconds();

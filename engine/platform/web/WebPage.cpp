@@ -99,10 +99,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE int moatfall_takes_keys() {
     return mf::Director::getInstance().takesKeys() ? 1 : 0;
 }
 
-// The running scene's class ("" before the first).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* moatfall_scene() {
+namespace {
+// The class of the first node that takes keys, depth first, in a dump of the tree.
+const nlohmann::json* keyTaker(const nlohmann::json& node) {
+    if (node.value("keyboard", false)) return &node;
+    if (auto it = node.find("children"); it != node.end() && it->is_array())
+        for (auto& child : *it)
+            if (const nlohmann::json* found = keyTaker(child)) return found;
+    return nullptr;
+}
+} // namespace
+
+// The screen that takes keys now: the class of its layer, else the running scene's ("" before one).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* moatfall_screen() {
+    static std::string name;
     mf::Scene* scene = mf::Director::getInstance().getRunningScene();
-    return scene ? scene->className() : "";
+    if (!scene) return "";
+    const nlohmann::json tree = scene->dump();
+    const nlohmann::json* taker = keyTaker(tree);
+    name = (taker ? *taker : tree).value("class", "");
+    return name.c_str();
 }
 
 // The store's values as JSON (valid until the next call).
