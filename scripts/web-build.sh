@@ -6,7 +6,9 @@
 #      under ~/.cache/moatfall-web (MOATFALL_WEB_CACHE moves it) and reused while nothing changed,
 #   3. builds the asset generator for this machine, 4. the game to WebAssembly, 5. writes the site.
 # Folders: build-web (WEB_BUILD_DIR moves it). JOBS limits parallel jobs; CMAKE_ARGS reach the game's
-# configure. Each step says what it does; a failure names the step.
+# configure; WEB_HOST_ASSETGEN names an asset generator already built for this machine (CI's first
+# build) instead of building one; MOATFALL_WEB_LOOP=asyncify builds the blocking loop instead of the
+# browser-driven one (to compare). Each step says what it does; a failure names the step.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 out="${WEB_BUILD_DIR:-$here/build-web}"
@@ -46,16 +48,22 @@ prefix="$("$here/scripts/web/libraries.sh" "$web_cache" | tail -1)"
 
 step "asset generator (native)"
 host="$out/host"
-cmake -S "$here" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOATFALL_TESTS=OFF -DMOATFALL_BENCH=OFF \
-  > "$out/host-configure.log" 2>&1 || die "step 'asset generator': configure failed (see $out/host-configure.log)"
-ninja -C "$host" ${JOBS:+-j "$JOBS"} assetgen > "$out/host-build.log" 2>&1 ||
-  die "step 'asset generator': build failed (see $out/host-build.log)"
+assetgen="${WEB_HOST_ASSETGEN:-}"
+if [ -n "$assetgen" ]; then
+  [ -x "$assetgen" ] || die "step 'asset generator': WEB_HOST_ASSETGEN '$assetgen' is no program"
+else
+  cmake -S "$here" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOATFALL_TESTS=OFF -DMOATFALL_BENCH=OFF \
+    > "$out/host-configure.log" 2>&1 || die "step 'asset generator': configure failed (see $out/host-configure.log)"
+  ninja -C "$host" ${JOBS:+-j "$JOBS"} assetgen > "$out/host-build.log" 2>&1 ||
+    die "step 'asset generator': build failed (see $out/host-build.log)"
+  assetgen="$host/tools/assetgen/assetgen"
+fi
 
 step "game (WebAssembly)"
 wasm="$out/wasm"
 emcmake cmake -S "$here" -B "$wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_FIND_ROOT_PATH=$prefix" \
   "-DCMAKE_PREFIX_PATH=$prefix" "-DCMAKE_CROSSCOMPILING_EMULATOR=$web_scripts/node" \
-  "-DMOATFALL_HOST_ASSETGEN=$host/tools/assetgen/assetgen" -DMOATFALL_TESTS=OFF -DMOATFALL_BENCH=OFF \
+  "-DMOATFALL_HOST_ASSETGEN=$assetgen" -DMOATFALL_TESTS=OFF -DMOATFALL_BENCH=OFF \
   "-DMOATFALL_WEB_LOOP=${MOATFALL_WEB_LOOP:-mainloop}" \
   ${CMAKE_ARGS:-} > "$out/wasm-configure.log" 2>&1 ||
   die "step 'game': configure failed (see $out/wasm-configure.log)"
