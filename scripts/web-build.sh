@@ -27,7 +27,7 @@ trap 'status=$?; [ $status -ne 0 ] && echo "web-build: step \"${current:-start}\
 step "packages"
 PACKAGES_ONLY=1 "$here/scripts/setup.sh" || die "step 'packages': installing the native build's packages failed"
 need=()
-for p in emscripten binaryen dpkg-dev tcl python3 gzip; do dpkg -s "$p" > /dev/null 2>&1 || need+=("$p"); done
+for p in emscripten binaryen dpkg-dev tcl python3 python3-fonttools gzip; do dpkg -s "$p" > /dev/null 2>&1 || need+=("$p"); done
 if [ ${#need[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -74,8 +74,12 @@ step "site"
 site="$out/site"
 rm -rf "$site.new"
 mkdir -p "$site.new"
-python3 "$web_scripts/pack-assets.py" "$wasm/assets" "$site.new/assets.pack" "$site.new/assets.json" ||
-  die "step 'site': packing the assets failed"
+# The system font cut to the characters the game can show: a twentieth of the download.
+/usr/bin/python3 "$web_scripts/subset-font.py" "$wasm/assets/fonts/system.ttc" "$out/system-subset.ttf" \
+  "$here/app" "$here/data" "$here/battle" "$here/panels" "$here/menus" "$here/engine" "$wasm/assets" ||
+  die "step 'site': cutting the system font down failed"
+python3 "$web_scripts/pack-assets.py" "$wasm/assets" "$site.new/assets.pack" "$site.new/assets.json" \
+  "fonts/system.ttc=$out/system-subset.ttf" || die "step 'site': packing the assets failed"
 cp "$wasm/moatfall.js" "$wasm/moatfall.wasm" "$site.new/"
 cp "$here/packaging/web/index.html" "$here/packaging/web/page.js" "$here/packaging/web/page.css" "$site.new/"
 cp "$wasm/assets/moatfall-icon.png" "$site.new/icon.png"

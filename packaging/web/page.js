@@ -362,12 +362,20 @@
   var assetsPack = null, assetsList = null, runtimeReady = false, storeReady = false, storeBytes = null,
       storeProblem = null;
   Module.onRuntimeInitialized = function () {
+    marks.runtime = now();
     runtimeReady = true;
     maybeStart();
   };
 
+  // Milliseconds since the page's navigation began, for the start-up figures (printed with frame-times).
+  var marks = { script: now() };
+  function now() {
+    return window.performance && performance.now ? Math.round(performance.now()) : 0;
+  }
+
   function maybeStart() {
     if (!runtimeReady || !assetsPack || !storeReady || started) return;
+    marks.ready = now();
     progress(1, 'Starting…');
     assetsList.files.forEach(function (f) {
       var path = ASSETS_DIR + '/' + f[0];
@@ -381,6 +389,11 @@
     loading.hidden = true;
     started = true;
     canvas.focus();
+    marks.main = now();
+    if (frameTimes) {
+      console.log('moatfall-timing page script ' + marks.script + ' ms, assets ' + marks.assets + ' ms, program ' +
+                  marks.runtime + ' ms, store ' + marks.store + ' ms, files written and game started ' + marks.main + ' ms');
+    }
     Module.callMain(args);
   }
 
@@ -393,6 +406,7 @@
       if (err2) return show('Moatfall could not load its assets (' + err2 + ').');
       if (pack.byteLength !== list.size) return show('Moatfall could not load its assets (the pack is damaged).');
       assetsPack = pack;
+      marks.assets = now();
       maybeStart();
     });
   });
@@ -401,12 +415,14 @@
     if (err) {
       storeProblem = err;
       storeReady = true;
+      marks.store = now();
       return maybeStart();
     }
     loadStore(function (err2, bytes) {
       if (err2) storeProblem = err2;
       storeBytes = bytes;
       storeReady = true;
+      marks.store = now();
       maybeStart();
     });
   });

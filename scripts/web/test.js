@@ -3,64 +3,15 @@
 // "N passed, N failed" at the end; screenshots go to $OUT.
 'use strict';
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { chromium } = require(process.env.DRIVER);
 
-const SITE = process.env.SITE;
 const NATIVE = process.env.NATIVE;
 const OUT = process.env.OUT;
 const ONLY = process.env.ONLY ? process.env.ONLY.split(',') : null;
 
-// ---- The site on 127.0.0.1 ------------------------------------------------------------------------
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png' };
-function serve() {
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://127.0.0.1');
-    const rel = path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, '');
-    const file = path.join(SITE, rel === '/' ? 'index.html' : rel);
-    if (!file.startsWith(SITE) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      return res.end('not found');
-    }
-    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-      'Content-Length': fs.statSync(file).size, 'Cache-Control': 'no-cache' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-// ---- Chromium -------------------------------------------------------------------------------------
-// Headless, WebGL on the software renderer, nothing reaching out to the network. Playwright gives
-// each launch a new empty profile, and adds --no-sandbox itself when running as root.
-const FLAGS = ['--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-quic',
-  '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  '--autoplay-policy=user-gesture-required'];
-function launch(extra) {
-  return chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
-    args: FLAGS.concat(extra || []) });
-}
-
-// A page that collects the game's console lines.
-async function open(context, base, query) {
-  const page = await context.newPage();
-  page.lines = [];
-  page.dumps = {};
-  page.on('console', (m) => {
-    const t = m.text();
-    page.lines.push(t);
-    const d = /^moatfall-dump (\d+) (.*)$/s.exec(t);
-    if (d) page.dumps[d[1]] = JSON.parse(d[2]);
-  });
-  page.on('pageerror', (e) => page.lines.push('pageerror: ' + e.message));
-  lastPage = page;
-  await page.setViewportSize({ width: 1280, height: 720 });
-  await page.goto(base + '/' + (query ? '?' + query : ''));
-  return page;
-}
+const { serve, launch, open } = require('./browser');
 
 async function waitTitle(page, title, seconds) {
   await page.waitForFunction((t) => document.title === t || document.title === 'moatfall-error', title,
@@ -189,6 +140,9 @@ const BATTLE = [['set', 'PassLevel=20'], ['set', 'NowSelectPass=20'], ['set', 'E
 
 const checks = [];
 let lastPage = null;
+require('./browser').onPage = (page) => {
+  lastPage = page;
+};
 function check(name, fn) {
   checks.push({ name, fn });
 }

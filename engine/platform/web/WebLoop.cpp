@@ -18,9 +18,18 @@ namespace {
 // together; the rest stays the browser's (drawing, input, the store's copy to IndexedDB).
 constexpr double kFrameShare = 0.011;
 
+// Until the first pass, each animation frame only decodes the pictures the game asked for while it
+// launched (on a desktop its decoding threads do this meanwhile): the first pass then finds them ready
+// instead of decoding them all in one long frame, and the page stays responsive.
+bool gLaunching = true;
+
 void onAnimationFrame(void* arg) {
     auto* app = static_cast<Application*>(arg);
     const double start = emscripten_get_now() / 1000.0;
+    if (gLaunching) {
+        gLaunching = TextureCache::getInstance().runQueuedDecodes(kFrameShare);
+        if (gLaunching) return;
+    }
     if (!app->frame()) {
         emscripten_cancel_main_loop();
         emscripten_force_exit(app->finish());

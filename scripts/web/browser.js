@@ -1,0 +1,60 @@
+// The browser side shared by the web checks and measurements: the site served on 127.0.0.1, Debian's
+// Chromium launched headless through playwright-core, pages that collect the game's console lines.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { chromium } = require(process.env.DRIVER);
+
+const SITE = process.env.SITE;
+
+// ---- The site on 127.0.0.1 ------------------------------------------------------------------------
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png' };
+function serve(site) {
+  site = site || SITE;
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    const rel = path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, '');
+    const file = path.join(site, rel === '/' ? 'index.html' : rel);
+    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      return res.end('not found');
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': fs.statSync(file).size, 'Cache-Control': 'no-cache' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// ---- Chromium -------------------------------------------------------------------------------------
+// Headless, WebGL on the software renderer, nothing reaching out to the network. Playwright gives
+// each launch a new empty profile, and adds --no-sandbox itself when running as root.
+const FLAGS = ['--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-quic',
+  '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--autoplay-policy=user-gesture-required'];
+function launch(extra) {
+  return chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
+    args: FLAGS.concat(extra || []) });
+}
+
+// A page that collects the game's console lines.
+async function open(context, base, query) {
+  const page = await context.newPage();
+  page.lines = [];
+  page.dumps = {};
+  page.on('console', (m) => {
+    const t = m.text();
+    page.lines.push(t);
+    const d = /^moatfall-dump (\d+) (.*)$/s.exec(t);
+    if (d) page.dumps[d[1]] = JSON.parse(d[2]);
+  });
+  page.on('pageerror', (e) => page.lines.push('pageerror: ' + e.message));
+  if (module.exports.onPage) module.exports.onPage(page);
+  await page.setViewportSize({ width: 1280, height: 720 });
+  await page.goto(base + '/' + (query ? '?' + query : ''));
+  return page;
+}
+
+module.exports = { serve, launch, open, onPage: null };
