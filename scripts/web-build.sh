@@ -52,22 +52,19 @@ assetgen="${WEB_HOST_ASSETGEN:-}"
 if [ -n "$assetgen" ]; then
   [ -x "$assetgen" ] || die "step 'asset generator': WEB_HOST_ASSETGEN '$assetgen' is no program"
 else
-  cmake -S "$here" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOATFALL_TESTS=OFF -DMOATFALL_BENCH=OFF \
-    > "$out/host-configure.log" 2>&1 || die "step 'asset generator': configure failed (see $out/host-configure.log)"
-  ninja -C "$host" ${JOBS:+-j "$JOBS"} assetgen > "$out/host-build.log" 2>&1 ||
+  (cd "$here" && cmake --preset assetgen -B "$host") > "$out/host-configure.log" 2>&1 ||
+    die "step 'asset generator': configure failed (see $out/host-configure.log)"
+  cmake --build "$host" ${JOBS:+-j "$JOBS"} --target assetgen > "$out/host-build.log" 2>&1 ||
     die "step 'asset generator': build failed (see $out/host-build.log)"
   assetgen="$host/tools/assetgen/assetgen"
 fi
 
 step "game (WebAssembly)"
 wasm="$out/wasm"
-emcmake cmake -S "$here" -B "$wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_FIND_ROOT_PATH=$prefix" \
-  "-DCMAKE_PREFIX_PATH=$prefix" "-DCMAKE_CROSSCOMPILING_EMULATOR=$web_scripts/node" \
-  "-DMOATFALL_HOST_ASSETGEN=$assetgen" -DMOATFALL_TESTS=OFF -DMOATFALL_BENCH=OFF \
-  "-DMOATFALL_WEB_LOOP=${MOATFALL_WEB_LOOP:-mainloop}" \
-  ${CMAKE_ARGS:-} > "$out/wasm-configure.log" 2>&1 ||
-  die "step 'game': configure failed (see $out/wasm-configure.log)"
-ninja -C "$wasm" ${JOBS:+-j "$JOBS"} moatfall > "$out/wasm-build.log" 2>&1 ||
+(cd "$here" && cmake --preset web -B "$wasm" "-DCMAKE_FIND_ROOT_PATH=$prefix" "-DCMAKE_PREFIX_PATH=$prefix" \
+  "-DMOATFALL_HOST_ASSETGEN=$assetgen" "-DMOATFALL_WEB_LOOP=${MOATFALL_WEB_LOOP:-mainloop}" ${CMAKE_ARGS:-}) \
+  > "$out/wasm-configure.log" 2>&1 || die "step 'game': configure failed (see $out/wasm-configure.log)"
+cmake --build "$wasm" ${JOBS:+-j "$JOBS"} --target moatfall > "$out/wasm-build.log" 2>&1 ||
   die "step 'game': build failed (see $out/wasm-build.log; last lines: $(grep -m3 -E 'error|Error' "$out/wasm-build.log" | tr '\n' ' '))"
 
 step "site"

@@ -7,6 +7,7 @@ Every character in the game's sources and in the generated assets' text files is
 ASCII and the full-width punctuation; the font's first face is written as one font file. (Run by
 Debian's python3, which has fontTools from python3-fonttools.)
 """
+import logging
 import os
 import sys
 
@@ -34,6 +35,7 @@ def main():
     if len(sys.argv) < 4:
         sys.exit(__doc__.strip().splitlines()[2].strip())
     font_path, out, dirs = sys.argv[1], sys.argv[2], sys.argv[3:]
+    logging.getLogger("fontTools").setLevel(logging.ERROR)  # tables it drops are no news
     with open(font_path, "rb") as f:
         collection = f.read(4) == b"ttcf"
     font = TTCollection(font_path).fonts[0] if collection else TTFont(font_path)
