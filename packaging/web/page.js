@@ -288,6 +288,9 @@
   window.moatfallScreen = function () {
     return started && !ended ? UTF8ToString(Module._moatfall_screen()) : null;
   };
+  window.moatfallStoreKept = function () {
+    return started && !ended && Module._moatfall_store_kept() === 1;
+  };
   window.moatfallStore = function () {
     return started && !ended ? JSON.parse(UTF8ToString(Module._moatfall_store())) : null;
   };
@@ -411,7 +414,27 @@
     });
   });
 
-  openStores(function (err) {
+  // One page per store: two would each copy their own file over the other's. Where the browser has no
+  // Web Locks (older television browsers, which run one app at a time anyway) the page goes ahead.
+  function takeStore(done) {
+    if (!navigator.locks || !navigator.locks.request) return done(true);
+    navigator.locks.request('moatfall-store:' + storeName, { ifAvailable: true }, function (lock) {
+      done(!!lock);
+      // Held for as long as the page lives.
+      return lock ? new Promise(function () {}) : null;
+    }).catch(function () {
+      done(true);
+    });
+  }
+
+  takeStore(function (mine) {
+    if (mine) return openStores(onStoresOpen);
+    show('Moatfall is already open with this progress store in another tab or window.\n' +
+         'Close it there, then reload this page.');
+    document.title = 'moatfall-error';
+  });
+
+  function onStoresOpen(err) {
     if (err) {
       storeProblem = err;
       storeReady = true;
@@ -425,7 +448,7 @@
       marks.store = now();
       maybeStart();
     });
-  });
+  }
 
   document.addEventListener('visibilitychange', function () {
     if (document.hidden) flushStores();

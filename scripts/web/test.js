@@ -210,6 +210,7 @@ check('a purchase is kept across a reload, and across a reload right after it', 
     throw new Error('no purchase happened: ' + JSON.stringify(bought) + ' (before ' + JSON.stringify(before) + ')');
   await page.goto(ctx.base + '/?' + q(base));
   await waitScreen(page, 'MainLayer', 60);
+  if (!(await page.evaluate(() => window.moatfallStoreKept()))) throw new Error('the store is not kept');
   let after = await page.evaluate(() => window.moatfallStore());
   let d = difference(after, bought);
   if (d) throw new Error('after a reload the store differs: ' + d);
@@ -259,6 +260,23 @@ check('the remotes\' Back key codes act as Back and never leave the page', async
   await page.close();
 });
 
+check('a second page on the same store is refused, and changes nothing', async (ctx) => {
+  const store = 'twice-' + ctx.run;
+  const first = await open(ctx.context, ctx.base, q([['store', store], ['now', '2026-12-23 10:00']]));
+  await waitScreen(first, 'MainLayer', 60);
+  const before = await first.evaluate(() => window.moatfallStore());
+  const second = await open(ctx.context, ctx.base, q([['store', store], ['now', '2026-12-23 10:00'],
+    ['set', 'DiamondAmount=1']]));
+  await second.waitForSelector('#message:not([hidden])', { timeout: 20000 });
+  const text = await second.textContent('#message');
+  if (!/another tab/.test(text)) throw new Error('message: ' + text);
+  await second.screenshot({ path: path.join(OUT, 'twice.png') });
+  await second.close();
+  const d = difference(await first.evaluate(() => window.moatfallStore()), before);
+  if (d) throw new Error('the refused page changed the store: ' + d);
+  await first.close();
+});
+
 check('a store IndexedDB cannot keep is said, and the game plays', async (ctx) => {
   const context = await ctx.browser.newContext();
   await context.addInitScript(() => {
@@ -268,6 +286,8 @@ check('a store IndexedDB cannot keep is said, and the game plays', async (ctx) =
   await waitScreen(page, 'MainLayer', 60);
   if (!page.lines.some((l) => /progress cannot be kept/.test(l)))
     throw new Error('no word of the store that cannot be kept: ' + page.lines.slice(-5).join(' | '));
+  if (await page.evaluate(() => window.moatfallStoreKept()))
+    throw new Error('the game believes its progress is kept');
   await lit(page, 'unkept.png');
   await context.close();
 });

@@ -45,7 +45,7 @@ function(moatfall_web_page target)
     # SDL's sound output calls back through dynCall, and resumes the browser's audio on the first key.
     # (From a file: the names begin with '$', which the shell of the link command would expand.)
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_FUNCTION_LIST_DIR}/library-functions.json"
-    "-sEXPORTED_FUNCTIONS=['_main','_moatfall_key','_moatfall_visible','_moatfall_takes_keys','_moatfall_screen','_moatfall_store']"
+    "-sEXPORTED_FUNCTIONS=['_main','_moatfall_key','_moatfall_visible','_moatfall_takes_keys','_moatfall_screen','_moatfall_store','_moatfall_store_kept']"
     -sDISABLE_EXCEPTION_CATCHING=0)
   if(MOATFALL_WEB_LOOP STREQUAL "asyncify")
     # The frame loop as on the desktop: each wait for the next step hands the browser its turn.

@@ -140,3 +140,8 @@ extern "C" int sched_getaffinity(pid_t, size_t, cpu_set_t*) {
 extern "C" int __sched_cpucount(size_t, const cpu_set_t*) {
     return 1;
 }
+
+// Whether the store keeps its progress (false when it plays from memory: the page could not keep it).
+extern "C" EMSCRIPTEN_KEEPALIVE int moatfall_store_kept() {
+    return mf::KeyValueStore::getInstance().isVolatile() ? 0 : 1;
+}
