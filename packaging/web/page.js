@@ -156,7 +156,7 @@
   // used (private windows, quota) the folder is made read-only: the game then finds it cannot keep its
   // progress and says so, as it does for a read-only folder on a desktop.
   var db = null;
-  var dirty = {};
+  var written = {}; // the store files this page has written
   function openStores(done) {
     var idb = null;
     try {
@@ -206,7 +206,6 @@
 
   function saveStore(path) {
     if (!db) return;
-    dirty[path] = false;
     var bytes;
     try {
       bytes = FS.readFile(path);
@@ -233,10 +232,9 @@
     }
   }
 
+  // Hidden or closing: every store this page wrote goes to IndexedDB once more, as it is now.
   function flushStores() {
-    Object.keys(dirty).forEach(function (path) {
-      if (dirty[path]) saveStore(path);
-    });
+    Object.keys(written).forEach(saveStore);
   }
 
   // ---- The game module -----------------------------------------------------------------------------
@@ -257,7 +255,7 @@
       return name;
     },
     storeCommitted: function (path) {
-      dirty[path] = true;
+      written[path] = true;
       saveStore(path);
       window.moatfallCommits++;
     },
