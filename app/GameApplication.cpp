@@ -2,6 +2,7 @@
 #include "app/GameApplication.h"
 
 #include "app/SceneFlow.h"
+#include "data/Texts.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Log.h"
@@ -9,7 +10,10 @@
 #include <memory>
 
 mf::GameInfo moatfallGameInfo() {
-    return {"moatfall", "Moatfall", {kDesignSize.width, kDesignSize.height}};
+    mf::GameInfo info{"moatfall", "Moatfall", {kDesignSize.width, kDesignSize.height}, {}};
+    for (const game::Texts* t : game::textTables())
+        info.languages.push_back({std::string(t->code), std::string(t->windowTitle)});
+    return info;
 }
 
 GameApplication::GameApplication() {

@@ -13,6 +13,7 @@
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
+#include "data/Texts.h"
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
 #include "engine/render/ProgressTimer.h"
@@ -151,7 +152,8 @@ void GameLayer::addPersonWord(int k) {
     if (!getChildByName(bgName)) addSprite(this, kWordBgPicture, bubble, bgName);
     const std::string lineName = numbered("WordLabel-%d", k);
     if (!getChildByName(lineName))
-        nodes::addSystemLabel(this, info.line, "Arial", 12, mf::Color3B::black(), bubble, lineName);
+        nodes::addSystemLabel(this, std::string(game::texts().defenderLines[static_cast<size_t>(k)]), "Arial",
+                              12, mf::Color3B::black(), bubble, lineName);
 }
 
 void GameLayer::holeAction(float) {

@@ -3,4 +3,5 @@ target_sources(game PRIVATE
   data/GameData.cpp
   data/Numbered.cpp
   data/GameTables.cpp
+  data/Texts.cpp
 )

@@ -8,6 +8,7 @@
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
+#include "data/Texts.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/io/Log.h"
@@ -295,8 +296,9 @@ void FactoryLayer::createUpLevelBox() {
     int rightFloor = level <= 2 ? level + 1 : 3;
     addSprite(box.get(), numbered("factorylayer/floor-%d.png", rightFloor), {kBoxCaseX[1], kBoxRowY},
               "RightFloor");
-    nodes::addSystemLabel(box.get(), std::to_string(kUpgradePrice[mSelectIndex]) + "钻石", kFont,
-                          kBoxTextSize, mf::Color3B::black(), {765, 485});
+    nodes::addSystemLabel(
+        box.get(), std::to_string(kUpgradePrice[mSelectIndex]) + std::string(game::texts().wordDiamond),
+        kFont, kBoxTextSize, mf::Color3B::black(), {765, 485});
     for (float x : kBoxCaseX)
         addSprite(box.get(), numbered("factorylayer/tank-%d.png", mSelectIndex), {x, kBoxRowY});
     for (int k = 0; k < level; ++k)

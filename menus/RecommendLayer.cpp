@@ -7,6 +7,7 @@
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
+#include "data/Texts.h"
 #include "engine/core/Director.h"
 #include "menus/MenuNodes.h"
 #include "panels/MyBox.h"
@@ -43,8 +44,9 @@ bool RecommendLayer::init() {
         float x = kOfferX + kOfferStepX * k;
         nodes::addNumberLabel(this, "propnum.fnt", data->getPropAmount(k), {x, kCountY},
                               numbered(game::kPropLabel, k));
-        nodes::addSystemLabel(this, std::to_string(game::kPropPrices[k]) + "钻石", "Arial", kPriceSize,
-                              mf::Color3B::red(), {x, kPriceY});
+        nodes::addSystemLabel(this,
+                              std::to_string(game::kPropPrices[k]) + std::string(game::texts().wordDiamond),
+                              "Arial", kPriceSize, mf::Color3B::red(), {x, kPriceY});
     }
     nodes::addSprite(this, "recommendlayer/selectcase.png", mRecommendPositions[0], "SelectCase");
     setSelectPosition();

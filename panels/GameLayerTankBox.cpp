@@ -8,6 +8,7 @@
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
+#include "data/Texts.h"
 #include "engine/render/Label.h"
 #include "engine/render/TextureCache.h"
 
@@ -94,7 +95,7 @@ void GameLayer::createTankBox() {
     nodes::addBitmapLabel(panel, kPriceFont, "", kPricePosition, "CreateTankBox-PriceLabel");
     // The unit word has always been set in this family name.
     addDetailLabel(panel, "Arail", kUnitPosition, "CreateTankBox-UnitLabel");
-    setLabelText(panel, "CreateTankBox-UnitLabel", std::string(kWordDiamond));
+    setLabelText(panel, "CreateTankBox-UnitLabel", std::string(texts().unitDiamond));
 
     addSprite(panel, kCasePicture, mTankBoxPositions[static_cast<size_t>(mTankBoxIndex)],
               "CreateTankBox-Case");
@@ -115,8 +116,9 @@ void GameLayer::updateTankBox() {
     }
 
     panel->removeChildByName("CreateTankBox-TankNameLabel");
-    nodes::addSystemLabel(panel, kTankNames[static_cast<size_t>(t)], "Arial", kNameFontSize,
-                          mf::Color3B::black(), kNamePosition, "CreateTankBox-TankNameLabel", 1);
+    nodes::addSystemLabel(panel, std::string(texts().tankNames[static_cast<size_t>(t)]), "Arial",
+                          kNameFontSize, mf::Color3B::black(), kNamePosition, "CreateTankBox-TankNameLabel",
+                          1);
 
     int base = t - t % kRightSideBase;
     for (int u = base; u < base + kCases; ++u) {
@@ -133,7 +135,7 @@ void GameLayer::updateTankBox() {
     bool unlocked = data->getTankState(t);
     int price = unlocked ? kTankPrice[static_cast<size_t>(t)] : kTankUnlockPrice[static_cast<size_t>(t)];
     setNumberText(panel, "CreateTankBox-PriceLabel", price);
-    setLabelText(panel, "CreateTankBox-UnitLabel", std::string(kWordDiamond));
+    setLabelText(panel, "CreateTankBox-UnitLabel", std::string(texts().unitDiamond));
     setCreateTankBoxCase();
 }
 

@@ -5,6 +5,7 @@
 #include "data/BoxTexts.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
+#include "data/Texts.h"
 #include "engine/core/Action.h"
 #include "engine/core/EngineState.h"
 #include "engine/render/Label.h"
@@ -61,22 +62,23 @@ const game::TipKind* tipKind(int kind) {
 // The confirm box's text, or nothing when the kind or its argument names nothing.
 std::optional<std::string> confirmBoxText(int kind, int b, int c) {
     using namespace game;
+    const Texts& t = texts();
     std::string s;
     switch (kind) {
     case kBoxExit:
-        return std::string(kExitGameText);
+        return std::string(t.exitGame);
     case kBoxUnlock:
         if (b < 0 || b >= kTankTypes) return std::nullopt;
-        s.append(kWordUnlock).append(kTankNames[b]).append(kWordCost);
-        s.append(std::to_string(kTankUnlockPrice[b])).append(kWordDiamond).append(kWordAsk);
+        s.append(t.wordUnlock).append(t.tankNames[b]).append(t.wordCost);
+        s.append(std::to_string(kTankUnlockPrice[b])).append(t.wordDiamond).append(t.wordAsk);
         return s;
     case kBoxBuy:
         if (c < 1 || c > kPropOffers) return std::nullopt;
-        s.append(kPropNames[c - 1]).append(kWordCost);
-        s.append(std::to_string(kPropPrices[c - 1])).append(kWordDiamond).append(kWordAsk);
+        s.append(t.propNames[c - 1]).append(t.wordCost);
+        s.append(std::to_string(kPropPrices[c - 1])).append(t.wordDiamond).append(t.wordAsk);
         return s;
     case kBoxRestart:
-        return std::string(kRestartText);
+        return std::string(t.restart);
     default:
         return std::nullopt;
     }
@@ -84,20 +86,20 @@ std::optional<std::string> confirmBoxText(int kind, int b, int c) {
 
 std::optional<std::string> tipText(int kind, int a, int b, int c) {
     using namespace game;
-    const TipKind* k = tipKind(kind);
-    if (!k) return std::nullopt;
+    if (!tipKind(kind)) return std::nullopt;
+    const Texts& t = texts();
     std::string s;
     switch (kind) {
     case kTipSuccess:
-        if (c >= 0 && c < static_cast<int>(kSuccessTexts.size())) return std::string(kSuccessTexts[c]);
-        return std::string(kBoughtText);
+        if (c >= 0 && c < static_cast<int>(t.successTexts.size())) return std::string(t.successTexts[c]);
+        return std::string(t.bought);
     case kTipBuildFirst:
         if (a < 0 || a >= kTankTypes) return std::nullopt;
-        return s.append(kBuildFirstHead).append(kTankNames[a]).append(kBuildFirstTail);
+        return s.append(t.buildFirstHead).append(t.tankNames[a]).append(t.buildFirstTail);
     case kTipGotDiamonds:
-        return s.append(kGotDiamondsHead).append(std::to_string(b)).append(kGotDiamondsTail);
+        return s.append(t.gotDiamondsHead).append(std::to_string(b)).append(t.gotDiamondsTail);
     default:
-        return std::string(k->text);
+        return std::string(game::tipText(t, kind));
     }
 }
 
@@ -202,11 +204,15 @@ mf::Node* MyBox::getGameOverBox(mf::Node* layer, int kind) {
 void MyBox::getGameOverBoxText(mf::Node* box, int kind) {
     using namespace game;
     if (!box) return;
+    const Texts& t = texts();
     std::string s;
     if (kind == kGameOverDefeat)
-        s.append(kReviveHead).append(std::to_string(kRevivePrice)).append(kWordDiamond).append(kReviveTail);
+        s.append(t.reviveHead)
+            .append(std::to_string(kRevivePrice))
+            .append(t.wordDiamond)
+            .append(t.reviveTail);
     else if (kind == kGameOverVictory)
-        s.append(kGiftHead).append(std::to_string(kVictoryGift)).append(kGiftTail);
+        s.append(t.giftHead).append(std::to_string(kVictoryGift)).append(t.giftTail);
     else
         return;
     nodes::addSystemLabel(box, s, kBoxFont, kBoxFontSize, mf::Color3B::black(), kGameOverTextPos);

@@ -9,14 +9,21 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace mf {
 
+// A language the game is written in: its code ("zh", "en") and the window title in it.
+struct GameLanguage {
+    std::string code;
+    std::string title;
+};
 // What the game tells the engine at start-up, so that the engine hard-codes neither.
 struct GameInfo {
     std::string name;  // lower case; the user's data folder, the store file and message prefixes
-    std::string title; // the window title
+    std::string title; // the window title when the game names no languages
     Size designSize;   // the design resolution, also the window's first size
+    std::vector<GameLanguage> languages; // the first is the default
 };
 // Kept for the whole process; a reset of the engine's objects leaves it alone.
 void setGameInfo(GameInfo info);

@@ -36,7 +36,10 @@ bool isRegularFile(const std::string& p) {
 } // namespace
 
 // The root itself ("") is the first search path, so the game's "csb/" comes after it.
-FileUtils::FileUtils() : mSearchPaths{""} {}
+FileUtils::FileUtils() : mSearchPaths{""} {
+    const auto& languages = gameInfo().languages;
+    if (!languages.empty()) mLanguage = languages.front().code;
+}
 
 struct SearchPathsPart : EnginePart {
     std::unique_ptr<FileUtils> files{new FileUtils()};
@@ -64,6 +67,15 @@ void FileUtils::addSearchPath(const std::string& path) {
     mResolved.clear();
 }
 
+void FileUtils::setLanguage(const std::string& code) {
+    const auto& languages = gameInfo().languages;
+    const bool first = languages.empty() || languages.front().code == code;
+    std::lock_guard lock(mResolvedMutex);
+    mLanguage = code;
+    mLanguageFolder = first || code.empty() ? "" : "lang/" + code + "/";
+    mResolved.clear();
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
     std::lock_guard lock(mResolvedMutex);
@@ -74,6 +86,12 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 
 std::string FileUtils::lookUp(const std::string& name) const {
     if (isAbsolute(name)) return isRegularFile(name) ? name : std::string();
+    if (!mLanguageFolder.empty())
+        for (const auto& sp : mSearchPaths) {
+            if (isAbsolute(sp)) continue;
+            std::string candidate = join(mRoot, mLanguageFolder + sp + name);
+            if (isRegularFile(candidate)) return candidate;
+        }
     for (const auto& sp : mSearchPaths) {
         std::string candidate = isAbsolute(sp) ? sp + name : join(mRoot, sp + name);
         if (isRegularFile(candidate)) return candidate;

@@ -19,6 +19,11 @@ class FileUtils {
     // Appends after the existing entries (not in front).
     void addSearchPath(const std::string& path);
     const std::vector<std::string>& getSearchPaths() const { return mSearchPaths; }
+    // The language the run shows (one of the game's, its first by default). The pictures of any other
+    // language live under "lang/CODE/" in the root with the same names; that folder is tried first, for
+    // each search path, so no caller names it.
+    void setLanguage(const std::string& code);
+    const std::string& getLanguage() const { return mLanguage; }
     // Full path of the first existing match, or empty when none exists. Absolute names are used as they are.
     // Assets do not change while the game runs, so each name is looked up on disk once and the answer
     // (found or not) is remembered until the root or the search paths change. Safe from any thread.
@@ -33,6 +38,8 @@ class FileUtils {
     std::string lookUp(const std::string& name) const;
     std::string mRoot;
     std::vector<std::string> mSearchPaths;
+    std::string mLanguage;
+    std::string mLanguageFolder; // "" for the first language
     mutable std::mutex mResolvedMutex;
     mutable std::unordered_map<std::string, std::string> mResolved;
 };

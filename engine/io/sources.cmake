@@ -4,6 +4,7 @@ target_sources(engine PRIVATE
   engine/io/ClockParse.cpp
   engine/io/FileUtils.cpp
   engine/io/KeyValueStore.cpp
+  engine/io/Language.cpp
   engine/io/Log.cpp
   engine/io/Quoted.cpp
   engine/io/Random.cpp

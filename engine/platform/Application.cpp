@@ -19,6 +19,7 @@
 #include "engine/core/EngineState.h"
 #include "engine/io/Clock.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/Language.h"
 #include "engine/io/Log.h"
 #include "engine/io/Random.h"
 #include "engine/platform/Backend.h"
@@ -49,6 +50,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -274,6 +276,11 @@ bool Application::Session::start(std::unique_ptr<Backend> owned) {
         // Absolute, so that no later lookup depends on the working folder.
         FileUtils::getInstance().setAssetsRoot(std::filesystem::absolute(o.assets, ec).string());
     }
+    std::vector<std::string> languages;
+    for (const GameLanguage& l : gameInfo().languages)
+        languages.push_back(l.code);
+    setLanguage(chooseLanguage(languages, o.lang, settings.language,
+                               [](const char* name) { return std::getenv(name); }));
     if (!o.store.empty()) KeyValueStore::setPath(o.store);
     std::string error;
     // Before anything reads or writes the store: a second game on it changes nothing and says why.
@@ -300,7 +307,10 @@ bool Application::Session::start(std::unique_ptr<Backend> owned) {
     const GameInfo& game = gameInfo();
     const int width = static_cast<int>(game.designSize.width),
               height = static_cast<int>(game.designSize.height);
-    if (!backend || !backend->open(game.title, width, height, error)) {
+    std::string title = game.title;
+    for (const GameLanguage& l : game.languages)
+        if (l.code == language()) title = l.title;
+    if (!backend || !backend->open(title, width, height, error)) {
         fail(1, "cannot open the window: " + error + " (try --headless)");
         return false;
     }

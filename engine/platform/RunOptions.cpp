@@ -188,16 +188,17 @@ std::string usage() {
            "                [--store FILE] [--set KEY=VALUE ...] [--seed N] [--now \"YYYY-MM-DD HH:MM\"]\n"
            "                [--assets DIR] [--overscan PERCENT] [--frame-times FILE] [--fullscreen] "
            "[--mute]\n"
-           "                [--record FILE] [--music-volume N] [--effects-volume N] [--sound-log FILE]";
+           "                [--record FILE] [--music-volume N] [--effects-volume N] [--sound-log FILE]\n"
+           "                [--lang CODE]";
 }
 
 namespace {
 bool isValueOption(const std::string& a) {
     static const char* const names[] = {
-        "--frames",   "--keys",        "--key",    "--dump",         "--screenshot",
-        "--store",    "--set",         "--seed",   "--now",          "--assets",
-        "--overscan", "--frame-times", "--record", "--music-volume", "--effects-volume",
-        "--sound-log"};
+        "--frames",    "--keys",        "--key",    "--dump",         "--screenshot",
+        "--store",     "--set",         "--seed",   "--now",          "--assets",
+        "--overscan",  "--frame-times", "--record", "--music-volume", "--effects-volume",
+        "--sound-log", "--lang"};
     for (const char* n : names)
         if (a == n) return true;
     return false;
@@ -324,6 +325,18 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
                 return std::nullopt;
             }
             o.record = v;
+        } else if (a == "--lang") {
+            std::string known;
+            bool found = gameInfo().languages.empty();
+            for (const GameLanguage& l : gameInfo().languages) {
+                known += (known.empty() ? "" : ", ") + l.code;
+                found = found || l.code == v;
+            }
+            if (!found || v.empty()) {
+                error = "option --lang: '" + printable(v) + "' is not a language of the game (" + known + ")";
+                return std::nullopt;
+            }
+            o.lang = v;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--mute") {

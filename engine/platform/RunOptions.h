@@ -43,6 +43,7 @@ struct RunOptions {
     std::string soundLog;                          // --sound-log FILE: one line per effect started
     // The settings file read first (the options above win over it); nothing: the user's own.
     std::optional<std::string> settingsFile;
+    std::string lang; // --lang CODE: the language shown, over the settings and the environment
 };
 
 // Parses the command line (argv[0] is skipped). On a bad option returns nothing and sets `error` to a

@@ -55,6 +55,22 @@ SettingKey switchKey(const char* name, bool Settings::*field, const char* help) 
             }};
 }
 
+// One of the languages the game names.
+SettingKey languageKey() {
+    std::string codes;
+    for (const GameLanguage& l : gameInfo().languages)
+        codes += (codes.empty() ? "" : ", ") + l.code;
+    return {"language", "one of " + codes, "the language of the game's texts and pictures: " + codes,
+            [](const std::string& text, Settings& into) {
+                for (const GameLanguage& l : gameInfo().languages)
+                    if (text == l.code) {
+                        into.language = text;
+                        return true;
+                    }
+                return false;
+            }};
+}
+
 std::string trimmed(const std::string& s) {
     size_t a = 0, b = s.size();
     while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
@@ -74,6 +90,7 @@ const std::vector<SettingKey>& settingKeys() {
         wholeKey("overscan", &Settings::overscan, 0, 10,
                  "black margin in percent of the screen on every side, for televisions that cut the edges"),
         switchKey("fullscreen", &Settings::fullscreen, "play on the whole screen"),
+        languageKey(),
     };
     return keys;
 }

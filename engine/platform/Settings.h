@@ -1,5 +1,5 @@
 // The player's settings file: choices that belong to the player, not to the progress (volumes, margin,
-// full screen), one "key = value" line each, read at start-up; options on the command line win.
+// full screen, language), one "key = value" line each, read at start-up; options on the command line win.
 #pragma once
 #include <functional>
 #include <string>
@@ -14,6 +14,7 @@ struct Settings {
     int effectsVolume = 70; // 0 to 100; below the music, so effects sit under it
     int overscan = 0;       // 0 to 10 percent of black margin on every side
     bool fullscreen = false;
+    std::string language; // a code of the game's languages; "": chosen from the environment
 };
 
 // One documented key of the file; `describe` says what it takes ("0 to 100", "true or false").
