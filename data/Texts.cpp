@@ -3,7 +3,6 @@
 
 #include "battle/PersonTable.h"
 #include "data/BoxTexts.h"
-#include "engine/io/Language.h"
 
 namespace game {
 
@@ -20,7 +19,7 @@ std::array<TipText, 9> chineseTips() {
 const Texts& chinese() {
     static const Texts t{
         .code = "zh",
-        .windowTitle = "护城河保卫战",
+        .windowTitle = "护城河保卫战 Moatfall",
         .wordDiamond = kWordDiamond,
         .wordCost = kWordCost,
         .wordAsk = kWordAsk,
@@ -94,9 +93,9 @@ const std::array<const Texts*, 2>& textTables() {
     return tables;
 }
 
-const Texts& texts() {
+const Texts& textsFor(std::string_view code) {
     for (const Texts* t : textTables())
-        if (t->code == mf::language()) return *t;
+        if (t->code == code) return *t;
     return *textTables().front();
 }
 

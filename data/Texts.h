@@ -2,6 +2,7 @@
 // table is made of the texts where the screens' own tables hold them; the English one stands beside it.
 #pragma once
 #include "data/GameTables.h"
+#include "engine/io/Language.h"
 
 #include <array>
 #include <string_view>
@@ -15,7 +16,7 @@ struct TipText {
 
 struct Texts {
     std::string_view code;        // the language's code, as a run chooses it
-    std::string_view windowTitle; // also the desktop entry's name
+    std::string_view windowTitle;
     // Pieces the composed box and tip texts are made of, each with the spacing its language needs.
     std::string_view wordDiamond; // after an amount: "200钻石", "200 diamonds"
     std::string_view wordCost;    // between what is bought and its price
@@ -37,8 +38,12 @@ struct Texts {
 
 // The tables, the game's first language first.
 const std::array<const Texts*, 2>& textTables();
+// The table of a language by its code; the first table for any other code.
+const Texts& textsFor(std::string_view code);
 // The table of the language the run shows.
-const Texts& texts();
+inline const Texts& texts() {
+    return textsFor(mf::language());
+}
 // The fixed text of a tip kind in a table; empty for a composed tip or an unknown kind.
 std::string_view tipText(const Texts& t, int kind);
 
