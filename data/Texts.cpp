@@ -80,7 +80,7 @@ const Texts& english() {
         .reviveHead = "Revive for ",
         .reviveTail = "?",
         .tankNames = {"Meteor", "Flamer", "Blaster", "Freezer", "Guardian", "Medic"},
-        .propNames = {"Meteor Storm x3", "Flame Wall x3"},
+        .propNames = {"Meteor Storm", "Flame Wall"},
         .defenderLines = {"Go! I'll hold them!", "Father, I'm scared!", "Father, zombies!"},
     };
     return t;

@@ -15,7 +15,7 @@ struct TipText {
 };
 
 struct Texts {
-    std::string_view code;        // the language's code, as a run chooses it
+    std::string_view code; // the language's code, as a run chooses it
     std::string_view windowTitle;
     // Pieces the composed box and tip texts are made of, each with the spacing its language needs.
     std::string_view wordDiamond; // after an amount: "200钻石", "200 diamonds"

@@ -7,8 +7,6 @@
 namespace ag {
 namespace {
 
-const char* const kTankNames[6] = {"叉叉", "甲壳虫", "老土", "公爵", "闪灵", "朱迪"};
-
 void heart(Output& out) {
     Canvas c(60, 54);
     drawHeart(c.cr(), 30, 28, 56, hex(0xff3a4a));
@@ -135,18 +133,20 @@ void hintTag(cairo_t* cr, double w, double h, const std::string& text, int arrow
     double kx = x0 + h * 0.48;
     drawOkKey(cr, kx, h / 2, h * 0.31);
     TextStyle t = inkText(h * 0.42, hex(0x4a2a10));
-    drawText(cr, text, (kx + h * 0.35 + x1) / 2, h / 2, t);
+    WordBox box(cr, kx + h * 0.35, 4, x1 - kx - h * 0.35, h - 8);
+    drawTextFit(cr, text, (kx + h * 0.35 + x1) / 2, h / 2, x1 - kx - h * 0.35 - 6, t);
 }
 
 void hints(Output& out) {
+    const ArtWords& w = out.words();
     {
         Canvas c(136, 50);
-        hintTag(c.cr(), 136, 50, "建造", 0);
+        hintTag(c.cr(), 136, 50, w.buildHint, 0);
         out.png("gamelayer/okbuild.png", c);
     }
     for (int i = 0; i < 2; ++i) {
         Canvas c(146, 50);
-        hintTag(c.cr(), 146, 50, "技能", i == 0 ? -1 : 1);
+        hintTag(c.cr(), 146, 50, w.skillHint, i == 0 ? -1 : 1);
         out.png("gamelayer/okskill-" + std::to_string(i) + ".png", c);
     }
 }
@@ -355,14 +355,15 @@ void skillIcons(Output& out) {
 }
 
 void banners(Output& out) {
+    const ArtWords& w = out.words();
     {
         Canvas c(520, 112);
-        drawBanner(c.cr(), 260, 58, 516, 104, "守住城堡!", hex(0xd8322e));
+        drawBanner(c.cr(), 260, 58, 516, 104, w.holdCastle, hex(0xd8322e));
         out.png("gamelayer/oktip.png", c);
     }
     {
         Canvas c(500, 112);
-        drawBanner(c.cr(), 250, 58, 496, 104, "最后一波!", hex(0x8a2ab0));
+        drawBanner(c.cr(), 250, 58, 496, 104, w.lastWave, hex(0x8a2ab0));
         out.png("gamelayer/lastwellentip.png", c);
     }
 }
@@ -465,11 +466,12 @@ void drawBuildPanel(Output& out) {
     // Panel centred at (640, 360), 760 x 440: design (x, y) is canvas (x - 260, 580 - y).
     auto X = [](double x) { return x - 260; };
     auto Yp = [](double y) { return 580 - y; };
+    const ArtWords& w = out.words();
     {
         Canvas c(760, 440);
         cairo_t* cr = c.cr();
         drawPanel(cr, 0, 14, 760, 426, hex(0x5a6a8a), hex(0xe6eefa));
-        drawBanner(cr, 380, 30, 330, 60, "建造坦克", hex(0x3a6ad0));
+        drawBanner(cr, 380, 30, 330, 60, w.buildTank, hex(0x3a6ad0));
         // Showcase for the selected tank: light, since the game writes its name in black at (410, 460).
         // Both boxes reach down to y 304, just above the cases, so the preview tank at (485, 340) stands on
         // its pedestal inside the showcase.
@@ -482,9 +484,17 @@ void drawBuildPanel(Output& out) {
         roundRect(cr, X(650), Yp(520), 330, 216, 18);
         fillOutline2(cr, hex(0xfffaf0), hex(0xf0e4c8), 3);
         TextStyle cap = inkText(24, hex(0x4a3a2a));
-        drawText(cr, "攻击力:", X(735), Yp(455), cap);
-        drawText(cr, "攻击间隔:", X(722), Yp(410), cap);
-        drawText(cr, "价格:", X(722), Yp(357), cap);
+        // Each caption ends before the value the game writes at x 825 (the price at 790).
+        struct Caption {
+            const std::string* text;
+            double x, y, right;
+        };
+        for (const Caption& k :
+             {Caption{&w.power, 735, 455, 806}, {&w.interval, 722, 410, 806}, {&w.price, 722, 357, 762}}) {
+            const double half = std::min(k.x - 660, k.right - k.x);
+            WordBox box(cr, X(k.x - half), Yp(k.y) - 16, 2 * half, 32);
+            drawTextFit(cr, *k.text, X(k.x), Yp(k.y), 2 * half, cap);
+        }
         drawDiamond(cr, X(930), Yp(358), 28);
         // Recesses for the three cases.
         for (int i = 0; i < 3; ++i) {
@@ -508,7 +518,8 @@ void drawBuildPanel(Output& out) {
         TextStyle name = titleText(20, {1, 1, 1}, hex(0xfff0c0));
         name.shadow = 0;
         name.outlineWidth = 3;
-        drawText(cr, kTankNames[t], 90, 105, name);
+        WordBox box(cr, 8, 90, 164, 30);
+        drawTextFit(cr, w.tankNames[t], 90, 105, 160, name);
         out.png("gamelayer/tankbox/tank-" + std::to_string(t) + ".png", c);
     }
     {
@@ -524,7 +535,8 @@ void drawBuildPanel(Output& out) {
         TextStyle t = titleText(15, {1, 1, 1}, {1, 1, 1});
         t.shadow = 0;
         t.outlineWidth = 2.5;
-        drawText(cr, "已建造", 0, 0, t);
+        WordBox box(cr, -29, -15, 58, 30);
+        drawTextFit(cr, w.built, 0, 0, 56, t);
         out.png("gamelayer/tankbox/builded.png", c);
     }
     {

@@ -112,6 +112,7 @@ void drawButton(cairo_t* cr, double cx, double cy, double w, double h, const std
     TextStyle t = titleText(h * 0.5, {1, 1, 1}, hi ? hex(0xfff1c2) : hex(0xe3ecf5));
     t.outlineWidth = std::max(2.0, h * 0.07);
     t.shadow = 0;
+    WordBox box(cr, cx - w / 2 + h * 0.2, cy - h / 2, w - h * 0.4, h);
     drawTextFit(cr, text, cx - 1, cy - 2, w - h * 0.5, t);
 }
 
@@ -183,6 +184,7 @@ void drawBanner(cairo_t* cr, double cx, double cy, double w, double h, const std
     cairo_curve_to(cr, cx - bw / 4, cy - h * 0.37, cx + bw / 4, cy - h * 0.37, cx + bw / 2 - 10,
                    cy - h * 0.28);
     strokeLine(cr, {1, 1, 1}, 3, 0.5);
+    WordBox box(cr, cx - bw / 2 + 8, cy - h * 0.45, bw - 16, h * 0.8);
     drawTextFit(cr, text, cx, cy - h * 0.06, bw - 30, titleText(h * 0.44));
 }
 

@@ -5,10 +5,11 @@ namespace ag {
 namespace {
 
 void confirmBox(Output& out) {
+    const ArtWords& w = out.words();
     {
         Canvas c(580, 330);
         drawPanel(c.cr(), 0, 20, 580, 310);
-        drawBanner(c.cr(), 290, 30, 250, 56, "提示", hex(0x3a6ad0));
+        drawBanner(c.cr(), 290, 30, 250, 56, w.boxTitle, hex(0x3a6ad0));
         // Small decoration between the banner and the text line.
         drawStar(c.cr(), 290, 96, 14);
         drawStar(c.cr(), 254, 100, 9);
@@ -19,24 +20,25 @@ void confirmBox(Output& out) {
     for (int focus = 0; focus < 2; ++focus) {
         {
             Canvas c(112, 60);
-            drawButton(c.cr(), 56, 30, 104, 48, "确定", focus == 0, hex(0x6a9a5a));
+            drawButton(c.cr(), 56, 30, 104, 48, w.sure, focus == 0, hex(0x6a9a5a));
             out.png("box/surebtn-" + std::to_string(focus) + ".png", c);
         }
         {
             Canvas c(112, 60);
-            drawButton(c.cr(), 56, 30, 104, 48, "取消", focus == 1, hex(0x9a6a6a));
+            drawButton(c.cr(), 56, 30, 104, 48, w.cancel, focus == 1, hex(0x9a6a6a));
             out.png("box/cancelbtn-" + std::to_string(focus) + ".png", c);
         }
     }
 }
 
 void gameOver(Output& out) {
+    const ArtWords& w = out.words();
     // Box 880 x 460 at (640, 360): design y is canvas 590 - y; text at y 445, buttons at y 230.
     for (int kind = 0; kind < 2; ++kind) {
         Canvas c(880, 470);
         cairo_t* cr = c.cr();
         drawPanel(cr, 0, 20, 880, 450, kind == 0 ? hex(0xc8902a) : hex(0x6a5a7a));
-        drawBanner(cr, 440, 42, 380, 80, kind == 0 ? "胜利!" : "失败",
+        drawBanner(cr, 440, 42, 380, 80, kind == 0 ? w.victory : w.defeat,
                    kind == 0 ? hex(0xe0a020) : hex(0x6a4a8a));
         double midY = 590 - 335;
         if (kind == 0) {
@@ -61,10 +63,9 @@ void gameOver(Output& out) {
             strokeLine(cr, kInk, 4);
         }
         out.png("gameover/box-" + std::to_string(kind) + ".png", c);
-        const char* labels[2][2] = {{"领取钻石", "返回"}, {"复活", "放弃"}};
         for (int b = 0; b < 2; ++b) {
             Canvas bc(210, 80);
-            drawButton(bc.cr(), 105, 40, 196, 64, labels[kind][b], false,
+            drawButton(bc.cr(), 105, 40, 196, 64, w.gameOverButtons[kind][b], false,
                        b == 0 ? hex(0x3aa85a) : hex(0xb85a4a));
             if (b == 0 && kind == 0) drawDiamond(bc.cr(), 22, 40, 24);
             out.png("gameover/box-" + std::to_string(kind) + "-btn-" + std::to_string(b) + ".png", bc);
@@ -78,23 +79,25 @@ void gameOver(Output& out) {
 }
 
 void useSkillBox(Output& out) {
+    const ArtWords& w = out.words();
     // Box 760 x 440 at (640, 360): design y is canvas 580 - y; buttons at y 230.
     Canvas c(760, 440);
     cairo_t* cr = c.cr();
     drawPanel(cr, 0, 14, 760, 426, hex(0x3a7ac8));
-    drawBanner(cr, 380, 34, 340, 66, "技能教学", hex(0x3a6ad0));
+    drawBanner(cr, 380, 34, 340, 66, w.teachTitle, hex(0x3a6ad0));
     drawSkillIcon(cr, 0, 150, 190, 120);
-    TextStyle t = inkText(30, hex(0x3a2414));
-    drawText(cr, "坦克可以释放强大的技能!", 440, 130, t);
-    TextStyle t2 = inkText(26, hex(0xb8321a));
-    drawText(cr, "火焰风暴: 全屏僵尸受到重创", 440, 185, t2);
-    TextStyle t3 = inkText(24, hex(0x3a5a2a));
-    drawText(cr, "这一次免费, 快来试试吧!", 440, 238, t3);
+    {
+        // Right of the skill icon, above the buttons the game puts at canvas y 350.
+        WordBox box(cr, 216, 90, 448, 180);
+        drawTextFit(cr, w.teachLine, 440, 130, 440, inkText(30, hex(0x3a2414)));
+        drawTextFit(cr, w.teachSkill, 440, 185, 440, inkText(26, hex(0xb8321a)));
+        drawTextFit(cr, w.teachFree, 440, 238, 440, inkText(24, hex(0x3a5a2a)));
+    }
     out.png("useskillbox/useskillbox.png", c);
-    const char* labels[2] = {"使用技能", "以后再说"};
     for (int b = 0; b < 2; ++b) {
         Canvas bc(210, 80);
-        drawButton(bc.cr(), 105, 40, 196, 64, labels[b], false, b == 0 ? hex(0x3aa85a) : hex(0x7a7a8a));
+        drawButton(bc.cr(), 105, 40, 196, 64, w.teachButtons[b], false,
+                   b == 0 ? hex(0x3aa85a) : hex(0x7a7a8a));
         out.png("useskillbox/btn-" + std::to_string(b) + ".png", bc);
         Canvas hc(236, 104);
         drawMarkerFrame(hc.cr(), 118, 52, 236, 104, 34, hex(0xffd83a));
@@ -103,13 +106,15 @@ void useSkillBox(Output& out) {
 }
 
 void loadTip(Output& out) {
+    const ArtWords& w = out.words();
     Canvas c(460, 80);
     cairo_t* cr = c.cr();
     roundRect(cr, 4, 8, 452, 66, 33);
     fillFlat(cr, {0, 0, 0}, 0.35);
     roundRect(cr, 4, 4, 450, 64, 32);
     fillOutline2(cr, hex(0x4a3a8a), hex(0x221a48), 4);
-    drawText(cr, "加载中, 请稍候...", 230, 36, titleText(32));
+    WordBox box(cr, 24, 4, 412, 64);
+    drawTextFit(cr, w.loading, 230, 36, 400, titleText(32));
     out.png("loadtip.png", c);
 }
 

@@ -2,12 +2,12 @@
 // screen.
 #include "Art.h"
 
+#include <tuple>
+
 #include <cmath>
 
 namespace ag {
 namespace {
-
-const char* const kTankNames[6] = {"叉叉", "甲壳虫", "老土", "公爵", "闪灵", "朱迪"};
 
 double Y(double y) {
     return 720 - y;
@@ -111,6 +111,7 @@ void title(cairo_t* cr, const std::string& text, double cx, double cy, double si
 }
 
 void mainMenu(Output& out) {
+    const ArtWords& w = out.words();
     Rng rng("mainlayer");
     {
         Canvas c(1280, 720);
@@ -128,10 +129,10 @@ void mainMenu(Output& out) {
             cairo_translate(cr, 930 + i * 120, 640 - (i % 2) * 16);
             drawMonsterFigure(cr, i == 1 ? 10 : 1 + i * 2, 0.25 * i);
         }
-        title(cr, "护城河保卫战", 640, 110, 96);
+        title(cr, w.title, 640, 110, 96);
         TextStyle sub = titleText(30, hex(0xffffff), hex(0xdfefff));
         sub.outlineWidth = 4;
-        drawText(cr, "MOATFALL", 640, 190, [&] {
+        drawText(cr, w.subtitle, 640, 190, [&] {
             TextStyle t = sub;
             t.face = Face::Latin;
             return t;
@@ -151,10 +152,10 @@ void mainMenu(Output& out) {
         fillOutline2(cr, hex(0x8a3a1a), hex(0x5a2010), 3);
         out.png("mainlayer/button.png", c);
     }
-    const char* texts[3] = {"开始游戏", "游戏帮助", "退出游戏"};
     for (int i = 0; i < 3; ++i) {
         Canvas c(230, 64);
-        drawTextFit(c.cr(), texts[i], 115, 32, 222, titleText(42));
+        WordBox box(c.cr(), 0, 0, 230, 64);
+        drawTextFit(c.cr(), w.menuItems[i], 115, 32, 222, titleText(42));
         out.png("mainlayer/text-" + std::to_string(i) + ".png", c);
     }
     for (int i = 1; i <= 2; ++i) {
@@ -168,25 +169,20 @@ void mainMenu(Output& out) {
         cairo_rectangle(cr, 0, 0, 1280, 720);
         fillFlat(cr, {0, 0, 0}, 0.55);
         drawPanel(cr, 110, 50, 1060, 630);
-        drawBanner(cr, 640, 88, 420, 82, "游戏帮助", hex(0x3a6ad0));
+        drawBanner(cr, 640, 88, 420, 82, w.helpTitle, hex(0x3a6ad0));
         struct Line {
-            const char* text;
             double y;
             uint32_t color;
             double size;
         };
-        const Line lines[] = {
-            {"僵尸从三层城墙的洞口钻出, 一路冲向城堡!", 170, 0x3a2414, 30},
-            {"守住国王、王子和公主, 三人全部倒下即失败。", 215, 0x3a2414, 30},
-            {"方向键: 移动选择框", 290, 0x2a4a8a, 30},
-            {"OK键: 在空位建造坦克 / 使用坦克技能", 335, 0x2a4a8a, 30},
-            {"返回键: 暂停并退出战斗", 380, 0x2a4a8a, 30},
-            {"消灭僵尸获得钻石, 钻石可建造、解锁和升级坦克。", 455, 0x3a5a2a, 28},
-            {"每种坦克都有一个技能: 火焰、冰冻、护盾、治疗。", 500, 0x3a5a2a, 28},
-            {"按返回键关闭帮助", 628, 0x8a3a2a, 26},
+        const Line lines[8] = {
+            {170, 0x3a2414, 30}, {215, 0x3a2414, 30}, {290, 0x2a4a8a, 30}, {335, 0x2a4a8a, 30},
+            {380, 0x2a4a8a, 30}, {455, 0x3a5a2a, 28}, {500, 0x3a5a2a, 28}, {628, 0x8a3a2a, 26},
         };
-        for (auto& l : lines)
-            drawText(cr, l.text, 640, l.y, inkText(l.size, hex(l.color)));
+        // Inside the panel's paper.
+        WordBox box(cr, 140, 130, 1000, 520);
+        for (size_t i = 0; i < w.helpLines.size(); ++i)
+            drawText(cr, w.helpLines[i], 640, lines[i].y, inkText(lines[i].size, hex(lines[i].color)));
         for (int i = 0; i < 6; ++i)
             drawSkillIcon(cr, i, 340 + i * 120, 568, 56);
         out.png("mainlayer/helpbg_0.png", c);
@@ -214,6 +210,7 @@ void emblem(cairo_t* cr) {
 }
 
 void splash(Output& out) {
+    const ArtWords& w = out.words();
     Rng rng("zq_sp");
     Canvas c(1280, 720);
     cairo_t* cr = c.cr();
@@ -237,10 +234,10 @@ void splash(Output& out) {
         cairo_translate(cr, 640, 300);
         emblem(cr);
     }
-    drawText(cr, "护城河保卫战", 640, 560, titleText(84));
+    drawText(cr, w.title, 640, 560, titleText(84));
     TextStyle t = titleText(34, hex(0xffffff), hex(0xcfe0ff));
     t.face = Face::Latin;
-    drawText(cr, "MOATFALL", 640, 640, t);
+    drawText(cr, w.subtitle, 640, 640, t);
     out.jpg("zq_sp.jpg", c, 90);
 }
 
@@ -258,11 +255,12 @@ void loading(Output& out) {
     Rng rng("loadbg");
     Canvas c(1280, 720);
     backdrop(c.cr(), hex(0x0d1838), hex(0x3a4a8a), hex(0x2a4a3a), true, rng, 640, 0.8);
-    drawText(c.cr(), "护城河保卫战", 640, 110, titleText(80));
+    drawText(c.cr(), out.words().title, 640, 110, titleText(80));
     out.jpg("loadbg_0.jpg", c, 90);
 }
 
 void factory(Output& out) {
+    const ArtWords& w = out.words();
     Rng rng("factory");
     const double tankY[6] = {455, 455, 455, 205, 205, 205};
     const double frameX[6] = {305, 640, 980, 305, 640, 980};
@@ -294,7 +292,7 @@ void factory(Output& out) {
             polygon(cr, {{i * 40.0, 720}, {i * 40.0 + 20, 720}, {i * 40.0 + 40, 700}, {i * 40.0 + 20, 700}});
             fillFlat(cr, hex(0xffc82a), 0.8);
         }
-        drawBanner(cr, 640, 42, 420, 76, "坦克工厂", hex(0x3a6ad0));
+        drawBanner(cr, 640, 42, 420, 76, w.factoryTitle, hex(0x3a6ad0));
         diamondPill(cr);
         for (int i = 0; i < 6; ++i) {
             // The card reaches from above the level tag down below the speed label, whose row must stay on
@@ -304,14 +302,24 @@ void factory(Output& out) {
             // The tank's shadow under its treads, clear of the damage number below.
             ellipse(cr, cx, Y(tankY[i] - kTankNodeTreads + 2), 52, 6);
             fillFlat(cr, {0, 0, 0}, 0.2);
-            drawText(cr, kTankNames[i], cx - 62, Y(levelY[i]), inkText(24, hex(0x3a2a1a)));
+            {
+                // Clear of the card's frame on the left and of the level tag at levelX on the right.
+                const double left = cx - 110, right = levelX[i] - 42, mid = cx - 62;
+                WordBox box(cr, left, Y(levelY[i]) - 18, right - left, 36);
+                drawTextFit(cr, w.tankNames[i], mid, Y(levelY[i]), 2 * std::min(mid - left, right - mid),
+                            inkText(24, hex(0x3a2a1a)));
+            }
             roundRect(cr, levelX[i] - 38, Y(levelY[i]) - 16, 76, 32, 12);
             fillOutline2(cr, hex(0xfff4c8), hex(0xf0d488), 2.5);
             TextStyle cap = inkText(16, hex(0x6a4a2a));
-            drawText(cr, "伤害", hurtX[i] - 40, Y(hurtY[i]), cap);
-            drawText(cr, "间隔", speedX[i] - 40, Y(speedY[i]), cap);
+            // Left of the numbers the game writes at hurtX and speedX.
+            for (auto [text, x, y] :
+                 {std::tuple{&w.hurt, hurtX[i], hurtY[i]}, {&w.speed, speedX[i], speedY[i]}}) {
+                WordBox box(cr, x - 72, Y(y) - 12, 56, 24);
+                drawTextFit(cr, *text, x - 40, Y(y), 48, cap);
+            }
         }
-        drawButton(cr, 625, Y(65), 230, 62, "选择关卡", false, hex(0x3aa85a));
+        drawButton(cr, 625, Y(65), 230, 62, w.choosePass, false, hex(0x3aa85a));
         out.jpg("factorylayer/bg.jpg", c, 90);
     }
     {
@@ -339,7 +347,10 @@ void factory(Output& out) {
         TextStyle t = titleText(15, {1, 1, 1}, {1, 1, 1});
         t.shadow = 0;
         t.outlineWidth = 2.5;
-        drawText(cr, which ? "解锁" : "升级", left + 36, 24, t);
+        {
+            WordBox box(cr, left + 19, 6, tagW - 19, 36);
+            drawTextFit(cr, which ? w.unlockTag : w.upgradeTag, left + 36, 24, 36, t);
+        }
         if (which)
             drawPadlock(cr, left + 13, 24, 15);
         else
@@ -382,17 +393,22 @@ void factory(Output& out) {
         Canvas c(720, 440);
         cairo_t* cr = c.cr();
         drawPanel(cr, 0, 14, 720, 426);
-        drawBanner(cr, 360, 34, 320, 64, "坦克升级", hex(0x3aa85a));
-        drawText(cr, "升级花费:", 640 - 280, 580 - 485, inkText(28, hex(0x4a3a2a)));
+        drawBanner(cr, 360, 34, 320, 64, w.upgradeTitle, hex(0x3aa85a));
+        {
+            // Left of the price the game writes at (765, 485).
+            WordBox box(cr, 240, 75, 160, 40);
+            drawText(cr, w.upgradeCost, 640 - 280, 580 - 485, inkText(28, hex(0x4a3a2a)));
+        }
         drawArrow(cr, 652 - 280, 580 - 360, 70, 60, 1, hex(0x6ae06a));
         cairo_new_path(cr);
-        drawButton(cr, 500 - 280, 580 - 205, 220, 62, "升级", false, hex(0x3aa85a));
-        drawButton(cr, 805 - 280, 580 - 205, 220, 62, "关闭", false, hex(0x9a6a6a));
+        drawButton(cr, 500 - 280, 580 - 205, 220, 62, w.upgrade, false, hex(0x3aa85a));
+        drawButton(cr, 805 - 280, 580 - 205, 220, 62, w.close, false, hex(0x9a6a6a));
         out.png("factorylayer/uplevelbg.png", c);
     }
 }
 
 void passSelection(Output& out) {
+    const ArtWords& w = out.words();
     Rng rng("passlayer");
     static const double places[20][2] = {{250, 240}, {325, 280}, {400, 310}, {475, 280}, {565, 260},
                                          {525, 295}, {450, 340}, {390, 400}, {400, 450}, {500, 445},
@@ -473,7 +489,7 @@ void passSelection(Output& out) {
             polygon(cr, {{-50, -50}, {50, -50}, {0, -100}});
             fillOutline(cr, hex(0xe8544a), 4);
         }
-        drawBanner(cr, 200, 48, 330, 70, "选择关卡", hex(0xd8322e));
+        drawBanner(cr, 200, 48, 330, 70, w.passTitle, hex(0xd8322e));
         diamondPill(cr);
         // The tile row at the bottom.
         cairo_rectangle(cr, 0, Y(150), 1280, 150);
@@ -551,6 +567,7 @@ void passSelection(Output& out) {
 }
 
 void recommend(Output& out) {
+    const ArtWords& w = out.words();
     Rng rng("recommend");
     {
         Canvas c(1280, 720);
@@ -558,23 +575,35 @@ void recommend(Output& out) {
         backdrop(cr, hex(0x3a2a6a), hex(0xe8886a), hex(0x5a4a3a), false, rng, 1100, 0.7);
         cairo_rectangle(cr, 0, 0, 1280, 720);
         fillFlat(cr, {0, 0, 0}, 0.25);
-        drawBanner(cr, 640, 50, 440, 80, "战前准备", hex(0xd8322e));
+        drawBanner(cr, 640, 50, 440, 80, w.recommendTitle, hex(0xd8322e));
         diamondPill(cr);
-        const char* names[2] = {"火烧全城", "燃烧战士"};
         const double xs[2] = {520, 795};
         for (int k = 0; k < 2; ++k) {
             double x = xs[k];
             drawPanel(cr, x - 128, Y(560), 256, 340, hex(0x9a6232), hex(0xfbeccb));
-            drawText(cr, names[k], x, Y(525), inkText(30, hex(0x8a2a1a)));
-            drawText(cr, "拥有", x - 60, Y(480), inkText(22, hex(0x4a3a2a)));
+            {
+                WordBox box(cr, x - 120, Y(545), 240, 40);
+                drawTextFit(cr, w.propNames[k], x, Y(525), 230, inkText(30, hex(0x8a2a1a)));
+            }
+            {
+                // Left of the count the game writes in the circle at x.
+                WordBox box(cr, x - 118, Y(495), 96, 30);
+                drawText(cr, w.own, x - 60, Y(480), inkText(22, hex(0x4a3a2a)));
+            }
             cairo_arc(cr, x, Y(480), 18, 0, 2 * M_PI);
             fillOutline2(cr, hex(0x4a3aa8), hex(0x241a60), 3);
             drawSkillIcon(cr, k, x, Y(405), 84);
-            drawText(cr, "3次", x + 62, Y(405), inkText(24, hex(0x4a3a2a)));
-            drawButton(cr, x - 3, Y(270), 170, 56, "购买", false, hex(0x3aa85a));
+            {
+                WordBox box(cr, x + 44, Y(420), 76, 30);
+                drawText(cr, w.threeUses, x + 62, Y(405), inkText(24, hex(0x4a3a2a)));
+            }
+            drawButton(cr, x - 3, Y(270), 170, 56, w.buy, false, hex(0x3aa85a));
         }
-        drawButton(cr, 660, Y(115), 210, 64, "开始战斗", false, hex(0xd8602a));
-        drawText(cr, "← → 选择道具    ↑ ↓ 开始战斗", 640, Y(40), inkText(22, hex(0xffffff)));
+        drawButton(cr, 660, Y(115), 210, 64, w.startBattle, false, hex(0xd8602a));
+        {
+            WordBox box(cr, 40, Y(60), 1200, 40);
+            drawText(cr, w.recommendHint, 640, Y(40), inkText(22, hex(0xffffff)));
+        }
         out.jpg("recommendlayer/bg_0.jpg", c, 90);
     }
     {

@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <utility>
 
 namespace ag {
 namespace {
@@ -50,7 +51,62 @@ cairo_font_face_t* openFace(const std::string& file, int index) {
     return cf;
 }
 
+// What a surface keeps of its words: each word drawn, and the box the next ones must stay inside.
+struct SurfaceWords {
+    std::vector<DrawnWord> words;
+    DrawnWord box; // only its box fields
+};
+const cairo_user_data_key_t kWordsKey{};
+
+SurfaceWords& surfaceWords(cairo_surface_t* surface) {
+    auto* w = static_cast<SurfaceWords*>(cairo_surface_get_user_data(surface, &kWordsKey));
+    if (!w) {
+        w = new SurfaceWords();
+        cairo_surface_set_user_data(surface, &kWordsKey, w,
+                                    [](void* p) { delete static_cast<SurfaceWords*>(p); });
+    }
+    return *w;
+}
+
+// The device-space bounds of a user-space rectangle.
+void deviceBounds(cairo_t* cr, double x, double y, double w, double h, double& x0, double& y0, double& x1,
+                  double& y1) {
+    x0 = y0 = 1e9;
+    x1 = y1 = -1e9;
+    for (auto [px, py] : {std::pair{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}}) {
+        cairo_user_to_device(cr, &px, &py);
+        x0 = std::min(x0, px), y0 = std::min(y0, py), x1 = std::max(x1, px), y1 = std::max(y1, py);
+    }
+}
+
+void recordWord(cairo_t* cr, const std::string& utf8, const cairo_text_extents_t& e, double x, double y,
+                const TextStyle& st) {
+    SurfaceWords& sw = surfaceWords(cairo_get_target(cr));
+    DrawnWord w = sw.box;
+    w.text = utf8;
+    w.fit = st.fit;
+    const double grow = st.outlineWidth;
+    deviceBounds(cr, x + e.x_bearing - grow, y + e.y_bearing - grow, e.width + 2 * grow, e.height + 2 * grow,
+                 w.x0, w.y0, w.x1, w.y1);
+    sw.words.push_back(w);
+}
+
 } // namespace
+
+std::vector<DrawnWord> drawnWords(cairo_surface_t* surface) {
+    return surfaceWords(surface).words;
+}
+
+WordBox::WordBox(cairo_t* cr, double x, double y, double w, double h) : mCr(cr) {
+    SurfaceWords& sw = surfaceWords(cairo_get_target(cr));
+    mBefore = sw.box;
+    sw.box.boxed = true;
+    deviceBounds(cr, x, y, w, h, sw.box.bx0, sw.box.by0, sw.box.bx1, sw.box.by1);
+}
+
+WordBox::~WordBox() {
+    surfaceWords(cairo_get_target(mCr)).box = mBefore;
+}
 
 bool initFonts(std::string& error) {
     if (gFonts.cjk) return true;
@@ -105,6 +161,7 @@ void drawTextAt(cairo_t* cr, const std::string& utf8, double x, double y, const 
     selectFont(cr, st.face, st.size);
     cairo_text_extents_t e;
     cairo_text_extents(cr, utf8.c_str(), &e);
+    recordWord(cr, utf8, e, x, y, st);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     if (st.shadow > 0) {
         cairo_new_path(cr);
@@ -150,6 +207,7 @@ void drawTextFit(cairo_t* cr, const std::string& utf8, double cx, double cy, dou
         st.size *= k;
         st.outlineWidth *= std::max(k, 0.6);
         st.shadow *= k;
+        st.fit = k;
     }
     drawText(cr, utf8, cx, cy, st);
 }

@@ -3,6 +3,7 @@
 #include "Canvas.h"
 
 #include <string>
+#include <vector>
 
 namespace ag {
 
@@ -21,6 +22,30 @@ struct TextStyle {
     double outlineWidth = 0; // 0: no outline
     double shadow = 0;       // drop-shadow offset, 0: none
     Face face = Face::Cjk;
+    double fit = 1; // the share of its size a text was shrunk to, to fit its width
+};
+
+// A word drawn into a picture: its ink in the picture's pixels, and the box it must stay inside.
+struct DrawnWord {
+    std::string text;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool boxed = false;
+    double bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
+    double fit = 1;
+};
+// The words drawn onto a surface so far, in drawing order.
+std::vector<DrawnWord> drawnWords(cairo_surface_t* surface);
+// While alive, the words drawn on `cr` must stay inside this rectangle of the current user space.
+class WordBox {
+  public:
+    WordBox(cairo_t* cr, double x, double y, double w, double h);
+    ~WordBox();
+    WordBox(const WordBox&) = delete;
+    WordBox& operator=(const WordBox&) = delete;
+
+  private:
+    cairo_t* mCr;
+    DrawnWord mBefore;
 };
 
 void selectFont(cairo_t* cr, Face face, double size);

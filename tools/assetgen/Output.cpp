@@ -11,7 +11,47 @@
 namespace ag {
 
 Output::Output(std::filesystem::path root, bool keepThumbnails)
-    : mRoot(std::move(root)), mKeep(keepThumbnails) {}
+    : mRoot(std::move(root)), mKeep(keepThumbnails), mWords(&artWords().front()) {}
+
+Output::Output(Output& first, const ArtWords& words)
+    : mRoot(first.mRoot / ("lang/" + words.code)), mKeep(first.mKeep), mWords(&words), mFirst(&first),
+      mFolder("lang/" + words.code + "/") {}
+
+namespace {
+// FNV-1a over the pixels: equal drawings give equal fingerprints.
+uint64_t fingerprint(const Canvas& c) {
+    const unsigned char* data = cairo_image_surface_get_data(c.surface());
+    const size_t n = static_cast<size_t>(cairo_image_surface_get_stride(c.surface())) * c.height();
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ data[i]) * 1099511628211ull;
+    return h;
+}
+} // namespace
+
+bool Output::wanted(const std::string& rel, const Canvas& c) {
+    c.flush();
+    PictureWords pw{c.width(), c.height(), drawnWords(c.surface()), false};
+    Output& first = mFirst ? *mFirst : *this;
+    std::lock_guard<std::mutex> lock(first.mMutex);
+    if (!mFirst) {
+        first.mFingerprints[rel] = fingerprint(c);
+        if (!pw.words.empty()) first.mPictureWords[mWords->code][rel] = std::move(pw);
+        return true;
+    }
+    // A variant without words, or drawn the same, leaves the first language's picture to serve.
+    if (pw.words.empty()) return false;
+    auto it = first.mFingerprints.find(rel);
+    pw.shared = it != first.mFingerprints.end() && it->second == fingerprint(c);
+    const bool write = !pw.shared;
+    first.mPictureWords[mWords->code][rel] = std::move(pw);
+    return write;
+}
+
+std::map<std::string, std::map<std::string, PictureWords>> Output::pictureWords() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mPictureWords;
+}
 
 std::filesystem::path Output::prepare(const std::string& rel) {
     std::filesystem::path p = mRoot / rel;
@@ -24,6 +64,10 @@ std::filesystem::path Output::prepare(const std::string& rel) {
 
 void Output::keep(const std::string& rel, const Canvas& c) {
     if (!mKeep) return;
+    if (mFirst) {
+        mFirst->keep(mFolder + rel, c);
+        return;
+    }
     const double cell = 180;
     double k = std::min({1.0, cell / c.width(), cell / c.height()});
     int w = std::max(1, static_cast<int>(c.width() * k)), h = std::max(1, static_cast<int>(c.height() * k));
@@ -37,7 +81,7 @@ void Output::keep(const std::string& rel, const Canvas& c) {
 }
 
 void Output::png(const std::string& rel, const Canvas& c) {
-    c.flush();
+    if (!wanted(rel, c)) return;
     std::filesystem::path p = prepare(rel);
     if (cairo_surface_write_to_png(c.surface(), p.c_str()) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error("cannot write " + p.string());
@@ -45,7 +89,7 @@ void Output::png(const std::string& rel, const Canvas& c) {
 }
 
 void Output::jpg(const std::string& rel, const Canvas& c, int quality) {
-    c.flush();
+    if (!wanted(rel, c)) return;
     std::filesystem::path p = prepare(rel);
     FILE* f = std::fopen(p.c_str(), "wb");
     if (!f) throw std::runtime_error("cannot write " + p.string());
@@ -83,6 +127,7 @@ void Output::jpg(const std::string& rel, const Canvas& c, int quality) {
 }
 
 void Output::text(const std::string& rel, const std::string& content) {
+    if (mFirst) return; // only pictures differ by language
     std::filesystem::path p = prepare(rel);
     std::ofstream out(p, std::ios::binary);
     out << content;
@@ -90,6 +135,7 @@ void Output::text(const std::string& rel, const std::string& content) {
 }
 
 void Output::bytes(const std::string& rel, const std::vector<unsigned char>& data) {
+    if (mFirst) return; // only pictures differ by language
     std::filesystem::path p = prepare(rel);
     std::ofstream out(p, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
@@ -97,6 +143,7 @@ void Output::bytes(const std::string& rel, const std::vector<unsigned char>& dat
 }
 
 void Output::copy(const std::string& rel, const std::filesystem::path& from) {
+    if (mFirst) return; // only pictures differ by language
     std::filesystem::path p = prepare(rel);
     std::error_code ec;
     std::filesystem::copy_file(from, p, std::filesystem::copy_options::overwrite_existing, ec);

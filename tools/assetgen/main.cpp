@@ -1,16 +1,22 @@
-// The asset generator: `assetgen [--contact-sheet FILE] OUTDIR` draws the whole assets tree into OUTDIR.
+// The asset generator: `assetgen [--contact-sheet FILE] [--words FILE] OUTDIR` draws the whole assets tree
+// into OUTDIR, the pictures with words once per language.
 #include "Art.h"
+#include "ArtWords.h"
 #include "ContactSheet.h"
 #include "Fonts.h"
 #include "Music.h"
 #include "Output.h"
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +27,15 @@ struct Job {
     std::string name;
     std::function<void(ag::Output&)> run;
 };
+
+// The families whose pictures hold words: drawn again for every further language.
+std::vector<Job> wordJobs() {
+    using namespace ag;
+    return {{"battle", drawBattlePieces}, {"build panel", drawBuildPanel},
+            {"dialogs", drawDialogs},     {"main menu", drawMainMenu},
+            {"factory", drawFactory},     {"pass selection", drawPassSelection},
+            {"recommend", drawRecommend}, {"loading", drawLoading}};
+}
 
 std::vector<Job> jobs() {
     using namespace ag;
@@ -39,48 +54,20 @@ std::vector<Job> jobs() {
         j.push_back({"effect", [t](Output& o) { drawEffectAtlas(o, t); }});
     for (int t = 1; t <= 3; ++t)
         j.push_back({"boom", [t](Output& o) { drawBoomAtlas(o, t); }});
-    j.push_back({"battle", drawBattlePieces});
-    j.push_back({"build panel", drawBuildPanel});
-    j.push_back({"dialogs", drawDialogs});
-    j.push_back({"main menu", drawMainMenu});
-    j.push_back({"factory", drawFactory});
-    j.push_back({"pass selection", drawPassSelection});
-    j.push_back({"recommend", drawRecommend});
-    j.push_back({"loading", drawLoading});
+    for (Job& w : wordJobs())
+        j.push_back(std::move(w));
     j.push_back({"fonts", drawBitmapFonts});
     j.push_back({"system font", [](Output& o) { o.copy("fonts/system.ttc", systemFontPath()); }});
     return j;
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: assetgen [--contact-sheet FILE] OUTDIR\n");
+    std::fprintf(stderr, "usage: assetgen [--contact-sheet FILE] [--words FILE] OUTDIR\n");
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    std::string outDir, sheet;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--contact-sheet") == 0 && i + 1 < argc)
-            sheet = argv[++i];
-        else if (argv[i][0] == '-')
-            return usage();
-        else if (outDir.empty())
-            outDir = argv[i];
-        else
-            return usage();
-    }
-    if (outDir.empty()) return usage();
-
-    std::string error;
-    if (!ag::initFonts(error)) {
-        std::fprintf(stderr, "assetgen: %s\n", error.c_str());
-        return 1;
-    }
-    ag::Output out(outDir, !sheet.empty());
-    const std::vector<Job> list = jobs();
-    // Every job writes its own files, so the tree does not depend on which thread ran what.
+// Runs the jobs on a pool of threads; the failures, each naming its job.
+std::vector<std::string> runAll(const std::vector<Job>& list, ag::Output& out) {
     std::atomic<size_t> next{0};
     std::mutex failMutex;
     std::vector<std::string> failures;
@@ -100,9 +87,69 @@ int main(int argc, char** argv) {
         pool.emplace_back(worker);
     for (auto& t : pool)
         t.join();
+    return failures;
+}
+
+// Every picture's words by language, for the tests that check they fit: their ink and their box in the
+// picture's pixels, how far they were shrunk to fit.
+void writeWords(const ag::Output& out, const std::string& file) {
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [code, pictures] : out.pictureWords())
+        for (const auto& [name, pw] : pictures) {
+            nlohmann::json words = nlohmann::json::array();
+            for (const ag::DrawnWord& w : pw.words) {
+                nlohmann::json j = {{"text", w.text}, {"ink", {w.x0, w.y0, w.x1, w.y1}}, {"fit", w.fit}};
+                if (w.boxed) j["box"] = {w.bx0, w.by0, w.bx1, w.by1};
+                words.push_back(j);
+            }
+            doc[code][name] = {{"size", {pw.width, pw.height}}, {"shared", pw.shared}, {"words", words}};
+        }
+    std::ofstream f(file, std::ios::binary);
+    f << doc.dump(1) << "\n";
+    if (!f) throw std::runtime_error("cannot write " + file);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string outDir, sheet, words;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--contact-sheet") == 0 && i + 1 < argc)
+            sheet = argv[++i];
+        else if (std::strcmp(argv[i], "--words") == 0 && i + 1 < argc)
+            words = argv[++i];
+        else if (argv[i][0] == '-')
+            return usage();
+        else if (outDir.empty())
+            outDir = argv[i];
+        else
+            return usage();
+    }
+    if (outDir.empty()) return usage();
+
+    std::string error;
+    if (!ag::initFonts(error)) {
+        std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+        return 1;
+    }
+    ag::Output out(outDir, !sheet.empty());
+    std::vector<std::string> failures = runAll(jobs(), out);
+    // The further languages compare their pictures with the first's, so they follow it.
+    for (size_t l = 1; l < ag::artWords().size() && failures.empty(); ++l) {
+        ag::Output variant(out, ag::artWords()[l]);
+        failures = runAll(wordJobs(), variant);
+    }
     for (auto& f : failures)
         std::fprintf(stderr, "assetgen: %s\n", f.c_str());
     if (!failures.empty()) return 1;
+    if (!words.empty()) {
+        try {
+            writeWords(out, words);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "assetgen: %s\n", e.what());
+            return 1;
+        }
+    }
     if (!sheet.empty()) {
         try {
             ag::writeContactSheet(out, sheet);
