@@ -10,14 +10,19 @@
 #include <memory>
 
 mf::GameInfo moatfallGameInfo() {
-    mf::GameInfo info{"moatfall", "Moatfall", {kDesignSize.width, kDesignSize.height}, {}};
+    return {"moatfall", "Moatfall", {kDesignSize.width, kDesignSize.height}};
+}
+
+std::vector<mf::GameLanguage> moatfallLanguages() {
+    std::vector<mf::GameLanguage> languages;
     for (const game::Texts* t : game::textTables())
-        info.languages.push_back({std::string(t->code), std::string(t->windowTitle)});
-    return info;
+        languages.push_back({std::string(t->code), std::string(t->windowTitle)});
+    return languages;
 }
 
 GameApplication::GameApplication() {
     mf::setGameInfo(moatfallGameInfo());
+    mf::setGameLanguages(moatfallLanguages());
 }
 
 float contentScaleFactorFor(float, float) {

@@ -3,6 +3,8 @@
 #include "engine/core/EngineState.h"
 #include "engine/platform/Application.h"
 
+#include <vector>
+
 class GameApplication : public mf::Application {
   public:
     GameApplication();
@@ -24,6 +26,8 @@ inline constexpr DesignSize kDesignSize{1280, 720};
 
 // What the engine is told of the game at start-up: its name, window title and design size.
 mf::GameInfo moatfallGameInfo();
+// The languages of the game's texts and pictures, Chinese first, with the window title in each.
+std::vector<mf::GameLanguage> moatfallLanguages();
 
 // The content scale factor for a frame: 1.0 for every frame, as the small, medium and large screen
 // sizes that would choose it by frame height all equal the design size.

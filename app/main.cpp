@@ -23,6 +23,7 @@ std::string defaultAssets() {
 
 int main(int argc, char** argv) {
     mf::setGameInfo(moatfallGameInfo());
+    mf::setGameLanguages(moatfallLanguages());
     std::string error;
     auto options = mf::parseRunOptions(argc, argv, error);
     if (!options) {

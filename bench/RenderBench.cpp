@@ -63,7 +63,7 @@ struct FrameScene {
     std::vector<Ref<SpriteFrame>> frames;
 
     FrameScene() {
-        setGameInfo({"bench", "bench", Size(kWidth, kHeight), {}});
+        setGameInfo({"bench", "bench", Size(kWidth, kHeight)});
         EngineState::reset();
         Image background = pattern(kWidth, kHeight, 7);
         for (int a = 0; a < kAtlases; ++a)

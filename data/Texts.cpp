@@ -8,9 +8,8 @@ namespace game {
 
 namespace {
 
-std::array<TipText, 9> chineseTips() {
-    std::array<TipText, 9> tips{};
-    static_assert(std::tuple_size_v<decltype(kTips)> == tips.size());
+std::array<TipText, kTips.size()> chineseTips() {
+    std::array<TipText, kTips.size()> tips{};
     for (size_t i = 0; i < tips.size(); ++i)
         tips[i] = {kTips[i].kind, kTips[i].text};
     return tips;
@@ -59,15 +58,15 @@ const Texts& english() {
         .exitGame = "Quit the game?",
         .restart = "You lost! Try this pass again?",
         .tips = {{
-            {0, "This tank is at its top level!"},
-            {1, "Win the passes in order!"},
-            {2, ""},
-            {3, "Not bought!"},
-            {4, "That tank is built already!"},
-            {5, "Not enough diamonds!"},
-            {6, ""},
-            {7, ""},
-            {9, "You can claim it only once!"},
+            {kTipMaxLevel, "This tank is at its top level!"},
+            {kTipEnterFailed, "Win the passes in order!"},
+            {kTipSuccess, ""},
+            {kTipBuyFailed, "Not bought!"},
+            {kTipBuilt, "That tank is built already!"},
+            {kTipDiamondNotEnough, "Not enough diamonds!"},
+            {kTipBuildFirst, ""},
+            {kTipGotDiamonds, ""},
+            {kTipOnlyOnce, "You can claim it only once!"},
         }},
         .successTexts = {"Gift claimed!", "Unlocked!", "Upgraded!", "Revived!"},
         .bought = "Bought!",

@@ -1,6 +1,7 @@
 // Every text the game draws in the system font, one table per language with the same keys. The Chinese
 // table is made of the texts where the screens' own tables hold them; the English one stands beside it.
 #pragma once
+#include "data/BoxTexts.h"
 #include "data/GameTables.h"
 #include "engine/io/Language.h"
 
@@ -24,8 +25,8 @@ struct Texts {
     std::string_view wordUnlock;  // before the tank's name
     std::string_view unitDiamond; // the unit on its own, beside a number in its own label
     std::string_view exitGame, restart;
-    std::array<TipText, 9> tips; // by kind
-    std::array<std::string_view, 4> successTexts;
+    std::array<TipText, kTips.size()> tips; // every tip kind
+    std::array<std::string_view, kSuccessTexts.size()> successTexts;
     std::string_view bought;
     std::string_view buildFirstHead, buildFirstTail;
     std::string_view gotDiamondsHead, gotDiamondsTail;

@@ -23,11 +23,13 @@ struct GameInfo {
     std::string name;  // lower case; the user's data folder, the store file and message prefixes
     std::string title; // the window title when the game names no languages
     Size designSize;   // the design resolution, also the window's first size
-    std::vector<GameLanguage> languages; // the first is the default
 };
 // Kept for the whole process; a reset of the engine's objects leaves it alone.
 void setGameInfo(GameInfo info);
 const GameInfo& gameInfo();
+// The languages the game is written in, its default first; kept like the game's information.
+void setGameLanguages(std::vector<GameLanguage> languages);
+const std::vector<GameLanguage>& gameLanguages();
 
 // One process-wide object. shutDown() runs while every object created before it (and the part itself)
 // is still whole, for work that reaches back into them; the destructor follows.

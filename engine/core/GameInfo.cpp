@@ -20,4 +20,19 @@ const GameInfo& gameInfo() {
     return info();
 }
 
+namespace {
+std::vector<GameLanguage>& languages() {
+    static std::vector<GameLanguage> l;
+    return l;
+}
+} // namespace
+
+void setGameLanguages(std::vector<GameLanguage> l) {
+    languages() = std::move(l);
+}
+
+const std::vector<GameLanguage>& gameLanguages() {
+    return languages();
+}
+
 } // namespace mf

@@ -37,7 +37,7 @@ bool isRegularFile(const std::string& p) {
 
 // The root itself ("") is the first search path, so the game's "csb/" comes after it.
 FileUtils::FileUtils() : mSearchPaths{""} {
-    const auto& languages = gameInfo().languages;
+    const auto& languages = gameLanguages();
     if (!languages.empty()) mLanguage = languages.front().code;
 }
 
@@ -68,7 +68,7 @@ void FileUtils::addSearchPath(const std::string& path) {
 }
 
 void FileUtils::setLanguage(const std::string& code) {
-    const auto& languages = gameInfo().languages;
+    const auto& languages = gameLanguages();
     const bool first = languages.empty() || languages.front().code == code;
     std::lock_guard lock(mResolvedMutex);
     mLanguage = code;

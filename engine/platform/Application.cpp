@@ -277,7 +277,7 @@ bool Application::Session::start(std::unique_ptr<Backend> owned) {
         FileUtils::getInstance().setAssetsRoot(std::filesystem::absolute(o.assets, ec).string());
     }
     std::vector<std::string> languages;
-    for (const GameLanguage& l : gameInfo().languages)
+    for (const GameLanguage& l : gameLanguages())
         languages.push_back(l.code);
     setLanguage(chooseLanguage(languages, o.lang, settings.language,
                                [](const char* name) { return std::getenv(name); }));
@@ -308,7 +308,7 @@ bool Application::Session::start(std::unique_ptr<Backend> owned) {
     const int width = static_cast<int>(game.designSize.width),
               height = static_cast<int>(game.designSize.height);
     std::string title = game.title;
-    for (const GameLanguage& l : game.languages)
+    for (const GameLanguage& l : gameLanguages())
         if (l.code == language()) title = l.title;
     if (!backend || !backend->open(title, width, height, error)) {
         fail(1, "cannot open the window: " + error + " (try --headless)");

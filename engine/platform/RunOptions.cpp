@@ -327,8 +327,8 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
             o.record = v;
         } else if (a == "--lang") {
             std::string known;
-            bool found = gameInfo().languages.empty();
-            for (const GameLanguage& l : gameInfo().languages) {
+            bool found = gameLanguages().empty();
+            for (const GameLanguage& l : gameLanguages()) {
                 known += (known.empty() ? "" : ", ") + l.code;
                 found = found || l.code == v;
             }

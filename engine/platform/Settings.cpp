@@ -58,11 +58,11 @@ SettingKey switchKey(const char* name, bool Settings::*field, const char* help) 
 // One of the languages the game names.
 SettingKey languageKey() {
     std::string codes;
-    for (const GameLanguage& l : gameInfo().languages)
+    for (const GameLanguage& l : gameLanguages())
         codes += (codes.empty() ? "" : ", ") + l.code;
     return {"language", "one of " + codes, "the language of the game's texts and pictures: " + codes,
             [](const std::string& text, Settings& into) {
-                for (const GameLanguage& l : gameInfo().languages)
+                for (const GameLanguage& l : gameLanguages())
                     if (text == l.code) {
                         into.language = text;
                         return true;

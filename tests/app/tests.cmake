@@ -13,6 +13,7 @@ target_sources(moatfall_tests PRIVATE
   app/NodeBuildersTest.cpp
   app/ThreadLimitTest.cpp
   app/OversizedPicturesTest.cpp
+  app/LanguageChoiceTest.cpp
 )
 # A library that makes thread creation fail, preloaded into the game by the thread-limit tests. Built
 # without the sanitizers, whose runtime it must not bring along.

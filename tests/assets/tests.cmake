@@ -2,6 +2,8 @@
 target_sources(moatfall_tests PRIVATE
   assets/AssetTreeTest.cpp
   assets/AssetGeneratorTest.cpp
+  assets/PictureWordsTest.cpp
 )
 target_compile_definitions(moatfall_tests PRIVATE MOATFALL_ASSETGEN="$<TARGET_FILE:assetgen>")
 add_dependencies(moatfall_tests assetgen)
+target_compile_definitions(moatfall_tests PRIVATE MOATFALL_PICTURE_WORDS="${MOATFALL_PICTURE_WORDS}")

@@ -2,6 +2,7 @@
 target_sources(moatfall_tests PRIVATE
   engine/io/ClockTest.cpp
   engine/io/FileUtilsTest.cpp
+  engine/io/LanguageTest.cpp
   engine/io/KeyValueStoreTest.cpp
   engine/io/LogTest.cpp
   engine/io/RandomTest.cpp
