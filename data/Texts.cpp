@@ -67,6 +67,7 @@ const Texts& english() {
             {kTipBuildFirst, ""},
             {kTipGotDiamonds, ""},
             {kTipOnlyOnce, "You can claim it only once!"},
+            {kTipProgressNotKept, "Your progress cannot be saved!"},
         }},
         .successTexts = {"Gift claimed!", "Unlocked!", "Upgraded!", "Revived!"},
         .bought = "Bought!",

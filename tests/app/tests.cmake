@@ -14,6 +14,7 @@ target_sources(moatfall_tests PRIVATE
   app/ThreadLimitTest.cpp
   app/OversizedPicturesTest.cpp
   app/LanguageChoiceTest.cpp
+  app/LanguageTourTest.cpp
 )
 # A library that makes thread creation fail, preloaded into the game by the thread-limit tests. Built
 # without the sanitizers, whose runtime it must not bring along.

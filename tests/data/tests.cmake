@@ -1,2 +1,2 @@
 # Test sources of data.
-target_sources(moatfall_tests PRIVATE data/GameDataTest.cpp)
+target_sources(moatfall_tests PRIVATE data/GameDataTest.cpp data/TextsTest.cpp)

@@ -395,9 +395,11 @@ void factory(Output& out) {
         drawPanel(cr, 0, 14, 720, 426);
         drawBanner(cr, 360, 34, 320, 64, w.upgradeTitle, hex(0x3aa85a));
         {
-            // Left of the price the game writes at (765, 485).
-            WordBox box(cr, 240, 75, 160, 40);
-            drawText(cr, w.upgradeCost, 640 - 280, 580 - 485, inkText(28, hex(0x4a3a2a)));
+            // Ends well left of the price the game centres at (765, 485), however long that is.
+            const TextStyle cost = inkText(28, hex(0x4a3a2a));
+            const double right = 655 - 280, width = textWidth(cr, w.upgradeCost, cost.size);
+            WordBox box(cr, 40, 75, right - 40, 40);
+            drawText(cr, w.upgradeCost, right - width / 2, 580 - 485, cost);
         }
         drawArrow(cr, 652 - 280, 580 - 360, 70, 60, 1, hex(0x6ae06a));
         cairo_new_path(cr);
