@@ -134,7 +134,7 @@ class LanguageTour : public GameFixture, public ::testing::WithParamInterface<co
             if (english) {
                 EXPECT_FALSE(hasCjk(label->getString())) << label->getName() << ": " << label->getString();
             }
-            if (!label->isBitmapFont() && !label->getString().empty()) checkFit(label);
+            if (!label->getString().empty()) checkFit(label);
         }
         if (auto* sprite = dynamic_cast<mf::Sprite*>(node); sprite && english) {
             const std::string& picture = sprite->getPicture();
@@ -159,7 +159,9 @@ class LanguageTour : public GameFixture, public ::testing::WithParamInterface<co
     void checkFit(mf::Label* label) {
         // The line box of the font reaches above and below the letters; what must stay clear is the ink.
         const Box line = worldBox(label);
-        const Box ink = line.inset(1, (line.y1 - line.y0) * 0.18f);
+        EXPECT_GT(line.x1 - line.x0, 0)
+            << label->getName() << " \"" << label->getString() << "\" has no size";
+        const Box ink = label->isBitmapFont() ? line : line.inset(1, (line.y1 - line.y0) * 0.18f);
         mf::Node* parent = label->getParent();
         const std::string name = label->getName() + " \"" + label->getString() + "\"";
         Box container = kScreen.inset(8, 0);

@@ -489,13 +489,19 @@ void drawBuildPanel(Output& out) {
             const std::string* text;
             double x, y, right;
         };
-        for (const Caption& k :
-             {Caption{&w.power, 735, 455, 806}, {&w.interval, 722, 410, 806}, {&w.price, 722, 357, 762}}) {
+        for (const Caption& k : {Caption{&w.power, 735, 455, 806}, {&w.interval, 722, 410, 806}}) {
             const double half = std::min(k.x - 660, k.right - k.x);
             WordBox box(cr, X(k.x - half), Yp(k.y) - 16, 2 * half, 32);
             drawTextFit(cr, *k.text, X(k.x), Yp(k.y), 2 * half, cap);
         }
-        drawDiamond(cr, X(930), Yp(358), 28);
+        {
+            // The price's digits are wide: its caption ends well before them, whatever its length.
+            const double right = 742, width = std::min(textWidth(cr, w.price, cap.size), right - 662);
+            WordBox box(cr, X(660), Yp(357) - 16, right - 660, 32);
+            drawTextFit(cr, w.price, X(right - width / 2), Yp(357), right - 662, cap);
+        }
+        // Clear of the unit word the game writes centred at x 875.
+        drawDiamond(cr, X(952), Yp(358), 28);
         // Recesses for the three cases.
         for (int i = 0; i < 3; ++i) {
             roundRect(cr, X(440 + 210 * i) - 96, Yp(235) - 66, 192, 132, 18);
