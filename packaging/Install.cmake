@@ -23,7 +23,11 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Zombies and bosses come out of holes on three floors and walk to the\n"
     "castle: spend diamonds on tanks, fire their skills and win twenty passes.\n"
     "Played with a remote control (direction pad, OK, Back), the keyboard's\n"
-    "arrows, Enter and Escape, or a game controller.")
+    "arrows, Enter and Escape, or a game controller. In Chinese or English.\n"
+    "\n"
+    "护城河保卫战：僵尸和首领从三层城墙的洞口钻出，走向城堡。用钻石建造坦克，\n"
+    "释放技能，赢下全部二十关。用遥控器（方向键、确定、返回）、键盘或游戏手柄\n"
+    "游玩。中文与英文两种语言。")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
