@@ -7,6 +7,7 @@
 #include "battle/TankSkill.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
+#include "data/Texts.h"
 #include "engine/render/Label.h"
 #include "tools/player/GameView.h"
 
@@ -279,10 +280,10 @@ int InvariantChecker::upgradePriceShown() {
     mf::Node* box =
         layer && layer->getName() == "FactoryLayer" ? layer->getChildByName("UpLevelBox") : nullptr;
     if (!box) return 0;
-    // The box's price reads like "200钻石".
+    // The box's price reads like "200钻石", "200 diamonds".
     for (auto& child : box->getChildren())
         if (auto* label = dynamic_cast<const mf::Label*>(child.get()))
-            if (label->getString().find("钻石") != std::string::npos)
+            if (label->getString().find(game::texts().wordDiamond) != std::string::npos)
                 return std::atoi(label->getString().c_str());
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "battle/TankSkill.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
+#include "data/Texts.h"
 #include "engine/io/Log.h"
 #include "engine/render/Label.h"
 #include "panels/MyBox.h"
@@ -216,13 +217,13 @@ class PlayerController : public Controller {
         return towards(sel, 6);
     }
 
-    // The price the upgrade box asks, read from its label ("200钻石").
+    // The price the upgrade box asks, read from its label ("200钻石", "200 diamonds").
     static int upgradePriceShown(const mf::Node* box) {
         if (!box) return 0;
         for (auto& child : box->getChildren())
             if (auto* label = dynamic_cast<const mf::Label*>(child.get())) {
                 const std::string& text = label->getString();
-                if (text.find("钻石") != std::string::npos) return std::atoi(text.c_str());
+                if (text.find(game::texts().wordDiamond) != std::string::npos) return std::atoi(text.c_str());
             }
         return 0;
     }
