@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,8 +39,15 @@ TEST_F(ThreadLimit, PicturesDecodeOnTheCallingThreadAndTheGamePlaysTheSame) {
     Outcome plain = runCommand(failingFrom(0) + headless() + intoBattle("plain"));
     ASSERT_EQ(plain.status, 0) << plain.output;
     EXPECT_EQ(occurrences(plain.output, "cannot start"), 0) << plain.output;
-    // No thread at all, and the first two started with the rest refused.
-    for (int from : {1, 3}) {
+    // No thread at all, and some started with the rest refused. The game starts one decoding thread
+    // per core it may run on (the same set as this test's), so the partial case refuses the last of
+    // at most three: on two cores that is the second.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    std::vector<int> froms{1};
+    if (cores >= 2) froms.push_back(std::min(3, cores));
+    for (int from : froms) {
         SCOPED_TRACE("failing from call " + std::to_string(from));
         std::string name = "from" + std::to_string(from);
         Outcome r = runCommand(failingFrom(from) + headless() + intoBattle(name));
