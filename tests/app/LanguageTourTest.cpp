@@ -208,6 +208,8 @@ class LanguageTour : public GameFixture, public ::testing::WithParamInterface<co
 TEST_P(LanguageTour, MenusAndTheirBoxes) {
     MyBox* box = MyBox::getInstance();
     startMenus(20);
+    look("opening");
+    step(180); // the opening picture goes after 3 s
     look("main-menu");
     key(KeyCode::RightArrow);
     key(KeyCode::Enter);
