@@ -14,6 +14,7 @@
 #include "panels/MyBox.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 using namespace game;
@@ -67,7 +68,8 @@ void GameLayer::createTankBullet(int type) {
     if (!tank) return;
     const int counter = tank->getTankSpeed() + 1;
     tank->setTankSpeed(counter);
-    const int interval = kFramesPerSpeedPoint * mTankSpeedList[type];
+    // A stored speed is outside input: at its extremes three times it does not fit an int.
+    const int64_t interval = int64_t{kFramesPerSpeedPoint} * mTankSpeedList[type];
     if (interval == 0 || counter % interval != 0) return;
     tank->setTankSpeed(0);
     tank->playFire();

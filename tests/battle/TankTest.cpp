@@ -5,6 +5,7 @@
 #include "engine/render/Sprite.h"
 #include "tests/battle/CombatFixture.h"
 
+#include <climits>
 #include <optional>
 #include <vector>
 
@@ -174,6 +175,23 @@ TEST_F(TankTest, SpeedTwentyFiresEverySixtyFramesAndKeepsItsCountThroughALull) {
     EXPECT_TRUE(layer()->mBullets.empty());
     step(1);
     EXPECT_EQ(layer()->mBullets.size(), 1u);
+}
+
+// A stored speed is outside input (an edited store, --set): at the limits of an int the tank only
+// counts, and its interval is worked out without overflow (which the sanitizer build reports).
+TEST_F(TankTest, SpeedsAtTheLimitsOfAnIntCountWithoutFiring) {
+    for (int speed : {INT_MAX, INT_MIN}) {
+        SCOPED_TRACE(speed);
+        restart();
+        storeInt("TankSpeed-0", speed);
+        openField();
+        Tank* tank = buildTank(0, 0);
+        ASSERT_TRUE(tank);
+        placeMonster(8, 3, 1000);
+        step(10);
+        EXPECT_EQ(tank->getTankSpeed(), 10);
+        EXPECT_TRUE(layer()->mBullets.empty());
+    }
 }
 
 TEST_F(TankTest, PausedBattleAndMissingTankNodeCountNothing) {
