@@ -51,6 +51,11 @@ int readInRange(const std::string& key, int def, int lo, int hi) {
     return used;
 }
 
+// A gain stops at the largest amount rather than wrapping round to a negative one (which reads as 0).
+int saturatingAdd(int amount, int gain) {
+    return gain > 0 && amount > INT_MAX - gain ? INT_MAX : amount + gain;
+}
+
 } // namespace
 
 GameData::GameData() {
@@ -102,6 +107,12 @@ int GameData::getPropAmount(int index) {
 void GameData::setPropAmount(int index, int amount) {
     store().setInt(numbered("PropAmount-%d", index), amount);
 }
+int GameData::addPropAmount(int index, int gain) {
+    Transaction readAndWrite;
+    const int amount = saturatingAdd(getPropAmount(index), gain);
+    setPropAmount(index, amount);
+    return amount;
+}
 
 int GameData::getPassLevel() {
     return readInRange("PassLevel", 1, 1, game::kPassCount);
@@ -125,9 +136,7 @@ void GameData::setDiamondAmount(int amount) {
 }
 int GameData::addDiamondAmount(int gain) {
     Transaction readAndWrite; // no other user's change lands between the read and the write
-    int amount = getDiamondAmount();
-    // Gains stop at the largest amount rather than wrapping round to a negative one.
-    amount = gain > 0 && amount > INT_MAX - gain ? INT_MAX : amount + gain;
+    const int amount = saturatingAdd(getDiamondAmount(), gain);
     setDiamondAmount(amount);
     return amount;
 }

@@ -28,6 +28,8 @@ class GameData {
     int getTankSpeed(int type);
     int getPropAmount(int index);
     void setPropAmount(int index, int amount);
+    // Props bought or given: saturates at the largest amount, as diamonds do; returns the new amount.
+    int addPropAmount(int index, int gain);
     int getPassLevel();
     void setPassLevel(int level);
     int getNowSelectPass();

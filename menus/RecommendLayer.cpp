@@ -139,8 +139,7 @@ void RecommendLayer::paySuccess() {
     removeChildByName(kBuyBox);
     GameData* data = GameData::getInstance();
     int k = mBuyPropIndex;
-    data->setPropAmount(k, data->getPropAmount(k) + kUsesPerPurchase);
-    nodes::setNumberText(this, numbered(game::kPropLabel, k), data->getPropAmount(k));
+    nodes::setNumberText(this, numbered(game::kPropLabel, k), data->addPropAmount(k, kUsesPerPurchase));
     nodes::setNumberText(this, "DiamondLabel", data->getDiamondAmount());
     MyBox::getInstance()->getTip(this, game::kTipSuccess, -1, -1, game::kSuccessBought);
 }

@@ -93,8 +93,7 @@ void GameLayer::paySuccess() {
 void GameLayer::clickRevive() {
     GameData* data = GameData::getInstance();
     for (int prop : kReviveProps) {
-        data->setPropAmount(prop, data->getPropAmount(prop) + 1);
-        nodes::setNumberText(this, numbered(kPropLabel, prop), data->getPropAmount(prop));
+        nodes::setNumberText(this, numbered(kPropLabel, prop), data->addPropAmount(prop, 1));
     }
     const PersonInfo& info = kPersons[kRevivedPerson];
     auto person = Person::createPerson(kRevivedPerson);

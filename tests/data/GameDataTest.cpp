@@ -145,16 +145,22 @@ TEST_F(GameDataTest, StoredNumbersAreBroughtIntoRangeWhenReadWithOneLineEach) {
     }
 }
 
-TEST_F(GameDataTest, DiamondGainsSaturateInsteadOfWrapping) {
+// A wrapped amount would read as 0 (out of range): a store at the top would lose it all on one more gain.
+TEST_F(GameDataTest, DiamondAndPropGainsSaturateInsteadOfWrapping) {
     GameData* d = GameData::getInstance();
     struct Case {
         int before, gain, after;
-    } cases[] = {{1000, 150, 1150}, {2147483600, 150, INT_MAX}, {INT_MAX, 80, INT_MAX}, {0, 0, 0}};
+    } cases[] = {{1000, 150, 1150}, {2147483600, 150, INT_MAX}, {INT_MAX, 80, INT_MAX},
+                 {0, 0, 0},         {INT_MAX, 3, INT_MAX},      {INT_MAX - 1, 1, INT_MAX}};
     for (auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " + " + std::to_string(c.gain));
         d->setDiamondAmount(c.before);
-        EXPECT_EQ(d->addDiamondAmount(c.gain), c.after) << c.before << " + " << c.gain;
-        EXPECT_EQ(restart()->getDiamondAmount(), c.after);
-        d = GameData::getInstance();
+        d->setPropAmount(2, c.before);
+        EXPECT_EQ(d->addDiamondAmount(c.gain), c.after);
+        EXPECT_EQ(d->addPropAmount(2, c.gain), c.after);
+        d = restart();
+        EXPECT_EQ(d->getDiamondAmount(), c.after);
+        EXPECT_EQ(d->getPropAmount(2), c.after);
     }
 }
 
