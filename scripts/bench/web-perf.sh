@@ -24,7 +24,7 @@ em++ -O2 -DNDEBUG -std=c++20 -I"$prefix/include/SDL2" "$here/bench/sdl/BareWindo
 cp "$here/bench/web/bare.html" "$bare/index.html"
 
 for pin in "" "0,1"; do
-  echo "== ${pin:+taskset -c $pin}${pin:-all $(nproc) cores}"
+  if [ -n "$pin" ]; then echo "== taskset -c $pin"; else echo "== all $(nproc) cores"; fi
   DRIVER="$driver" BROWSER_JS="$here/scripts/web/browser.js" SITE="$out/site" BARE="$bare" NATIVE="$native" \
     ${pin:+taskset -c "$pin"} node "$here/scripts/bench/web-perf.js"
 done
