@@ -306,6 +306,18 @@ check('a browser without WebGL gets a clear message', async (ctx) => {
   await browser.close();
 });
 
+check('a browser without WebAssembly gets a clear message', async (ctx) => {
+  const context = await ctx.browser.newContext();
+  await context.addInitScript(() => {
+    delete window.WebAssembly;
+  });
+  const page = await open(context, ctx.base, '');
+  await page.waitForSelector('#message:not([hidden])', { timeout: 10000 });
+  const text = await page.textContent('#message');
+  if (!/WebAssembly/.test(text)) throw new Error('message without WebAssembly: ' + text);
+  await context.close();
+});
+
 check('a bad option in the address is refused in one line', async (ctx) => {
   const page = await open(ctx.context, ctx.base, 'store=../x');
   await page.waitForSelector('#message:not([hidden])', { timeout: 10000 });
