@@ -254,6 +254,10 @@
     locateFile: function (name) {
       return name;
     },
+    // The game's pictures for its first screen are decoded: the loading screen gives way.
+    onFirstPass: function () {
+      loading.hidden = true;
+    },
     storeCommitted: function (path) {
       written[path] = true;
       saveStore(path);
@@ -387,7 +391,6 @@
     if (storeBytes) FS.writeFile(storePath, storeBytes);
     if (storeProblem) unkeepable(storeProblem);
     makeDumpDevice();
-    loading.hidden = true;
     started = true;
     canvas.focus();
     marks.main = now();

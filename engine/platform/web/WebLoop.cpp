@@ -20,15 +20,20 @@ constexpr double kFrameShare = 0.011;
 
 // Until the first pass, each animation frame only decodes the pictures the game asked for while it
 // launched (on a desktop its decoding threads do this meanwhile): the first pass then finds them ready
-// instead of decoding them all in one long frame, and the page stays responsive.
+// instead of decoding them all in one long frame, and the page stays responsive. Only the page's
+// loading screen is up meanwhile, so these frames may take longer.
+constexpr double kLaunchShare = 0.030;
 bool gLaunching = true;
 
 void onAnimationFrame(void* arg) {
     auto* app = static_cast<Application*>(arg);
     const double start = emscripten_get_now() / 1000.0;
     if (gLaunching) {
-        gLaunching = TextureCache::getInstance().runQueuedDecodes(kFrameShare);
+        gLaunching = TextureCache::getInstance().runQueuedDecodes(kLaunchShare);
         if (gLaunching) return;
+        EM_ASM({
+            if (Module.onFirstPass) Module.onFirstPass();
+        });
     }
     if (!app->frame()) {
         emscripten_cancel_main_loop();
