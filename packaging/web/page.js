@@ -56,7 +56,7 @@
   var query = window.location.search.replace(/^\?/, '');
   var optionError = null;
   var repeatable = { key: 1, set: 1, dump: 1 };
-  var valued = { seed: 1, now: 1, key: 1, set: 1, frames: 1, overscan: 1, dump: 1, store: 1 };
+  var valued = { seed: 1, now: 1, key: 1, set: 1, frames: 1, overscan: 1, dump: 1, store: 1, lang: 1 };
   var flags = { mute: 1, headless: 1, 'frame-times': 1 };
   var seen = {};
   query.split('&').forEach(function (part) {

@@ -134,7 +134,8 @@ async function screen(page) {
 }
 
 // ---- The checks ------------------------------------------------------------------------------------
-const BATTLE = [['set', 'PassLevel=20'], ['set', 'NowSelectPass=20'], ['set', 'EnterStartSceneState=1'],
+// The language is pinned: a browser's follows its own (navigator.language), a process's its locale.
+const BATTLE = [['lang', 'zh'], ['set', 'PassLevel=20'], ['set', 'NowSelectPass=20'], ['set', 'EnterStartSceneState=1'],
   ['now', '2026-12-23 10:00'], ['seed', '7'], ['key', '5:enter'], ['key', '10:down'], ['key', '15:enter'],
   ['key', '330:enter'], ['key', '350:enter']];
 
