@@ -312,10 +312,19 @@ bool moveAside(const std::string& file, std::string& aside, std::string& error) 
     return false;
 }
 
-// A path as an SQLite file URI; only the characters that URIs give a meaning are escaped.
+// A path as an SQLite file URI, so that SQLite opens exactly the file named and reads nothing into the
+// name: without it ":memory:" is no file at all and "file:x?mode=memory" or "file:x?nolock=1" change
+// what SQLite does. Made absolute (an empty authority, then the path); only the characters that URIs
+// give a meaning are escaped.
 std::string fileUri(const std::string& file, const char* query) {
-    std::string uri = "file:";
-    for (char c : file) {
+    std::error_code ec;
+    std::string path = fs::absolute(file, ec).string();
+    std::string uri = "file://";
+    if (ec || path.empty() || path[0] != '/') {
+        path = "./" + file; // no working folder to make it absolute: relative, and never ":memory:"
+        uri = "file:";
+    }
+    for (char c : path) {
         if (c == '%' || c == '?' || c == '#') {
             char buf[4];
             std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
@@ -368,8 +377,9 @@ struct KeyValueStore::Impl {
 
     OpenError open(bool inMemory) {
         close();
-        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        int rc = sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &db, flags, nullptr);
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+        const std::string name = inMemory ? ":memory:" : fileUri(file, "");
+        int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
         OpenError err;
         if (rc != SQLITE_OK)
             err = sqliteError(db, rc, "opening");

@@ -135,6 +135,31 @@ TEST_F(KeyValueStoreTest, SetPathSwitchesFilesAndCreatesMissingFolders) {
     EXPECT_EQ(store().getInt("DiamondAmount", 1000), 1);
 }
 
+// A store path is outside input (--store): SQLite must open exactly the file of that name and read no
+// meaning into it, even relative to the working folder, where ":memory:" and "file:" URIs would
+// otherwise be no file or another file with other rules.
+TEST_F(KeyValueStoreTest, FileNamesMeanNothingToSqlite) {
+    const fs::path before = fs::current_path();
+    fs::current_path(tmp.dir());
+    for (const char* name :
+         {":memory:", "file:uri.db?mode=memory", "file:other.db?nolock=1#x", "100%25.db"}) {
+        SCOPED_TRACE(name);
+        KeyValueStore::setPath(name);
+        store().setInt("DiamondAmount", 4321);
+        EXPECT_FALSE(store().isVolatile());
+        KeyValueStore::resetInstance();
+        EXPECT_EQ(store().getInt("DiamondAmount", 1000), 4321) << "kept in the file of that name";
+        KeyValueStore::resetInstance();
+        RawDb raw((tmp.dir() / name).string());
+        EXPECT_EQ(raw.text("SELECT value FROM kv WHERE key = 'DiamondAmount'"), "4321");
+    }
+    EXPECT_FALSE(fs::exists(tmp.dir() / "uri.db"));
+    EXPECT_FALSE(fs::exists(tmp.dir() / "other.db"));
+    EXPECT_FALSE(fs::exists(tmp.dir() / "100%.db"));
+    KeyValueStore::setPath(tmp.file());
+    fs::current_path(before);
+}
+
 // Writers of bad store files, each with a word that the single log line must carry.
 struct BadFile {
     const char* name;
