@@ -16,7 +16,7 @@ constexpr std::array<Maker, static_cast<size_t>(EngineState::Part::Count)> kMake
     makeSearchPathsPart, makeStorePart,          makeRenderServicesPart,
     makeBackendPart,     makeTextureCachePart,   makeSpriteFrameCachePart,
     makeFontCachePart,   makeAnimationCachePart, makeMusicPlayerPart,
-    makeDirectorPart,
+    makeDirectorPart,    makeSoundEffectsPart,
 };
 
 std::unique_ptr<EngineState>& slot() {

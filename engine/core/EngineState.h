@@ -1,7 +1,7 @@
 // The one owner of the engine's process-wide objects (Director, caches, search paths, store, drawing
-// services, music, log, random generator, clock): it creates them in a fixed order and destroys them in
-// reverse, so no object outlives one it uses. Each object's own getInstance() is a thin accessor.
-// What the program itself installs (the log sink, the store's write observer, the game's name and
+// services, music, sound effects, log, random generator, clock): it creates them in a fixed order and
+// destroys them in reverse, so no object outlives one it uses. Each object's own getInstance() is a thin
+// accessor. What the program itself installs (the log sink, the store's write observer, the game's name and
 // size) is the program's and stays across a reset.
 #pragma once
 #include "engine/core/Types.h"
@@ -55,6 +55,7 @@ class EngineState {
         AnimationCache,
         MusicPlayer,
         Director,
+        SoundEffects,
         Count
     };
 
@@ -107,5 +108,6 @@ std::unique_ptr<EnginePart> makeFontCachePart();
 std::unique_ptr<EnginePart> makeAnimationCachePart();
 std::unique_ptr<EnginePart> makeMusicPlayerPart();
 std::unique_ptr<EnginePart> makeDirectorPart();
+std::unique_ptr<EnginePart> makeSoundEffectsPart();
 
 } // namespace mf

@@ -30,6 +30,7 @@
 #include "engine/platform/web/WebPage.h"
 #endif
 #include "engine/platform/Settings.h"
+#include "engine/platform/SoundEffects.h"
 #include "engine/render/Renderer.h"
 
 #include <nlohmann/json.hpp>
@@ -303,6 +304,11 @@ bool Application::Session::start(std::unique_ptr<Backend> owned) {
         return false;
     }
 
+    if (!o.soundLog.empty() && !SoundEffects::getInstance().openLog(o.soundLog, error)) {
+        fail(2, error);
+        return false;
+    }
+
     // 3. the backend, the music, the game
     const GameInfo& game = gameInfo();
     const int width = static_cast<int>(game.designSize.width),
@@ -316,6 +322,7 @@ bool Application::Session::start(std::unique_ptr<Backend> owned) {
     }
     startMusicPlayer(o.headless || o.mute || storeInUse);
     setMusicVolume(settings.musicVolume);
+    SoundEffects::getInstance().setVolume(settings.effectsVolume);
 
     Director& director = Director::getInstance();
     director.setPlatformFrameSize(game.designSize);
@@ -365,6 +372,7 @@ bool Application::Session::takeEvents() {
             quit = true;
             break;
         case PlatformEvent::Kind::Background:
+            SoundEffects::getInstance().stopAll(); // effects stop; the music is the game's to decide
             app.applicationDidEnterBackground();
             break;
         case PlatformEvent::Kind::Foreground:

@@ -17,6 +17,8 @@ class MusicPlayer {
     virtual const std::string& currentMusic() const = 0;
     // Loudness from 0 (silent) to 100 (as the file is).
     virtual void setVolume(int /*percent*/) {}
+    // The same sound device's voices for effects, beside the music; none without a device.
+    virtual class EffectVoices* effectVoices() { return nullptr; }
 };
 
 std::unique_ptr<TextRasterizer> createTextRasterizer();

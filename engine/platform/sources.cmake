@@ -9,6 +9,7 @@ target_sources(engine PRIVATE
   engine/platform/RunOptions.cpp
   engine/platform/SessionRecorder.cpp
   engine/platform/Settings.cpp
+  engine/platform/SoundEffects.cpp
   engine/platform/headless/HeadlessBackend.cpp
   engine/platform/sdl/SdlBackend.cpp
 )
@@ -19,6 +20,7 @@ target_sources(engine PRIVATE engine/platform/sdl/SdlPaths.cpp)
 # SDL drawing services: renderer, picture decoding and PNG writing, text, music; owned by engine/render.
 target_sources(engine PRIVATE
   engine/platform/sdl/SdlImage.cpp
+  engine/platform/sdl/SdlEffects.cpp
   engine/platform/sdl/SdlMusic.cpp
   engine/platform/sdl/SdlPng.cpp
   engine/platform/sdl/SdlRenderer.cpp

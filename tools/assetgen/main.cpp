@@ -6,6 +6,7 @@
 #include "Fonts.h"
 #include "Music.h"
 #include "Output.h"
+#include "Sounds.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +46,7 @@ std::vector<Job> jobs() {
         j.push_back({track.first, [file = track.first, tune = track.second](Output& o) {
                          o.bytes(file, encodeMp3(synthesize(tune, 44100), 44100, 80));
                      }});
+    j.push_back({"sound effects", writeSounds});
     j.push_back({"maps", drawMaps});
     for (int t = 1; t <= 12; ++t)
         j.push_back({"monster", [t](Output& o) { drawMonsterAtlas(o, t); }});
@@ -153,6 +155,10 @@ int main(int argc, char** argv) {
     if (!sheet.empty()) {
         try {
             ag::writeContactSheet(out, sheet);
+            // The sounds have a sheet of their own beside it: "contact-sheet.png" gives
+            // "contact-sheet-sounds.png".
+            const size_t dot = sheet.rfind(".png");
+            ag::writeSoundSheet((dot == std::string::npos ? sheet : sheet.substr(0, dot)) + "-sounds.png");
         } catch (const std::exception& e) {
             std::fprintf(stderr, "assetgen: %s\n", e.what());
             return 1;

@@ -3,6 +3,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/Log.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/platform/sdl/SdlEffects.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -94,6 +95,7 @@ class SilentMusicPlayer : public MusicPlayer {
 class SdlMusicPlayer : public MusicPlayer {
   public:
     ~SdlMusicPlayer() override {
+        mVoices.reset(); // its chunks go while the device is still open
         Mix_HaltMusic();
         if (mMusic) Mix_FreeMusic(mMusic);
         Mix_CloseAudio();
@@ -124,6 +126,7 @@ class SdlMusicPlayer : public MusicPlayer {
     }
     const std::string& currentMusic() const override { return mCurrent; }
     void setVolume(int percent) override { Mix_VolumeMusic(percent * MIX_MAX_VOLUME / 100); }
+    EffectVoices* effectVoices() override { return mVoices.get(); }
 
   private:
     void stop() {
@@ -133,6 +136,7 @@ class SdlMusicPlayer : public MusicPlayer {
     }
     Mix_Music* mMusic = nullptr;
     std::string mCurrent;
+    std::unique_ptr<EffectVoices> mVoices = createSdlEffectVoices();
 };
 
 struct MusicPlayerPart : EnginePart {
