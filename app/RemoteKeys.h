@@ -47,9 +47,14 @@ class RemoteScreen {
     ~RemoteScreen() = default;
 };
 
+// The feedback of a click: the marker's move, OK, or Back.
+void playClickSound(Click click);
+
 // Calls the screen's click operation for a released key; unlisted keys are ignored.
 template <class Screen> void dispatchClick(Screen& screen, mf::KeyCode code) {
-    switch (clickForKey(code)) {
+    const Click click = clickForKey(code);
+    playClickSound(click);
+    switch (click) {
     case Click::Up:
         screen.clickUp();
         break;

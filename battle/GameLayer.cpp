@@ -13,6 +13,7 @@
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
+#include "data/Sounds.h"
 #include "data/Texts.h"
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
@@ -138,6 +139,7 @@ void GameLayer::createMapSprite() {
     }
 
     addSprite(this, kOkTipPicture, kOkTipStart, "OkTip");
+    playSound(Sound::WaveBanner);
     okTipMove();
 }
 

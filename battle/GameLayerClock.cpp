@@ -5,6 +5,7 @@
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "data/GameData.h"
+#include "data/Sounds.h"
 
 #include <string>
 
@@ -28,6 +29,7 @@ void GameLayer::myUpdate(float) {
     if (mCutDownNum >= 1) {
         --mCutDownNum;
         nodes::setNumberText(this, "CutDownLabel", mCutDownNum);
+        playSound(Sound::CountdownTick);
         if (mCutDownNum <= 1) {
             scheduleOnce("clearPersonWord", kClearWordSeconds, [this](float dt) { clearPersonWord(dt); });
             removeChildByName("OkTip");

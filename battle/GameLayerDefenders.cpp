@@ -8,6 +8,7 @@
 #include "battle/Person.h"
 #include "battle/PersonTable.h"
 #include "data/Numbered.h"
+#include "data/Sounds.h"
 #include "engine/render/ProgressTimer.h"
 #include "engine/render/Sprite.h"
 
@@ -113,10 +114,12 @@ void GameLayer::personAttackedCheck() {
             p->setAttackedState(false);
             p->setPersonHp(damage);
             p->startAction();
+            playSound(Sound::DefenderHit);
         }
         if (p->getPersonHp() >= 0) continue; // 0 is still alive
         p->setPersonMaxHp(0);
         p->setState();
+        playSound(Sound::DefenderFalls);
         p->removeFromParent(); // it stays in mPersons
         updatePersonWord();
         if (allDefendersDead()) openGameOverBox(false);

@@ -6,6 +6,7 @@
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "data/GameData.h"
+#include "data/Sounds.h"
 #include "engine/anim/AnimatedNode.h"
 #include "engine/render/Sprite.h"
 
@@ -42,6 +43,7 @@ void GameLayer::monsterAttackedCheck() {
         const int hurt = bullet->getTankBulletHurt();
         target->setMonsterHp(hurt);
         target->bloodLossTip(this, hurt);
+        playSound(Sound::BulletHit);
         bullet->removeFromParent();
         if (target->getMonsterHp() < 0) {
             killMonster(target);
@@ -56,6 +58,8 @@ void GameLayer::killMonster(Monster* monster) {
     GameData* data = GameData::getInstance();
     const int amount = data->addDiamondAmount(monster->getMonsterStats().reward);
     setDiamondLabel(amount);
+    playSound(monster->getMonsterType() + 1 >= kFirstBossType ? Sound::BossExplosion
+                                                              : Sound::MonsterExplosion);
     monsterDiedAction(monster);
     addDiamondTip(monster);
     removeMonster(monster);
@@ -88,6 +92,7 @@ void GameLayer::addDiamondTip(Monster* monster) {
 }
 
 void GameLayer::removeDiamondTip(mf::Node* sprite) {
+    playSound(Sound::DiamondArrives);
     if (sprite) sprite->removeFromParent();
 }
 

@@ -8,6 +8,7 @@
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
+#include "data/Sounds.h"
 #include "panels/MyBox.h"
 
 #include <array>
@@ -55,6 +56,7 @@ void GameLayer::requestTankSkill(int skill) {
 
 void GameLayer::useTankSkill(int skill) {
     mSkillIndex = skill;
+    playSound(Sound::SkillCast, skill);
     scheduleOnce("useTankSkillFinish", kSkillSeconds, [this](float dt) { useTankSkillFinish(dt); });
     GameData* data = GameData::getInstance();
     for (int i = 0; i < kTankTypes; ++i)
@@ -69,6 +71,7 @@ void GameLayer::useTankSkillFinish(float) {
 
 void GameLayer::landTankSkill() {
     if (mSkillIndex < 0 || mSkillIndex >= kTankTypes) return;
+    playSound(Sound::SkillLands, mSkillIndex);
     switch (kSkillEffects[static_cast<size_t>(mSkillIndex)]) {
     case SkillEffect::Damage:
         // Index walk: only the visited monster can die and leave, so none is passed over.

@@ -11,6 +11,7 @@
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
+#include "data/Sounds.h"
 #include "panels/MyBox.h"
 
 #include <cmath>
@@ -57,6 +58,7 @@ void GameLayer::createTank() {
     mSlotBuilt[slot] = true;
     mSlotTankType[slot] = type;
     mTankTypeBuilt[type] = true;
+    playSound(Sound::TankBuilt);
     setAfterCreateTankCaseIndex();
     removeChildByName("CreateTankBox");
     resumeGame();
@@ -98,6 +100,7 @@ void GameLayer::addBullet(int type, mf::Vec2 tankPosition) {
     bullet->setPosition(tankPosition.x + info.muzzleX, tankPosition.y + info.muzzleY);
     addChild(bullet);
     mBullets.push_back(bullet);
+    playSound(Sound::Shot, type);
 }
 
 Monster* GameLayer::getTempAttackedMonster() {

@@ -6,6 +6,7 @@
 #include "battle/MonsterTable.h"
 #include "battle/WaveTable.h"
 #include "data/GameData.h"
+#include "data/Sounds.h"
 #include "engine/io/Log.h"
 #include "engine/io/Random.h"
 #include "panels/MyBox.h"
@@ -113,6 +114,7 @@ void GameLayer::createMonster(float) {
     int waves = waveCount(mNowSelectPass);
     if (mNowWellen < waves) {
         ++mNowWellen;
+        playSound(Sound::WaveBanner);
         nodes::setLabelText(this, "WellenLabel", wellenText());
         if (mNowWellen == waves) MyBox::getInstance()->getGameTip(this);
         getMaxMonsterAmount();

@@ -3,5 +3,6 @@ target_sources(game PRIVATE
   data/GameData.cpp
   data/Numbered.cpp
   data/GameTables.cpp
+  data/Sounds.cpp
   data/Texts.cpp
 )

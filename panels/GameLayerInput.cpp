@@ -9,6 +9,7 @@
 #include "battle/TankSkill.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
+#include "data/Sounds.h"
 #include "engine/core/Director.h"
 #include "engine/render/Sprite.h"
 #include "panels/MyBox.h"
@@ -288,6 +289,7 @@ void GameLayer::openGameOverBox(bool win) {
     pauseGame();
     mGameOverFocus = 1;
     mIsWin = win;
+    playSound(win ? Sound::Victory : Sound::Defeat);
     MyBox* boxes = MyBox::getInstance();
     int focusOnTop = boxes->mBtnIndex;
     boxes->getGameOverBox(this, win ? kGameOverVictory : kGameOverDefeat);

@@ -7,6 +7,7 @@
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
+#include "data/Sounds.h"
 #include "panels/MyBox.h"
 
 #include <string>
@@ -91,6 +92,7 @@ void GameLayer::paySuccess() {
 }
 
 void GameLayer::clickRevive() {
+    playSound(Sound::Revive);
     GameData* data = GameData::getInstance();
     for (int prop : kReviveProps) {
         nodes::setNumberText(this, numbered(kPropLabel, prop), data->addPropAmount(prop, 1));

@@ -8,6 +8,7 @@
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
+#include "data/Sounds.h"
 #include "data/Texts.h"
 #include "engine/render/Label.h"
 #include "engine/render/TextureCache.h"
@@ -70,6 +71,7 @@ void GameLayer::loadTankBoxPicturesAhead() {
 }
 
 void GameLayer::createTankBox() {
+    playSound(Sound::BoxOpens);
     GameData* data = GameData::getInstance();
     int base = mSelectIndex % 2 == 1 ? kRightSideBase : 0;
     auto panel = mf::Node::create();

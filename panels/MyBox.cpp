@@ -1,5 +1,6 @@
 // Builds and refreshes the shared dialog boxes and tips; what a choice does is left to the screen.
 #include "panels/MyBox.h"
+#include "data/Sounds.h"
 
 #include "app/NodeBuilders.h"
 #include "data/BoxTexts.h"
@@ -114,6 +115,7 @@ MyBox* MyBox::getInstance() {
 mf::Node* MyBox::getBox(mf::Node* layer, int kind, int b, int c) {
     const game::ConfirmBoxKind* k = confirmBoxKind(kind);
     if (!layer || !k || !confirmBoxText(kind, b, c)) return nullptr;
+    playSound(Sound::BoxOpens);
     mBtnIndex = 0;
     mf::Ref<mf::Node> box = mf::Node::create();
     addSprite(box, "box/boxbg.png", kScreenCentre);
@@ -146,6 +148,8 @@ void MyBox::setBtnState(mf::Node* node) {
 mf::Node* MyBox::getTip(mf::Node* layer, int kind, int a, int b, int c) {
     const game::TipKind* k = tipKind(kind);
     if (!layer || !k || !tipText(kind, a, b, c)) return nullptr;
+    if (kind == game::kTipDiamondNotEnough) playSound(Sound::NotEnoughDiamonds);
+    if (kind == game::kTipSuccess) playSound(Sound::Purchase); // unlocks, upgrades, props, gifts
     const std::string name(k->nodeName);
     mf::Node* tip = layer->getChildByName(name);
     if (tip) {
@@ -252,6 +256,7 @@ void MyBox::openEgg(mf::Node* node, int n, int) {
 
 mf::Node* MyBox::getUseSkillBox(mf::Node* layer) {
     if (!layer) return nullptr;
+    playSound(Sound::BoxOpens);
     mBtnIndex = 0;
     mf::Ref<mf::Node> box = mf::Node::create();
     addSprite(box, "useskillbox/useskillbox.png", kScreenCentre);
