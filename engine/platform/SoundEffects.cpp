@@ -146,7 +146,7 @@ void SoundEffects::play(const std::string& file, int priority, float gain) {
     if (mLog.is_open()) {
         char line[64];
         std::snprintf(line, sizeof line, " %.4g\n", double(volume * 100.0f));
-        mLog << frame << ' ' << file << line;
+        mLog << frame << ' ' << file << line << std::flush; // readable while the run goes on
     }
 }
 

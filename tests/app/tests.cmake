@@ -9,7 +9,6 @@ target_sources(moatfall_tests PRIVATE
   app/CommandLineTest.cpp
   app/StartSceneTest.cpp
   app/SceneFlowTest.cpp
-  app/SettingsTest.cpp
   app/NodeBuildersTest.cpp
   app/ThreadLimitTest.cpp
   app/OversizedPicturesTest.cpp

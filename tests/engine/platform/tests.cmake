@@ -4,4 +4,6 @@ target_sources(moatfall_tests PRIVATE
   engine/platform/RunOptionsTest.cpp
   engine/platform/BackgroundTest.cpp
   engine/platform/HostLoopTest.cpp
+  engine/platform/SettingsTest.cpp
+  engine/platform/SoundEffectsTest.cpp
 )
