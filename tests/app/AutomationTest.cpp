@@ -150,6 +150,28 @@ TEST_F(Automation, MenuChainLeadsIntoABattleThatAppearsOnItsHundredAndSecondFram
     EXPECT_EQ((*layer)["fields"]["mGameRunning"], false);
 }
 
+TEST_F(Automation, TheSoundLogHasAClickForEveryMarkerMoveAndOkAndNothingWithTheEffectsAtZero) {
+    std::ofstream(path("chain.keys")) << kIntoBattle << "400 right\n460 up\n520 back\n";
+    const std::string common =
+        " --now \"2026-12-23 10:00\" --frames 530 --keys " + path("chain.keys") + " --sound-log ";
+    Outcome r = run("--store " + path("s.db") + common + path("sound.log") + " --effects-volume 40");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string log = read(dir / "sound.log");
+    for (const char* line : {"2 sound/ok.wav 40\n", "3 sound/move.wav 40\n", "4 sound/ok.wav 40\n",
+                             "6 sound/move.wav 40\n", "7 sound/ok.wav 40\n", "109 sound/wave.wav 40\n",
+                             "400 sound/move.wav 40\n", "460 sound/move.wav 40\n", "520 sound/back.wav 40\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+    // Headless and muted alike, nothing starts with the effects at 0.
+    Outcome quiet =
+        run("--store " + path("q.db") + common + path("quiet.log") + " --mute --effects-volume 0");
+    ASSERT_EQ(quiet.status, 0) << quiet.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "quiet.log"));
+    EXPECT_EQ(read(dir / "quiet.log"), "");
+    Outcome refused = run("--store " + path("r.db") + " --sound-log " + path("no/such/folder/x.log"));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.output.find("sound log"), std::string::npos) << refused.output;
+}
+
 // Pass 1 won by one strong tank while the exit box is open (monsters keep coming out under a paused
 // battle): the exit box stays on top with its focus, closing it leaves the battle stopped under the
 // victory box, and OK there takes the gift its highlight shows.
@@ -266,6 +288,7 @@ TEST_F(Automation, TheSettingsFileAppliesLineByLineAndOptionsWinOverIt) {
         << r.output;
     EXPECT_NE(r.output.find("settings.ini:4: unknown key 'colour'"), std::string::npos) << r.output;
     EXPECT_TRUE(black(png("shot.png"), 10, 10));
+    EXPECT_EQ(read(dir / "sound.log"), ""); // effects_volume = 0
     // --overscan on the command line wins for that run.
     Outcome o = runCommand(env + headless() + common + " --store " + path("o.db") +
                            " --overscan 0 --screenshot 1:" + path("wide.png"));

@@ -3,9 +3,11 @@
 #include "tests/assets/AssetNames.h"
 
 #include "battle/TankTable.h"
+#include "data/Sounds.h"
 
 #include "engine/anim/AnimFile.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/platform/SoundEffects.h"
 #include "engine/render/BMFont.h"
 #include "engine/render/FrameList.h"
 
@@ -239,6 +241,39 @@ TEST(AssetTree, MusicIsMp3LoopsOfAMinuteOrLess) {
         double s = mp3Seconds(readFile(kRoot / n));
         EXPECT_GE(s, 20) << n << " is not a clean MP3 stream of a loop's length";
         EXPECT_LE(s, 60) << n;
+    }
+}
+
+// Every effect the game can play: a mono WAV of 0.05 to 1.5 s that starts and ends in silence (no click),
+// its ends faded (the first and last millisecond quiet), and none louder than the common ceiling.
+TEST(AssetTree, SoundEffectsAreShortMonoWavsWithoutClicks) {
+    const std::vector<std::string> files = soundFiles();
+    EXPECT_GE(files.size(), 36u);
+    for (const std::string& n : files) {
+        SCOPED_TRACE(n);
+        const std::string bytes = readFile(kRoot / n);
+        mf::EffectSound sound;
+        std::string fault;
+        ASSERT_TRUE(mf::parseWav(bytes, sound, fault)) << fault;
+        EXPECT_EQ(sound.channels, 1);
+        const double seconds = double(sound.samples) / sound.rate;
+        EXPECT_GE(seconds, 0.05);
+        EXPECT_LE(seconds, 1.5);
+        const size_t data = bytes.size() - sound.samples * 2; // the samples close the file
+        auto sample = [&](size_t i) {
+            return int16_t(uint8_t(bytes[data + 2 * i]) | uint8_t(bytes[data + 2 * i + 1]) << 8);
+        };
+        EXPECT_EQ(sample(0), 0);
+        EXPECT_EQ(sample(sound.samples - 1), 0);
+        const size_t ms = size_t(sound.rate) / 1000;
+        int peak = 0, edge = 0;
+        for (size_t i = 0; i < sound.samples; ++i) {
+            peak = std::max(peak, std::abs(int(sample(i))));
+            if (i < ms || i >= sound.samples - ms) edge = std::max(edge, std::abs(int(sample(i))));
+        }
+        EXPECT_LE(peak, 16384 + 1); // the common ceiling, half of full scale
+        EXPECT_GT(peak, 4000);      // and none nearly silent
+        EXPECT_LT(edge, peak / 4);
     }
 }
 

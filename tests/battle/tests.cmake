@@ -3,6 +3,7 @@ target_sources(moatfall_tests PRIVATE
   battle/MonsterTest.cpp
   battle/TankTest.cpp
   battle/HitTest.cpp
+  battle/SoundLogTest.cpp
   battle/DefenderFightTest.cpp
   battle/SkillTest.cpp
   battle/PersonTest.cpp

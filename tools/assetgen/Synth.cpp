@@ -161,7 +161,7 @@ std::vector<float> finish(const Track& t, double loudness) {
         v = static_cast<float>(prevY);
     }
     // Raised-cosine fades to exact silence at both ends.
-    const size_t in = std::min(s.size() / 4, at(0.003)), out = std::min(s.size() / 4, at(0.012));
+    const size_t in = std::min(s.size() / 4, at(0.005)), out = std::min(s.size() / 4, at(0.012));
     for (size_t i = 0; i < in; ++i)
         s[i] *= static_cast<float>(0.5 - 0.5 * std::cos(M_PI * double(i) / in));
     for (size_t i = 0; i < out; ++i)

@@ -52,7 +52,7 @@ struct SoundFigures {
 };
 SoundFigures measure(const std::vector<float>& s);
 
-// The finishing every effect gets: DC removed, 3 ms fade-in and 12 ms fade-out to exact silence, the loudness
+// The finishing every effect gets: DC removed, 5 ms fade-in and 12 ms fade-out to exact silence, the loudness
 // set to `loudness` (relative: 1 is the common level), the peak kept under the common ceiling.
 std::vector<float> finish(const Track& t, double loudness = 1.0);
 // The common level and ceiling (fractions of full scale) every effect is set to.
