@@ -1,6 +1,5 @@
 // The settings file: what it takes, that a bad line costs only itself, and that options win over it.
 #include "engine/platform/Settings.h"
-#include "app/GameApplication.h"
 #include "engine/core/EngineState.h"
 #include "engine/platform/RunOptions.h"
 #include "tests/engine/io/LogCapture.h"
@@ -118,17 +117,19 @@ TEST_F(SettingsFile, AMissingFileKeepsTheDefaultsSilentlyAndAFolderIsOneLine) {
 }
 
 TEST(Settings, TheFileLivesInTheConfigurationFolder) {
-    setGameInfo(moatfallGameInfo());
+    const GameInfo before = gameInfo();
+    setGameInfo({"somegame", "Some game", {1280, 720}});
     const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
     const std::string keep = oldXdg ? oldXdg : "";
     setenv("XDG_CONFIG_HOME", "/cfg", 1);
-    EXPECT_EQ(defaultSettingsPath(), "/cfg/moatfall/settings.ini");
+    EXPECT_EQ(defaultSettingsPath(), "/cfg/somegame/settings.ini");
     unsetenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
     if (home && *home) {
-        EXPECT_EQ(defaultSettingsPath(), std::string(home) + "/.config/moatfall/settings.ini");
+        EXPECT_EQ(defaultSettingsPath(), std::string(home) + "/.config/somegame/settings.ini");
     }
     if (oldXdg) setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+    setGameInfo(before);
 }
 
 } // namespace
