@@ -9,6 +9,7 @@ target_sources(engine PRIVATE
   engine/platform/RunOptions.cpp
   engine/platform/SessionRecorder.cpp
   engine/platform/Settings.cpp
+  engine/platform/StickKeys.cpp
   engine/platform/SoundEffects.cpp
   engine/platform/headless/HeadlessBackend.cpp
   engine/platform/sdl/SdlBackend.cpp

@@ -1,8 +1,9 @@
 // The SDL backend: a resizable window or the desktop's full screen with letterboxing, presented in step
-// with the display, keyboard and game-controller input from every connected device, minimise/restore as
-// background/foreground.
+// with the display, keyboard and game-controller input (buttons and the left stick) from every connected
+// device, also one plugged in while playing, minimise/restore as background/foreground.
 #include "engine/platform/Backend.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/platform/StickKeys.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/Renderer.h"
@@ -133,7 +134,20 @@ class SdlBackend : public Backend {
                     out.push_back({PlatformEvent::Kind::Key, it->second, e.type == SDL_CONTROLLERBUTTONDOWN});
                 break;
             }
-            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERAXISMOTION: {
+                // The left stick moves like the direction pad: one press and release per push.
+                const Uint8 axis = e.caxis.axis;
+                if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) break;
+                auto key = mSticks[e.caxis.which].move(axis == SDL_CONTROLLER_AXIS_LEFTX ? StickKeys::Axis::X
+                                                                                         : StickKeys::Axis::Y,
+                                                       e.caxis.value);
+                if (key) {
+                    out.push_back({PlatformEvent::Kind::Key, *key, true});
+                    out.push_back({PlatformEvent::Kind::Key, *key, false});
+                }
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED: // also one plugged in while playing
                 openPad(e.cdevice.which);
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
@@ -141,6 +155,7 @@ class SdlBackend : public Backend {
                     SDL_GameControllerClose(it->second);
                     mPads.erase(it);
                 }
+                mSticks.erase(e.cdevice.which);
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 out.push_back({PlatformEvent::Kind::Background});
@@ -220,7 +235,7 @@ class SdlBackend : public Backend {
 
   private:
     void openPad(int index) {
-        if (!SDL_IsGameController(index)) return;
+        if (!SDL_IsGameController(index) || mPads.count(SDL_JoystickGetDeviceInstanceID(index))) return;
         if (SDL_GameController* pad = SDL_GameControllerOpen(index))
             mPads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
     }
@@ -233,6 +248,7 @@ class SdlBackend : public Backend {
     SDL_Window* mWindow = nullptr;
     OwnedRenderServices mServices;
     std::map<SDL_JoystickID, SDL_GameController*> mPads;
+    std::map<SDL_JoystickID, StickKeys> mSticks;
 };
 
 } // namespace

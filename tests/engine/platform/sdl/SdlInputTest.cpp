@@ -95,4 +95,54 @@ TEST_F(SdlInput, MinimiseAndRestoreAreBackgroundAndForeground) {
     EXPECT_EQ(out[0].kind, mf::PlatformEvent::Kind::Foreground);
 }
 
+// A controller plugged in while the game runs (SDL's virtual joystick): its left stick gives one press
+// and release per push past half way, nothing while held or on the way back, and the next push only once
+// the stick has come back under a quarter.
+TEST_F(SdlInput, AControllerPluggedInWhilePlayingMovesWithItsLeftStick) {
+    // The dummy window never has the focus, without which SDL holds controller input back.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+    std::vector<mf::PlatformEvent> out;
+    backend->pollEvents(out); // the backend opens the new controller
+    SDL_Joystick* stick = SDL_JoystickFromInstanceID(id);
+    ASSERT_TRUE(stick) << "the backend did not open the controller plugged in";
+    auto moveTo = [&](SDL_GameControllerAxis axis, int value) {
+        SDL_JoystickSetVirtualAxis(stick, axis, static_cast<Sint16>(value));
+        SDL_GameControllerUpdate();
+        std::vector<mf::PlatformEvent> keys;
+        backend->pollEvents(keys);
+        std::string text;
+        for (auto& k : keys)
+            if (k.kind == mf::PlatformEvent::Kind::Key)
+                text += std::to_string(mf::keyCodeValue(k.code)) + (k.pressed ? "+ " : "- ");
+        return text;
+    };
+    struct Case {
+        SDL_GameControllerAxis axis;
+        int value;
+        const char* keys;
+    } cases[] = {
+        {SDL_CONTROLLER_AXIS_LEFTX, 12000, ""},           // under half way: nothing
+        {SDL_CONTROLLER_AXIS_LEFTX, 20000, "160+ 160- "}, // past it: right, pressed and released
+        {SDL_CONTROLLER_AXIS_LEFTX, 32767, ""},           // held further: no repeat
+        {SDL_CONTROLLER_AXIS_LEFTX, 12000, ""},           // on the way back, still above a quarter
+        {SDL_CONTROLLER_AXIS_LEFTX, 20000, ""},           // so pushing again counts for nothing
+        {SDL_CONTROLLER_AXIS_LEFTX, 2000, ""},            // back under a quarter
+        {SDL_CONTROLLER_AXIS_LEFTX, -25000, "159+ 159- "},
+        {SDL_CONTROLLER_AXIS_LEFTX, 0, ""},
+        {SDL_CONTROLLER_AXIS_LEFTY, -30000, "161+ 161- "}, // up
+        {SDL_CONTROLLER_AXIS_LEFTY, 0, ""},
+        {SDL_CONTROLLER_AXIS_LEFTY, 30000, "162+ 162- "}, // down
+        {SDL_CONTROLLER_AXIS_RIGHTX, 30000, ""},          // the right stick is not a direction
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(moveTo(c.axis, c.value), c.keys) << "axis " << c.axis << " at " << c.value;
+    SDL_JoystickDetachVirtual(index);
+    backend->pollEvents(out);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
+}
+
 } // namespace
