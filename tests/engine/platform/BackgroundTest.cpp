@@ -1,10 +1,18 @@
 // The real-time loop under a fake clock: background stops game time, and nothing is caught up on resume.
 #include "engine/core/Director.h"
+#include "engine/io/FileUtils.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/platform/SoundEffects.h"
 #include "tests/engine/EngineFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -52,8 +60,14 @@ class TestApp : public mf::Application {
         mf::Director::getInstance().runWithScene(scene);
         return true;
     }
+    int effectsAtBackground = -1;
+    std::string musicAtBackground;
     void applicationDidEnterBackground() override {
         framesAtBackground = counter->frames;
+        const auto voices = mf::SoundEffects::getInstance().playing();
+        effectsAtBackground =
+            int(std::count_if(voices.begin(), voices.end(), [](auto& v) { return !v.empty(); }));
+        musicAtBackground = mf::music().currentMusic();
         mf::Director::getInstance().stopAnimation();
     }
     void applicationWillEnterForeground() override {
@@ -77,6 +91,41 @@ TEST_F(Background, StopsGameTimeAndCatchesNothingUpOnResume) {
     EXPECT_EQ(app.counter->frames, 240);
     // The 120 frames after the resume took their own 2 s: the 8 s away were not made up for.
     EXPECT_NEAR(clockAtEnd, 12.0, 0.1);
+}
+
+// Going to the background silences the effects and leaves the music alone.
+TEST_F(Background, StopsTheEffectsButNotTheMusic) {
+    const auto dir = std::filesystem::temp_directory_path() / ("moatfall-bg-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        // Three seconds of 16-bit mono silence: still playing when the game leaves at 2 s.
+        const uint32_t samples = 3 * 44100;
+        std::ofstream wav(dir / "long.wav", std::ios::binary);
+        auto u32 = [&](uint32_t v) { wav.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](uint16_t v) { wav.write(reinterpret_cast<const char*>(&v), 2); };
+        wav << "RIFF";
+        u32(36 + samples * 2);
+        wav << "WAVEfmt ";
+        u32(16), u16(1), u16(1), u32(44100), u32(88200), u16(2), u16(16);
+        wav << "data";
+        u32(samples * 2);
+        wav << std::string(samples * 2, '\0');
+    }
+    mf::FileUtils::getInstance().setAssetsRoot(dir.string());
+    struct SoundApp : TestApp {
+        bool applicationDidFinishLaunching() override {
+            mf::music().playBackgroundMusic("music/loop.mp3", true);
+            mf::SoundEffects::getInstance().play("long.wav", 1);
+            return TestApp::applicationDidFinishLaunching();
+        }
+    } app;
+    mf::RunOptions options;
+    options.frames = 200;
+    options.mute = true; // no sound device: the service's own voices tell what plays
+    ASSERT_EQ(app.run(options, std::make_unique<FakeClockBackend>()), 0);
+    EXPECT_EQ(app.effectsAtBackground, 0);
+    EXPECT_EQ(app.musicAtBackground, "music/loop.mp3");
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
