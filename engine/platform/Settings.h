@@ -10,8 +10,8 @@ namespace mf {
 struct RunOptions;
 
 struct Settings {
-    int musicVolume = 100;  // 0 to 100
-    int effectsVolume = 70; // 0 to 100; below the music, so effects sit under it
+    int musicVolume = 80;   // 0 to 100
+    int effectsVolume = 50; // 0 to 100; effects sit under the music and a busy battle does not clip
     int overscan = 0;       // 0 to 10 percent of black margin on every side
     bool fullscreen = false;
     std::string language; // a code of the game's languages; "": chosen from the environment

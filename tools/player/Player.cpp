@@ -393,6 +393,7 @@ PlayerReport runPlayer(const PlayerOptions& options) {
     s.store = options.store;
     s.assets = options.assets;
     s.seed = options.seed;
+    s.soundLog = options.soundLog;
     SessionResult r = runSession(s, controller);
     checker.sessionEnded();
     mf::setLogSink({});

@@ -23,6 +23,7 @@ struct PlayerOptions {
     int lastPass = 20;              // stop once this pass is won
     bool shop = true;               // spend diamonds in the factory
     int maxTanks = 6;               // tanks built per battle
+    std::string soundLog;           // the effects started, as --sound-log writes them; "" for none
     // After a lost battle that was not revived: start the pass again instead of going to the menus.
     bool restartAfterDefeat = false;
     // Called after every frame has been checked, with what the game then shows and stores.

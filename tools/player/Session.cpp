@@ -73,6 +73,7 @@ SessionResult runSession(const SessionOptions& options, Controller& controller) 
     run.seed = options.seed;
     run.now = options.now;
     run.assets = options.assets;
+    run.soundLog = options.soundLog;
 
     // The backend goes with the loop; it records into these as it runs.
     SessionResult result;

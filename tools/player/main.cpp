@@ -26,14 +26,15 @@
 namespace {
 
 int usage(const char* why) {
-    std::fprintf(stderr,
-                 "moatfall-drive: %s\n"
-                 "usage: moatfall-drive soak [--hours N] [--seed N] [--assets DIR]\n"
-                 "       moatfall-drive kill [--runs N] [--seed N] [--store FILE] [--assets DIR]\n"
-                 "       moatfall-drive play [--seed N] [--store FILE] [--assets DIR] [--out DIR]\n"
-                 "       moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR]\n"
-                 "                     [--findings DIR [--keep-all]] [--trace] [--guided]\n",
-                 why);
+    std::fprintf(
+        stderr,
+        "moatfall-drive: %s\n"
+        "usage: moatfall-drive soak [--hours N] [--seed N] [--assets DIR]\n"
+        "       moatfall-drive kill [--runs N] [--seed N] [--store FILE] [--assets DIR]\n"
+        "       moatfall-drive play [--seed N] [--store FILE] [--assets DIR] [--out DIR] [--sound-log FILE]\n"
+        "       moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR]\n"
+        "                     [--findings DIR [--keep-all]] [--trace] [--guided]\n",
+        why);
     return 2;
 }
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
         uint64_t runs = 100;
         uint64_t hours = 24;
         bool noShopping = false;
+        std::string soundLog; // play: the effects the game started
     } o;
     o.assets = MOATFALL_DEFAULT_ASSETS;
     for (int i = 2; i < argc; ++i) {
@@ -86,6 +88,8 @@ int main(int argc, char** argv) {
             o.assets = v;
         } else if (a == "--findings" || a == "--out") {
             o.findings = v;
+        } else if (a == "--sound-log") {
+            o.soundLog = v;
         } else {
             return usage(("unknown option " + a).c_str());
         }
@@ -122,6 +126,7 @@ int main(int argc, char** argv) {
         p.assets = o.assets;
         p.seed = o.seed;
         p.shop = !o.noShopping;
+        p.soundLog = o.soundLog;
         if (o.frames != whole::MonkeyOptions().frames) p.maxFrames = o.frames;
         whole::PlayerReport r = whole::runPlayer(p);
         std::string command;
