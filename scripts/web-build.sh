@@ -26,19 +26,12 @@ trap 'status=$?; [ $status -ne 0 ] && echo "web-build: step \"${current:-start}\
 
 step "packages"
 PACKAGES_ONLY=1 "$here/scripts/setup.sh" || die "step 'packages': installing the native build's packages failed"
-need=()
-for p in emscripten binaryen dpkg-dev tcl python3 python3-fonttools gzip; do dpkg -s "$p" > /dev/null 2>&1 || need+=("$p"); done
-if [ ${#need[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" > /dev/null ||
-    die "step 'packages': apt-get could not install ${need[*]}"
-fi
+. "$here/scripts/web/env.sh"
+packages=(emscripten binaryen dpkg-dev tcl python3 python3-fonttools gzip)
+web_packages "${packages[@]}" || die "step 'packages': apt-get could not install ${packages[*]}"
 node_major="$(node -p 'process.versions.node.split(".")[0]' 2> /dev/null || echo 0)"
 [ "$node_major" -ge 16 ] || die "step 'packages': emscripten needs node 16 or newer (found '$(node --version 2>&1)')"
 
-. "$here/scripts/web/env.sh"
 web_env
 mkdir -p "$out"
 

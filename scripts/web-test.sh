@@ -22,15 +22,7 @@ die() {
   die "no site in $out/site: run scripts/web-build.sh first"
 
 say "packages"
-need=()
-for p in chromium; do dpkg -s "$p" > /dev/null 2>&1 || need+=("$p"); done
-if [ ${#need[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" > /dev/null ||
-    die "step 'packages': apt-get could not install ${need[*]}"
-fi
+web_packages chromium || die "step 'packages': apt-get could not install chromium"
 command -v npm > /dev/null || die "step 'packages': npm is missing (it comes with node)"
 
 say "driver (playwright-core $driver_version)"

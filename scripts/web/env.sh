@@ -24,3 +24,13 @@ CLANG_ADD_VERSION = '14'
 PY
   export EM_CONFIG="$web_em/config.py" NODE_PATH=/usr/share/nodejs
 }
+
+# Installs those of the named Debian packages that are missing (with sudo when not root).
+web_packages() {
+  local need=() p sudo=""
+  for p in "$@"; do dpkg -s "$p" > /dev/null 2>&1 || need+=("$p"); done
+  [ ${#need[@]} -eq 0 ] && return 0
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" > /dev/null
+}

@@ -97,8 +97,9 @@ fetch() { # name package version
     (cd "$src/dl-$name" && apt-get "${apt_opts[@]}" -qq source --download-only "$package=$version") \
       > "$src/dl-$name.log" 2>&1 ||
       die "step 'library sources': $package version $version is not downloadable from the archive" \
-        "(it may have been replaced by a newer revision: 'apt-cache showsrc $package' lists those there;" \
-        "update its pin in scripts/web/libraries.txt). apt-get said: $(grep -m1 -E '^(E|W):' "$src/dl-$name.log")"
+        "(apt-get said: $(grep -m1 -E '^(E|W):' "$src/dl-$name.log")). The archive lists:" \
+        "$(apt-cache "${apt_opts[@]}" showsrc "$package" 2> /dev/null | sed -n 's/^Version: //p' | sort -u | tr '\n' ' ')-" \
+        "pin one that downloads in scripts/web/libraries.txt."
     dpkg-source -x --no-check "$src/dl-$name"/*.dsc "$dir" > "$src/dl-$name.log" 2>&1 ||
       die "step 'library sources': could not unpack $package $version (see $src/dl-$name.log)"
     rm -rf "$src/dl-$name"
