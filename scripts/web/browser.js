@@ -30,13 +30,15 @@ function serve(site) {
 
 // ---- Chromium -------------------------------------------------------------------------------------
 // Headless, WebGL on the software renderer, nothing reaching out to the network. Playwright gives
-// each launch a new empty profile, and adds --no-sandbox itself when running as root.
+// each launch a new empty profile.
 const FLAGS = ['--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-quic',
   '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync',
   '--autoplay-policy=user-gesture-required'];
 function launch(extra) {
+  // Chromium's sandbox cannot run as root: only then is it off (Playwright then passes --no-sandbox).
+  const root = process.getuid ? process.getuid() === 0 : false;
   return chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
-    args: FLAGS.concat(extra || []) });
+    chromiumSandbox: !root, args: FLAGS.concat(extra || []) });
 }
 
 // A page that collects the game's console lines.
