@@ -14,11 +14,16 @@ set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 # Declarations this C library leaves out of its headers.
 include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/include)
 
+# Looked up at every configure: a rebuilt prefix has a new folder, and a found path is cached.
 set(MOATFALL_WEB_LIBS)
 foreach(lib SDL2_mixer SDL2_ttf SDL2_image SDL2 freetype png16 jpeg z pugixml sqlite3)
+  unset(MOATFALL_WEB_${lib} CACHE)
   find_library(MOATFALL_WEB_${lib} NAMES lib${lib}.a REQUIRED NO_CMAKE_SYSTEM_PATH)
   list(APPEND MOATFALL_WEB_LIBS ${MOATFALL_WEB_${lib}})
 endforeach()
+unset(MOATFALL_WEB_SDL_INCLUDE CACHE)
+unset(MOATFALL_WEB_INCLUDE CACHE)
+unset(nlohmann_json_DIR CACHE)
 find_path(MOATFALL_WEB_SDL_INCLUDE SDL.h PATH_SUFFIXES SDL2 REQUIRED)
 find_path(MOATFALL_WEB_INCLUDE sqlite3.h REQUIRED)
 find_package(nlohmann_json REQUIRED)
