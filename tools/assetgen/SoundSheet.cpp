@@ -122,7 +122,7 @@ void spectrogram(cairo_t* cr, const std::vector<float>& s, double x, double y, d
 
 void writeSoundSheet(const std::string& file) {
     const auto& recipes = soundRecipes();
-    const int strip = 96, head = 110, width = 1560, textW = 420, waveW = 560, specW = 560;
+    const int strip = 104, head = 110, width = 1560, textW = 420, waveW = 560, specW = 560;
     Canvas sheet(width, head + strip * int(recipes.size()));
     cairo_t* cr = sheet.cr();
     cairo_set_source_rgb(cr, 0.2, 0.21, 0.25);
@@ -156,9 +156,11 @@ void writeSoundSheet(const std::string& file) {
         label(cr, recipes[i].what, 12, y + 48, 14, {0.8, 0.85, 0.9});
         const SoundFigures m = measure(s);
         const std::string f = figures(m);
-        const size_t cut = f.find("  RMS");
-        label(cr, f.substr(0, cut), 12, y + 68, 12, {0.75, 0.95, 0.75});
-        label(cr, f.substr(cut + 2), 12, y + 84, 12, {0.75, 0.95, 0.75});
+        // Three lines: length and peak; RMS and loudness; the ends.
+        const size_t rms = f.find("  RMS"), ends = f.find("  first/last sample");
+        label(cr, f.substr(0, rms), 12, y + 66, 12, {0.75, 0.95, 0.75});
+        label(cr, f.substr(rms + 2, ends - rms - 2), 12, y + 80, 12, {0.75, 0.95, 0.75});
+        label(cr, f.substr(ends + 2), 12, y + 94, 12, {0.75, 0.95, 0.75});
         waveform(cr, s, textW, y + 6, waveW, strip - 12);
         spectrogram(cr, s, textW + waveW + 20, y + 6, specW, strip - 12);
     }
