@@ -29,6 +29,16 @@ std::optional<uint64_t> parseWhole(const std::string& s) {
 }
 
 // "FRAME:FILE" with FRAME >= 1 and a non-empty FILE.
+// Whether two names reach one file: the same path once made absolute and normal, or (both existing)
+// the same file through a link.
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    const fs::path pa = fs::absolute(a, ec).lexically_normal();
+    const fs::path pb = fs::absolute(b, ec).lexically_normal();
+    if (pa == pb) return true;
+    return fs::equivalent(a, b, ec) && !ec;
+}
+
 bool parseFrameFile(const std::string& arg, std::pair<uint64_t, std::string>& out) {
     auto colon = arg.find(':');
     if (colon == std::string::npos) return false;
@@ -377,6 +387,25 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
                     error = "option " + std::string(list == &o.dumps ? "--dump" : "--screenshot") + " " +
                             std::to_string(frame) + ":" + printable(file) +
                             " is after the last frame (--frames " + std::to_string(*o.frames) + ")";
+                    return std::nullopt;
+                }
+    }
+    // An output written over the store or one of its companion files would destroy the progress it holds.
+    if (!o.store.empty()) {
+        std::vector<std::pair<std::string, std::string>> outputs;
+        for (auto& [frame, file] : o.dumps)
+            outputs.emplace_back("--dump", file);
+        for (auto& [frame, file] : o.screenshots)
+            outputs.emplace_back("--screenshot", file);
+        for (auto [name, file] : {std::pair<const char*, const std::string*>{"--frame-times", &o.frameTimes},
+                                  {"--record", &o.record},
+                                  {"--sound-log", &o.soundLog}})
+            if (!file->empty()) outputs.emplace_back(name, *file);
+        for (auto& [name, file] : outputs)
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                if (sameFile(file, o.store + suffix)) {
+                    error = "option " + name + ": '" + printable(file) + "' is the progress store '" +
+                            printable(o.store + suffix) + "'; writing it would destroy the progress";
                     return std::nullopt;
                 }
     }

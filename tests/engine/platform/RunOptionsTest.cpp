@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -111,12 +115,32 @@ TEST(RunOptions, RefusesBadOptionsNamingThem) {
         {{"--effects-volume", "loud"}, "loud"},
         {{"--music-volume"}, "--music-volume"},
         {{"--sound-log", ""}, "--sound-log"},
+        // Outputs over the progress store or its companions would destroy the progress.
+        {{"--store", "p.db", "--dump", "5:p.db"}, "progress store"},
+        {{"--store", "p.db", "--screenshot", "5:./p.db"}, "progress store"},
+        {{"--store", "/tmp/x/p.db", "--record", "/tmp/x/../x/p.db-wal"}, "progress store"},
+        {{"--store", "p.db", "--frame-times", "p.db-journal"}, "progress store"},
+        {{"--sound-log", "p.db-shm", "--store", "p.db"}, "progress store"},
     };
     for (auto& c : cases) {
         std::string error;
         EXPECT_FALSE(parse(c.args, error)) << c.args[0];
         EXPECT_NE(error.find(c.mentioned), std::string::npos) << error;
     }
+}
+
+TEST(RunOptions, OutputsBesideTheStoreOrLinkedToItAreTold) {
+    std::string error;
+    EXPECT_TRUE(parse({"--store", "p.db", "--dump", "5:p.db.json", "--record", "p.keys"}, error)) << error;
+    // A link to the store is the store.
+    const auto dir = std::filesystem::temp_directory_path() / ("moatfall-opts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "p.db") << "x";
+    std::filesystem::create_symlink(dir / "p.db", dir / "link.json");
+    const std::string store = (dir / "p.db").string(), link = "5:" + (dir / "link.json").string();
+    EXPECT_FALSE(parse({"--store", store, "--dump", link}, error));
+    EXPECT_NE(error.find("progress store"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(KeyScript, ParsesTapsPressesReleasesAndComments) {
