@@ -3,6 +3,7 @@
 
 #include "engine/core/EngineState.h"
 #include "engine/io/Log.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/RunOptions.h"
 
 #include <cctype>
@@ -98,7 +99,11 @@ const std::vector<SettingKey>& settingKeys() {
 std::string defaultSettingsPath() {
     const std::string tail = "/" + gameInfo().name + "/settings.ini";
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return xdg + tail;
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config" + tail;
+    // As for the store: an unset or relative HOME falls back on the password database's home, never
+    // on the folder the game was started in.
+    const DataFolderPlaces places = currentDataFolderPlaces();
+    for (const std::string* home : {&places.home, &places.passwdHome})
+        if (!home->empty() && (*home)[0] == '/') return *home + "/.config" + tail;
     return "";
 }
 

@@ -1,6 +1,7 @@
 // The settings file: what it takes, that a bad line costs only itself, and that options win over it.
 #include "engine/platform/Settings.h"
 #include "engine/core/EngineState.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/RunOptions.h"
 #include "tests/engine/io/LogCapture.h"
 
@@ -125,9 +126,22 @@ TEST(Settings, TheFileLivesInTheConfigurationFolder) {
     EXPECT_EQ(defaultSettingsPath(), "/cfg/somegame/settings.ini");
     unsetenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
-    if (home && *home) {
-        EXPECT_EQ(defaultSettingsPath(), std::string(home) + "/.config/somegame/settings.ini");
+    const std::string keepHome = home ? home : "";
+    if (home && *home == '/') {
+        EXPECT_EQ(defaultSettingsPath(), keepHome + "/.config/somegame/settings.ini");
     }
+    // Without a usable HOME the password database's home serves, never the working folder.
+    const std::string passwdHome = currentDataFolderPlaces().passwdHome;
+    for (const char* bad : {"", "relative/home"}) {
+        SCOPED_TRACE(std::string("HOME='") + bad + "'");
+        setenv("HOME", bad, 1);
+        const std::string path = defaultSettingsPath();
+        if (!passwdHome.empty() && passwdHome[0] == '/')
+            EXPECT_EQ(path, passwdHome + "/.config/somegame/settings.ini");
+        else
+            EXPECT_EQ(path, "");
+    }
+    if (home) setenv("HOME", keepHome.c_str(), 1);
     if (oldXdg) setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
     setGameInfo(before);
 }
