@@ -12,17 +12,25 @@ web_env() {
     cp -a /usr/share/emscripten/cache "$web_em/cache"
     touch "$web_em/cache/.copied"
   fi
+  # The configuration's text is part of emscripten's cache check: one that names this checkout's
+  # folder would make every other checkout clear the cache. The node wrapper is copied beside it.
+  cmp -s "$web_scripts/node" "$web_em/node" || cp "$web_scripts/node" "$web_em/node"
   cat > "$web_em/config.py" << PY
 EMSCRIPTEN_ROOT = '/usr/share/emscripten'
 LLVM_ROOT = '/usr/bin'
 BINARYEN_ROOT = '/usr'
-NODE_JS = '$web_scripts/node'
+NODE_JS = '$web_em/node'
 FROZEN_CACHE = False
 CACHE = '$web_em/cache'
 LLVM_ADD_VERSION = '14'
 CLANG_ADD_VERSION = '14'
 PY
   export EM_CONFIG="$web_em/config.py" NODE_PATH=/usr/share/nodejs
+  # One compile before any parallel build: when the cache check fails, emscripten clears its cache and
+  # installs its headers again, and compilers started together race over that (a header not found).
+  printf 'int main(void) { return 0; }\n' > "$web_em/warm-up.c"
+  emcc -c "$web_em/warm-up.c" -o "$web_em/warm-up.o" > "$web_em/warm-up.log" 2>&1 ||
+    echo "web: emscripten could not compile a first file (see $web_em/warm-up.log)" >&2
 }
 
 # Installs those of the named Debian packages that are missing (with sudo when not root).
