@@ -294,6 +294,16 @@ check('a store IndexedDB cannot keep is said, and the game plays', async (ctx) =
   if (await page.evaluate(() => window.moatfallStoreKept()))
     throw new Error('the game believes its progress is kept');
   await lit(page, 'unkept.png');
+  // The player is told on screen, as on the desktop: the tip rises once the menu's opening picture has
+  // gone (about 3 s; frame 200 of a scripted run, as natively). One page holds a store at a time.
+  await page.waitForTimeout(3300);
+  await lit(page, 'unkept-tip.png');
+  await page.close();
+  const told = await open(context, ctx.base, q([['store', 'none'], ['now', '2026-12-23 10:00'],
+    ['frames', '200'], ['dump', '200'], ['mute']]));
+  await waitTitle(told, 'moatfall-done', 60);
+  if (!told.dumps['200'] || !find(told.dumps['200'].scene, 'SaveFailedTip'))
+    throw new Error('no tip on screen saying the progress cannot be kept');
   await context.close();
 });
 
