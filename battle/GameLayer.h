@@ -5,6 +5,7 @@
 #include "engine/core/Layer.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,6 +135,8 @@ class GameLayer : public mf::Layer, public RemoteScreen {
     void giveUp();
     void paySuccess();
     void clickRevive();
+    // A confirmed purchase's goods: the payment lock, then paySuccess().
+    void paid();
 
     void dumpFields(nlohmann::json& fields) const override;
 
@@ -191,9 +194,11 @@ class GameLayer : public mf::Layer, public RemoteScreen {
     void setDiamondLabel(int amount);
     // The wave counter's text, "wave/waves".
     std::string wellenText() const;
-    // Charges `price` diamonds and refreshes the counter; with too few shows the not-enough-diamonds
-    // tip and charges nothing.
-    bool spendDiamonds(int price);
+    // The battle's purchase (panels/GameLayerOffers.cpp): charges `price` diamonds, refreshes the
+    // counter and applies `goods`, in one transaction; with too few shows the not-enough-diamonds tip
+    // and charges nothing.
+    bool spendDiamonds(
+        int price, const std::function<void()>& goods = [] {});
     // Plays the explosion file's "D1" once at `at`, above the monsters, and takes it away at its end.
     void playExplosion(const char* file, mf::Vec2 at);
 

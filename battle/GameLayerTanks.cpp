@@ -128,13 +128,6 @@ bool GameLayer::defenderStands(int index) const {
            visibleChild(mPersons[static_cast<size_t>(index)]) != nullptr;
 }
 
-bool GameLayer::spendDiamonds(int price) {
-    GameData* data = GameData::getInstance();
-    if (!data->spendDiamonds(price, this)) return false;
-    setDiamondLabel(data->getDiamondAmount());
-    return true;
-}
-
 void GameLayer::setDiamondLabel(int amount) {
     nodes::setNumberText(this, "DiamondLabel", amount);
 }

@@ -5,7 +5,6 @@
 #include "data/Numbered.h"
 #include "engine/core/EngineState.h"
 #include "engine/io/Log.h"
-#include "panels/MyBox.h" // the not-enough-diamonds tip of a refused spend
 
 #include <algorithm>
 #include <climits>
@@ -140,13 +139,10 @@ int GameData::addDiamondAmount(int gain) {
     setDiamondAmount(amount);
     return amount;
 }
-bool GameData::spendDiamonds(int price, mf::Node* tipLayer) {
+bool GameData::spendDiamonds(int price) {
     Transaction together; // nothing can change the amount between the check and the charge
     const int amount = getDiamondAmount();
-    if (amount < price) {
-        MyBox::getInstance()->getTip(tipLayer, game::kTipDiamondNotEnough, -1, -1, -1);
-        return false;
-    }
+    if (amount < price) return false;
     setDiamondAmount(amount - price);
     return true;
 }

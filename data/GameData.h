@@ -4,10 +4,6 @@
 #pragma once
 #include "engine/io/KeyValueStore.h"
 
-namespace mf {
-class Node;
-}
-
 #include <optional>
 #include <string>
 
@@ -38,10 +34,10 @@ class GameData {
     void setDiamondAmount(int amount);
     // A gain (diamonds earned or given): saturates at the largest amount; returns the new amount.
     int addDiamondAmount(int gain);
-    // A spend: charges `price` diamonds when there are that many; otherwise charges nothing, shows the
-    // not-enough-diamonds tip on `tipLayer` and returns false. The amount is read and written in one
-    // transaction; a caller that stores what the price buys opens its own around both.
-    bool spendDiamonds(int price, mf::Node* tipLayer);
+    // A spend: charges `price` diamonds when there are that many; otherwise charges nothing and returns
+    // false. The amount is read and written in one transaction. It shows nothing: a sale goes through
+    // purchase() (panels/Purchase.h), which holds the price and the goods together and tells the player.
+    bool spendDiamonds(int price);
     int getEnterStartSceneState();
     void setEnterStartSceneState(int state);
     bool getTeachSkillState();

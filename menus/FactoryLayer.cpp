@@ -15,6 +15,7 @@
 #include "engine/render/Sprite.h"
 #include "menus/MenuNodes.h"
 #include "panels/MyBox.h"
+#include "panels/Purchase.h"
 
 #include <nlohmann/json.hpp>
 
@@ -247,22 +248,20 @@ void FactoryLayer::clickBack() {
 }
 
 void FactoryLayer::unlock() {
-    GameData::Transaction together; // the price and the unlocked tank, or neither
     mPayType = 0;
-    if (!GameData::getInstance()->spendDiamonds(game::kTankUnlockPrice[mSelectIndex], this)) return;
-    mPayLock = true;
-    paySuccess();
+    purchase(this, game::kTankUnlockPrice[mSelectIndex], [this] { paid(); });
 }
 
 void FactoryLayer::upgrade() {
-    GameData::Transaction together; // the price and the new level, or neither
-    GameData* data = GameData::getInstance();
-    if (data->getTankLevel(mSelectIndex) >= game::kTankMaxLevel) {
+    if (GameData::getInstance()->getTankLevel(mSelectIndex) >= game::kTankMaxLevel) {
         createMaxLevelTip();
         return;
     }
     mPayType = 1;
-    if (!data->spendDiamonds(kUpgradePrice[mSelectIndex], this)) return;
+    purchase(this, kUpgradePrice[mSelectIndex], [this] { paid(); });
+}
+
+void FactoryLayer::paid() {
     mPayLock = true;
     paySuccess();
 }

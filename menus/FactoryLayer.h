@@ -43,6 +43,8 @@ class FactoryLayer : public mf::Layer, public RemoteScreen {
     void flipBoxButton(mf::Node* box);
     void unlock();
     void upgrade();
+    // A confirmed purchase's goods: the payment lock, then paySuccess().
+    void paid();
 
     mf::Size mVisibleSize;
     mf::Vec2 mVisibleOrigin;

@@ -11,6 +11,7 @@
 #include "engine/core/Director.h"
 #include "menus/MenuNodes.h"
 #include "panels/MyBox.h"
+#include "panels/Purchase.h"
 
 #include <nlohmann/json.hpp>
 
@@ -130,9 +131,7 @@ void RecommendLayer::clickBack() {
 }
 
 void RecommendLayer::buy() {
-    GameData::Transaction together; // the price and the props, or neither
-    if (!GameData::getInstance()->spendDiamonds(game::kPropPrices[mBuyPropIndex], this)) return;
-    paySuccess();
+    purchase(this, game::kPropPrices[mBuyPropIndex], [this] { paySuccess(); });
 }
 
 void RecommendLayer::paySuccess() {

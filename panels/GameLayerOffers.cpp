@@ -9,6 +9,7 @@
 #include "data/Numbered.h"
 #include "data/Sounds.h"
 #include "panels/MyBox.h"
+#include "panels/Purchase.h"
 
 #include <string>
 
@@ -41,19 +42,25 @@ void GameLayer::takeDiamondGift() {
 }
 
 void GameLayer::unlockReadyTank() {
-    GameData::Transaction together; // the price and the unlocked tank, or neither
     mPayType = kPayUnlock;
-    if (!spendDiamonds(kTankUnlockPrice[static_cast<size_t>(getReadyBuildTankType())])) return;
+    spendDiamonds(kTankUnlockPrice[static_cast<size_t>(getReadyBuildTankType())], [this] { paid(); });
+}
+
+void GameLayer::buyRevive() {
+    mPayType = kPayRevive; // the props that come with the revive are part of the goods
+    spendDiamonds(kRevivePrice, [this] { paid(); });
+}
+
+void GameLayer::paid() {
     mPayLock = true;
     paySuccess();
 }
 
-void GameLayer::buyRevive() {
-    GameData::Transaction together; // the price and the props that come with the revive, or neither
-    mPayType = kPayRevive;
-    if (!spendDiamonds(kRevivePrice)) return;
-    mPayLock = true;
-    paySuccess();
+bool GameLayer::spendDiamonds(int price, const std::function<void()>& goods) {
+    return purchase(this, price, [&] {
+        setDiamondLabel(GameData::getInstance()->getDiamondAmount());
+        goods();
+    });
 }
 
 void GameLayer::giveUp() {

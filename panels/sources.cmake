@@ -1,4 +1,4 @@
 # Sources of panels/ (listed explicitly).
-target_sources(game PRIVATE panels/MyBox.cpp)
+target_sources(game PRIVATE panels/MyBox.cpp panels/Purchase.cpp)
 # The battle layer's input dispatch, build panel and offers.
 target_sources(game PRIVATE panels/GameLayerInput.cpp panels/GameLayerTankBox.cpp panels/GameLayerOffers.cpp)

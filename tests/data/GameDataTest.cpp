@@ -2,7 +2,6 @@
 // diamond gains and spends.
 #include "data/GameData.h"
 #include "data/GameTables.h"
-#include "engine/core/Node.h"
 #include "tests/app/GameFixture.h"
 #include "tests/engine/io/LogCapture.h"
 
@@ -164,7 +163,7 @@ TEST_F(GameDataTest, DiamondAndPropGainsSaturateInsteadOfWrapping) {
     }
 }
 
-TEST_F(GameDataTest, ASpendChargesWhatIsThereOrChargesNothingAndShowsTheTip) {
+TEST_F(GameDataTest, ASpendChargesWhatIsThereOrChargesNothing) {
     struct Case {
         int before, price;
         bool paid;
@@ -172,20 +171,11 @@ TEST_F(GameDataTest, ASpendChargesWhatIsThereOrChargesNothingAndShowsTheTip) {
     } cases[] = {{1000, 30, true, 970}, {30, 30, true, 0}, {29, 30, false, 29}, {0, 300, false, 0}};
     for (auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.before) + " - " + std::to_string(c.price));
-        {
-            mf::Ref<mf::Node> layer = mf::Node::create();
-            GameData* d = GameData::getInstance();
-            d->setDiamondAmount(c.before);
-            EXPECT_EQ(d->spendDiamonds(c.price, layer.get()), c.paid);
-            EXPECT_EQ(layer->getChildByName("DiamondNotEnoughTip") != nullptr, !c.paid);
-            EXPECT_EQ(layer->getChildrenCount(), c.paid ? 0u : 1u);
-        }
+        GameData* d = GameData::getInstance();
+        d->setDiamondAmount(c.before);
+        EXPECT_EQ(d->spendDiamonds(c.price), c.paid);
         EXPECT_EQ(restart()->getDiamondAmount(), c.after);
     }
-    // Without a layer to show it on, a refused spend still charges nothing.
-    GameData::getInstance()->setDiamondAmount(10);
-    EXPECT_FALSE(GameData::getInstance()->spendDiamonds(30, nullptr));
-    EXPECT_EQ(GameData::getInstance()->getDiamondAmount(), 10);
 }
 
 TEST_F(GameDataTest, TankTypeZeroIsUnlockedAgainOnEveryStart) {

@@ -2,4 +2,5 @@
 target_sources(moatfall_tests PRIVATE
   panels/MyBoxTest.cpp
   panels/BattleInputTest.cpp
+  panels/PurchaseTest.cpp
 )
