@@ -20,7 +20,6 @@
 #include "engine/render/ProgressTimer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
-#include "panels/MyBox.h"
 
 #include <nlohmann/json.hpp>
 
@@ -52,8 +51,7 @@ bool GameLayer::init() {
     createMapSprite();
     for (int t = 0; t < kTankTypes; ++t)
         mTankSpeedList[t] = data->getTankSpeed(t);
-    for (bool& egg : MyBox::getInstance()->mEggState)
-        egg = true;
+    resetEggs();
     scheduleUpdate();
     return true;
 }

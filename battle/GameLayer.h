@@ -119,6 +119,14 @@ class GameLayer : public mf::Layer, public RemoteScreen {
     // focus it shows. False when there is no game-over box.
     bool focusGameOverBox();
 
+    // --- the boxes and tips the battle's own steps open (panels/GameLayerBoxes.cpp) ---
+    // The build-that-tank-first tip for a tank type.
+    void showBuildFirstTip(int type);
+    // The last-wave banner.
+    void showLastWaveBanner();
+    // All eggs of the victory box unopened again.
+    void resetEggs();
+
     // --- tank build panel ---
     void createTankBox();
     void updateTankBox();

@@ -9,7 +9,6 @@
 #include "data/GameTables.h"
 #include "data/Numbered.h"
 #include "data/Sounds.h"
-#include "panels/MyBox.h"
 
 #include <array>
 #include <string>
@@ -34,7 +33,7 @@ void GameLayer::requestTankSkill(int skill) {
     if (skill < 0 || skill >= kTankTypes) return;
     if (!mTankTypeBuilt[skill]) {
         // Asked for even while another skill plays: the player learns which tank to build.
-        MyBox::getInstance()->getTip(this, kTipBuildFirst, skill, -1, -1);
+        showBuildFirstTip(skill);
         return;
     }
     TankSkill* skills = TankSkill::getInstance();

@@ -12,7 +12,6 @@
 #include "data/GameTables.h"
 #include "data/Numbered.h"
 #include "data/Sounds.h"
-#include "panels/MyBox.h"
 
 #include <cmath>
 #include <cstdint>

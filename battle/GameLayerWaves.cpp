@@ -9,7 +9,6 @@
 #include "data/Sounds.h"
 #include "engine/io/Log.h"
 #include "engine/io/Random.h"
-#include "panels/MyBox.h"
 
 #include <array>
 #include <string>
@@ -105,7 +104,7 @@ void GameLayer::createMonster(float) {
             if (mTankTypeBuilt[0])
                 selectCaseAction();
             else
-                MyBox::getInstance()->getTip(this, kTipBuildFirst, 0, -1, -1);
+                showBuildFirstTip(0);
         }
         return;
     }
@@ -116,7 +115,7 @@ void GameLayer::createMonster(float) {
         ++mNowWellen;
         playSound(Sound::WaveBanner);
         nodes::setLabelText(this, "WellenLabel", wellenText());
-        if (mNowWellen == waves) MyBox::getInstance()->getGameTip(this);
+        if (mNowWellen == waves) showLastWaveBanner();
         getMaxMonsterAmount();
         schedule("createMonster", kProductionSeconds, [this](float dt) { createMonster(dt); });
         return;
