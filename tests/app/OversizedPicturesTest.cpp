@@ -53,7 +53,9 @@ class OversizedPictures : public mf::test::BinaryRun {
 };
 
 TEST_F(OversizedPictures, AreRefusedFromTheirHeaderAndTheBattlePlaysOn) {
-    // The generated assets as links, cheap to make; the replaced files are files of their own.
+    // The generated assets as links, cheap to make; the replaced files are files of their own. The
+    // folder first: the walk may meet a file at the top before any folder.
+    fs::create_directories(dir / "assets");
     for (auto& e : fs::recursive_directory_iterator(assets())) {
         fs::path to = dir / "assets" / fs::relative(e.path(), assets());
         if (e.is_directory())
