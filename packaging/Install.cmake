@@ -8,7 +8,7 @@ target_compile_definitions(moatfall PRIVATE MOATFALL_INSTALLED_ASSETS="${MOATFAL
 
 install(TARGETS moatfall RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${MOATFALL_ASSETS_DIR}/ DESTINATION ${MOATFALL_INSTALL_ASSETS}
-        PATTERN moatfall-icon.png EXCLUDE)
+        PATTERN moatfall-icon*.png EXCLUDE)
 install(FILES ${MOATFALL_ASSETS_DIR}/moatfall-icon.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps
         RENAME moatfall.png)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/moatfall.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -29,6 +29,7 @@ void drawMonsterAtlas(Output& out, int type); // 1..12 (10..12 are the bosses)
 void drawTankAtlas(Output& out, int type);    // 0..5
 void drawEffectAtlas(Output& out, int skill); // 0..5
 void drawBoomAtlas(Output& out, int kind);    // 1..3
+void drawTvIcons(Output& out);                // the TV launchers' icons
 
 // ---- shared pieces ----
 struct TankPose {
@@ -46,6 +47,8 @@ inline constexpr double kTankNodeScale = 0.85;
 inline constexpr double kTankNodeTreads = 27;
 // A monster of a type (1..12) with its feet at (0, 0), facing left, at a point of its walk cycle.
 void drawMonsterFigure(cairo_t* cr, int type, double walk);
+// The game's emblem, a shield with a tank, 260 x 310 around the origin.
+void drawEmblem(cairo_t* cr);
 void drawSkillIcon(cairo_t* cr, int skill, double cx, double cy, double size);
 void drawDiamond(cairo_t* cr, double cx, double cy, double size);
 void drawPadlock(cairo_t* cr, double cx, double cy, double size);

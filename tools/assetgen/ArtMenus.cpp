@@ -189,8 +189,10 @@ void mainMenu(Output& out) {
     }
 }
 
+} // namespace
+
 // The game's emblem, a shield with a tank, 260 x 310 around the origin.
-void emblem(cairo_t* cr) {
+void drawEmblem(cairo_t* cr) {
     cairo_new_path(cr);
     cairo_move_to(cr, 0, -150);
     cairo_curve_to(cr, 60, -120, 110, -120, 130, -120);
@@ -208,6 +210,8 @@ void emblem(cairo_t* cr) {
     cairo_scale(cr, 1.5, 1.5);
     drawTank(cr, 0, {0, 0, 0, 0.6});
 }
+
+namespace {
 
 void splash(Output& out) {
     const ArtWords& w = out.words();
@@ -232,7 +236,7 @@ void splash(Output& out) {
     {
         Saved s(cr);
         cairo_translate(cr, 640, 300);
-        emblem(cr);
+        drawEmblem(cr);
     }
     drawText(cr, w.title, 640, 560, titleText(84));
     TextStyle t = titleText(34, hex(0xffffff), hex(0xcfe0ff));
@@ -247,7 +251,7 @@ void icon(Output& out) {
     cairo_t* cr = c.cr();
     cairo_translate(cr, 128, 126);
     cairo_scale(cr, 0.76, 0.76);
-    emblem(cr);
+    drawEmblem(cr);
     out.png("moatfall-icon.png", c);
 }
 

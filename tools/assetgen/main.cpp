@@ -59,6 +59,7 @@ std::vector<Job> jobs() {
     for (Job& w : wordJobs())
         j.push_back(std::move(w));
     j.push_back({"fonts", drawBitmapFonts});
+    j.push_back({"tv icons", drawTvIcons});
     j.push_back({"system font", [](Output& o) { o.copy("fonts/system.ttc", systemFontPath()); }});
     return j;
 }
