@@ -28,6 +28,9 @@ constexpr const char* kBoxFont = "Arail";
 constexpr const char* kTipFont = "Arial";
 constexpr float kBoxFontSize = 30;
 constexpr float kTipFontSize = 40;
+// A dark ring keeps the red tip readable over any picture or box text it rises across.
+const mf::Color3B kTipOutlineColor{36, 8, 8};
+constexpr float kTipOutlineWidth = 3;
 
 const mf::Vec2 kScreenCentre{640, 360};
 const mf::Vec2 kTipLabelStart{640, 400};
@@ -163,8 +166,9 @@ mf::Node* MyBox::getTip(mf::Node* layer, int kind, int a, int b, int c) {
     } else {
         mf::Ref<mf::Node> fresh = mf::Node::create();
         setTipText(kind, a, b, c);
-        nodes::addSystemLabel(fresh, mTipText, kTipFont, kTipFontSize, mf::Color3B::red(), kTipLabelStart,
-                              "TipLabel");
+        if (mf::Label* label = nodes::addSystemLabel(fresh, mTipText, kTipFont, kTipFontSize,
+                                                     mf::Color3B::red(), kTipLabelStart, "TipLabel"))
+            label->setOutline(kTipOutlineColor, kTipOutlineWidth);
         layer->addChild(fresh, kTipZ, name);
         tip = fresh.get();
     }

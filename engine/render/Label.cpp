@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace mf {
 
@@ -101,6 +102,49 @@ std::shared_ptr<BitmapFont> loadBitmapFont(const std::string& fntFile) {
     return slot;
 }
 
+// The text image grown by the ring on every side, the ring under the letters: each pixel of the ring
+// takes the strongest letter coverage within `width` of it, its edge anti-aliased by distance.
+Image withOutline(const Image& text, Color3B color, float width) {
+    const int r = static_cast<int>(std::ceil(width));
+    struct Tap {
+        int dx, dy;
+        float weight;
+    };
+    std::vector<Tap> taps;
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+            const float weight = std::clamp(width + 0.5f - std::hypot(float(dx), float(dy)), 0.0f, 1.0f);
+            if (weight > 0) taps.push_back({dx, dy, weight});
+        }
+    Image out;
+    out.width = text.width + 2 * r;
+    out.height = text.height + 2 * r;
+    out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const int sx = x - r, sy = y - r;
+            float ring = 0;
+            for (const Tap& t : taps) {
+                const int tx = sx + t.dx, ty = sy + t.dy;
+                if (tx < 0 || ty < 0 || tx >= text.width || ty >= text.height) continue;
+                ring = std::max(ring, t.weight * text.pixel(tx, ty)[3] / 255.0f);
+            }
+            const bool inside = sx >= 0 && sy >= 0 && sx < text.width && sy < text.height;
+            const uint8_t* letter = inside ? text.pixel(sx, sy) : nullptr;
+            const float a = letter ? letter[3] / 255.0f : 0;
+            const float alpha = a + ring * (1 - a);
+            if (alpha <= 0) continue;
+            uint8_t* o = out.pixel(x, y);
+            const uint8_t ringRgb[3] = {color.r, color.g, color.b};
+            for (int c = 0; c < 3; ++c) {
+                const float letterC = letter ? letter[c] : 0;
+                o[c] = static_cast<uint8_t>(std::lround((letterC * a + ringRgb[c] * ring * (1 - a)) / alpha));
+            }
+            o[3] = static_cast<uint8_t>(std::lround(alpha * 255));
+        }
+    return out;
+}
+
 struct PlacedGlyph {
     int page;
     Rect src;
@@ -166,6 +210,14 @@ void Label::setString(const std::string& text) {
 void Label::setTextColor(Color3B c) {
     if (c == mColor) return;
     mColor = c;
+    if (!mBitmap) mDirty = true;
+}
+
+void Label::setOutline(Color3B color, float width) {
+    width = std::max(0.0f, width);
+    if (color == mOutlineColor && width == mOutlineWidth) return;
+    mOutlineColor = color;
+    mOutlineWidth = width;
     if (!mBitmap) mDirty = true;
 }
 
@@ -254,6 +306,7 @@ void Label::refresh() {
         setContentSize({});
         return;
     }
+    if (mOutlineWidth > 0 && !image.empty()) image = withOutline(image, mOutlineColor, mOutlineWidth);
     setContentSize({float(image.width), float(image.height)});
     if (image.empty()) return;
     mImpl->texture = makeRef<Texture2D>("", std::move(image));

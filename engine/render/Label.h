@@ -29,6 +29,10 @@ class Label : public Node {
     // System-font colour; bitmap fonts keep their own colours unless tinted.
     void setTextColor(Color3B c);
     Color3B getTextColor() const { return mColor; }
+    // A ring of `color` around the letters of a system-font label, `width` pixels wide, so the text reads
+    // on any background; the label grows by the ring on every side. 0 draws none.
+    void setOutline(Color3B color, float width);
+    float getOutlineWidth() const { return mOutlineWidth; }
     const std::string& getFontName() const { return mFont; }
     float getFontSize() const { return mFontSize; }
     bool isBitmapFont() const { return mBitmap; }
@@ -44,6 +48,8 @@ class Label : public Node {
     bool mBitmap = false;
     TextHAlignment mAlign = TextHAlignment::Left;
     Color3B mColor = Color3B::white();
+    Color3B mOutlineColor = Color3B::black();
+    float mOutlineWidth = 0;
     bool mDirty = true;
     struct Impl;
     std::unique_ptr<Impl> mImpl;

@@ -220,6 +220,10 @@ TEST_F(MyBoxTest, TipsCarryTheirTextAndName) {
         auto* label = tip->getChildByName<Label>("TipLabel");
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), c.text);
+        // Red 40 px letters in a dark ring, readable over any picture beneath.
+        EXPECT_EQ(label->getTextColor(), mf::Color3B::red());
+        EXPECT_EQ(label->getFontSize(), 40);
+        EXPECT_GE(label->getOutlineWidth(), 2);
         tip->removeFromParent();
     }
 }

@@ -91,6 +91,54 @@ TEST_F(LabelTest, SystemTextIsRasterisedOncePerChange) {
     EXPECT_FLOAT_EQ(b.vertices[0].y, 715);
 }
 
+// Keeps the last picture uploaded, to look at a label's pixels.
+class KeepingRenderer : public RecordingRenderer {
+  public:
+    TextureId createTexture(const Image& image) override {
+        last = image;
+        return RecordingRenderer::createTexture(image);
+    }
+    Image last;
+};
+
+TEST_F(LabelTest, OutlineRingsTheLettersAndGrowsTheLabel) {
+    KeepingRenderer keeping;
+    auto label = Label::createWithSystemFont("ab", "Arial", 10); // a 20 x 10 block of letters
+    label->setTextColor(Color3B::red());
+    label->setOutline(Color3B::black(), 2);
+    label->setPosition(640, 400);
+    scene->addChild(label);
+    renderFrame(keeping, 1280, 720);
+    EXPECT_EQ(label->getContentSize(), Size(24, 14)) << "the ring adds its width on every side";
+    ASSERT_EQ(keeping.last.width, 24);
+    ASSERT_EQ(keeping.last.height, 14);
+    struct Case {
+        int x, y;
+        Color4B pixel;
+        const char* what;
+    };
+    for (const Case& c : {Case{12, 7, {255, 0, 0, 255}, "a letter keeps its colour"},
+                          Case{1, 7, {0, 0, 0, 255}, "the ring one pixel off the letters"},
+                          Case{0, 7, {0, 0, 0, 128}, "the ring's soft edge at its width"},
+                          Case{0, 0, {0, 0, 0, 0}, "a corner beyond the width"}}) {
+        SCOPED_TRACE(c.what);
+        const uint8_t* p = keeping.last.pixel(c.x, c.y);
+        EXPECT_EQ(p[3], c.pixel.a);
+        if (c.pixel.a > 0) {
+            EXPECT_EQ(p[0], c.pixel.r);
+            EXPECT_EQ(p[1], c.pixel.g);
+            EXPECT_EQ(p[2], c.pixel.b);
+        }
+    }
+    // Still centred on its position; without the ring it is the letters' size again.
+    const Batch& b = keeping.batches.at(0);
+    EXPECT_FLOAT_EQ(b.vertices[0].x, 628);
+    label->setOutline(Color3B::black(), 0);
+    renderFrame(keeping, 1280, 720);
+    EXPECT_EQ(label->getContentSize(), Size(20, 10));
+    EXPECT_EQ(counting.calls.size(), 2u) << "an outline change renders the text again";
+}
+
 TEST_F(LabelTest, FontNamesResolveToTheShippedSystemFont) {
     writeText("fonts/other.ttf", "a font file given by path");
     struct Case {
