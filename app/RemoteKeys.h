@@ -1,7 +1,8 @@
-// The one key table every screen shares: engine key codes to the six click operations, and the
-// pulsing selection marker.
+// The one key table every screen shares: engine key codes to the six click operations, the screens'
+// base that dispatches them, and the pulsing selection marker.
 #pragma once
 #include "engine/core/KeyCode.h"
+#include "engine/core/Layer.h"
 #include "engine/core/Node.h"
 
 #include <array>
@@ -33,50 +34,31 @@ inline constexpr std::array<KeyClick, 12> kKeyTable = {{
 // The click of a key in the table; Click::None for every other key.
 Click clickForKey(mf::KeyCode code);
 
-// What every screen driven by the remote tells about itself, for its own key handler and for the
-// tools that drive it.
-class RemoteScreen {
+// The one base of every screen driven by the remote: one key handler turns a released key into one of
+// the six clicks, each a virtual that does nothing unless the screen has something to do; tools ask it
+// what it shows.
+class RemoteScreen : public mf::Layer {
   public:
+    // Plays the click's feedback and calls its operation, only while takesKeys(); unlisted keys are
+    // ignored. Pressing a key does nothing: a screen acts once, on the release.
+    void onKeyReleased(mf::KeyCode code, mf::KeyEvent* event) final;
+
+    virtual void clickUp() {}
+    virtual void clickDown() {}
+    virtual void clickLeft() {}
+    virtual void clickRight() {}
+    virtual void clickEnter() {}
+    virtual void clickBack() {}
+
     // Whether a key release now reaches the click operations: false while a guard of the screen (a
     // marker in motion, a payment under way) drops releases.
     virtual bool takesKeys() const { return true; }
     // The node name of the box or panel on top, the one the clicks go to; empty when none is open.
     virtual std::string_view openBox() const = 0;
-
-  protected:
-    ~RemoteScreen() = default;
 };
 
 // The feedback of a click: the marker's move, OK, or Back.
 void playClickSound(Click click);
-
-// Calls the screen's click operation for a released key; unlisted keys are ignored.
-template <class Screen> void dispatchClick(Screen& screen, mf::KeyCode code) {
-    const Click click = clickForKey(code);
-    playClickSound(click);
-    switch (click) {
-    case Click::Up:
-        screen.clickUp();
-        break;
-    case Click::Down:
-        screen.clickDown();
-        break;
-    case Click::Left:
-        screen.clickLeft();
-        break;
-    case Click::Right:
-        screen.clickRight();
-        break;
-    case Click::Enter:
-        screen.clickEnter();
-        break;
-    case Click::Back:
-        screen.clickBack();
-        break;
-    case Click::None:
-        break;
-    }
-}
 
 // One pulse tick: a marker at exactly 1.0 jumps to the high scale, anything else back to 1.0.
 void pulseMarker(mf::Node* marker, float highScale);

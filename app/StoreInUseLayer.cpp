@@ -28,10 +28,6 @@ bool StoreInUseLayer::init() {
     return true;
 }
 
-void StoreInUseLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) {
-    dispatchClick(*this, code);
-}
-
 void StoreInUseLayer::clickEnter() {
     SceneFlow::quitGame(*this);
 }

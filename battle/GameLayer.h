@@ -2,7 +2,6 @@
 // waves, and the input dispatch (in panels/GameLayerInput.cpp).
 #pragma once
 #include "app/RemoteKeys.h"
-#include "engine/core/Layer.h"
 
 #include <array>
 #include <functional>
@@ -19,14 +18,12 @@ class Sprite;
 class Person;
 class Tank;
 
-class GameLayer : public mf::Layer, public RemoteScreen {
+class GameLayer : public RemoteScreen {
   public:
     GameLayer();
     void onExit() override;
     void update(float dt) override;
     bool init() override;
-    void onKeyPressed(mf::KeyCode code, mf::KeyEvent* event) override;
-    void onKeyReleased(mf::KeyCode code, mf::KeyEvent* event) override;
     bool takesKeys() const override;
     std::string_view openBox() const override;
     const char* className() const override { return "GameLayer"; }
@@ -96,12 +93,12 @@ class GameLayer : public mf::Layer, public RemoteScreen {
     void landTankSkill();
 
     // --- input and panels ---
-    void clickUp();
-    void clickDown();
-    void clickLeft();
-    void clickRight();
-    void clickEnter();
-    void clickBack();
+    void clickUp() override;
+    void clickDown() override;
+    void clickLeft() override;
+    void clickRight() override;
+    void clickEnter() override;
+    void clickBack() override;
     enum class Direction { Up, Down, Left, Right };
     static int indexAfter(int index, Direction d);
     void directionClick(Direction d);

@@ -102,13 +102,6 @@ bool FactoryLayer::init() {
     return true;
 }
 
-void FactoryLayer::onKeyPressed(mf::KeyCode, mf::KeyEvent*) {}
-
-void FactoryLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) {
-    if (!takesKeys()) return;
-    dispatchClick(*this, code);
-}
-
 bool FactoryLayer::takesKeys() const {
     return !mPayLock;
 }

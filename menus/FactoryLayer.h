@@ -1,11 +1,10 @@
 // The tank factory: the six tanks with their damage, speed and level; unlocks and upgrades for diamonds.
 #pragma once
 #include "app/RemoteKeys.h"
-#include "engine/core/Layer.h"
 
 #include <array>
 
-class FactoryLayer : public mf::Layer, public RemoteScreen {
+class FactoryLayer : public RemoteScreen {
   public:
     static constexpr int kTankCount = 6;
     static constexpr int kStartItem = 6;
@@ -13,17 +12,15 @@ class FactoryLayer : public mf::Layer, public RemoteScreen {
     FactoryLayer();
     bool init() override;
     const char* className() const override { return "FactoryLayer"; }
-    void onKeyPressed(mf::KeyCode code, mf::KeyEvent* event) override;
-    void onKeyReleased(mf::KeyCode code, mf::KeyEvent* event) override;
     bool takesKeys() const override;
     std::string_view openBox() const override;
 
-    void clickUp();
-    void clickDown();
-    void clickLeft();
-    void clickRight();
-    void clickEnter();
-    void clickBack();
+    void clickUp() override;
+    void clickDown() override;
+    void clickLeft() override;
+    void clickRight() override;
+    void clickEnter() override;
+    void clickBack() override;
     void setSelectTank();
     void setSelectCaseScale(float dt);
     void updateTankLevel(int type);

@@ -63,19 +63,11 @@ void MainLayer::createHelpBg() {
     addSprite(this, numbered("mainlayer/helpbg_%d.png", 0), {640, 360}, "HelpBg", 100);
 }
 
-void MainLayer::onKeyPressed(mf::KeyCode, mf::KeyEvent*) {}
-void MainLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) {
-    dispatchClick(*this, code);
-}
-
 std::string_view MainLayer::openBox() const {
     for (const char* name : {"HelpBg", "ExitBox"}) // the help picture is drawn over everything
         if (getChildByName(name)) return name;
     return {};
 }
-
-void MainLayer::clickUp() {}
-void MainLayer::clickDown() {}
 
 void MainLayer::clickLeft() {
     if (getChildByName("HelpBg")) return;

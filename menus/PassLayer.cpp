@@ -113,18 +113,9 @@ void PassLayer::setSelectCaseScale(float) {
     pulseMarker(getChildByName("SelectCase"), kHighScale);
 }
 
-void PassLayer::onKeyPressed(mf::KeyCode, mf::KeyEvent*) {}
-
-void PassLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) {
-    dispatchClick(*this, code);
-}
-
 std::string_view PassLayer::openBox() const {
     return {}; // the pass selection opens no box; its tip takes no keys
 }
-
-void PassLayer::clickUp() {}
-void PassLayer::clickDown() {}
 
 void PassLayer::clickLeft() {
     if (mSelectPassIndex > 1) {

@@ -1,11 +1,10 @@
 // The pass selection: pages of six pass tiles with locks and stars, and the map arrow on the chosen pass.
 #pragma once
 #include "app/RemoteKeys.h"
-#include "engine/core/Layer.h"
 
 #include <array>
 
-class PassLayer : public mf::Layer, public RemoteScreen {
+class PassLayer : public RemoteScreen {
   public:
     static constexpr int kTilesPerPage = 6;
     static constexpr int kPageCount = 4;
@@ -13,8 +12,6 @@ class PassLayer : public mf::Layer, public RemoteScreen {
     PassLayer();
     bool init() override;
     const char* className() const override { return "PassLayer"; }
-    void onKeyPressed(mf::KeyCode code, mf::KeyEvent* event) override;
-    void onKeyReleased(mf::KeyCode code, mf::KeyEvent* event) override;
     std::string_view openBox() const override;
 
     void createPass();
@@ -25,12 +22,10 @@ class PassLayer : public mf::Layer, public RemoteScreen {
     void enterRecommendLayer(int pass);
     void createEnterFailedTip();
     void enterFailedTipAction();
-    void clickUp();
-    void clickDown();
-    void clickLeft();
-    void clickRight();
-    void clickEnter();
-    void clickBack();
+    void clickLeft() override;
+    void clickRight() override;
+    void clickEnter() override;
+    void clickBack() override;
     void dumpFields(nlohmann::json& fields) const override;
 
   private:

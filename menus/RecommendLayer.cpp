@@ -54,12 +54,6 @@ bool RecommendLayer::init() {
     return true;
 }
 
-void RecommendLayer::onKeyPressed(mf::KeyCode, mf::KeyEvent*) {}
-
-void RecommendLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) {
-    dispatchClick(*this, code);
-}
-
 std::string_view RecommendLayer::openBox() const {
     return getChildByName(kBuyBox) ? kBuyBox : std::string_view();
 }

@@ -1,11 +1,10 @@
 // The recommend screen: two skill props for sale before a battle, and the way into it.
 #pragma once
 #include "app/RemoteKeys.h"
-#include "engine/core/Layer.h"
 
 #include <array>
 
-class RecommendLayer : public mf::Layer, public RemoteScreen {
+class RecommendLayer : public RemoteScreen {
   public:
     static constexpr int kStartItem = 2;
     static constexpr int kUsesPerPurchase = 3;
@@ -13,18 +12,16 @@ class RecommendLayer : public mf::Layer, public RemoteScreen {
     static mf::Ref<RecommendLayer> create();
     bool init() override;
     const char* className() const override { return "RecommendLayer"; }
-    void onKeyPressed(mf::KeyCode code, mf::KeyEvent* event) override;
-    void onKeyReleased(mf::KeyCode code, mf::KeyEvent* event) override;
     std::string_view openBox() const override;
 
     void setSelectPosition();
     void paySuccess();
-    void clickUp();
-    void clickDown();
-    void clickLeft();
-    void clickRight();
-    void clickEnter();
-    void clickBack();
+    void clickUp() override;
+    void clickDown() override;
+    void clickLeft() override;
+    void clickRight() override;
+    void clickEnter() override;
+    void clickBack() override;
     void dumpFields(nlohmann::json& fields) const override;
 
   private:

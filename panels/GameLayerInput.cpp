@@ -105,13 +105,6 @@ void teachSkill(GameLayer& layer) {
 
 } // namespace
 
-void GameLayer::onKeyPressed(mf::KeyCode, mf::KeyEvent*) {}
-
-void GameLayer::onKeyReleased(mf::KeyCode code, mf::KeyEvent*) {
-    if (!takesKeys()) return;
-    dispatchClick(*this, code);
-}
-
 bool GameLayer::takesKeys() const {
     // Dropped, not queued, while the marker moves or an operation holds its guard.
     return mCaseMoveDone && mCreateTankDone && !mPayLock;

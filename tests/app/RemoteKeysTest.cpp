@@ -1,9 +1,61 @@
-// The shared key table: which engine key codes reach which click, and which are ignored.
+// The shared key table: which engine key codes reach which click, and which are ignored; the screens'
+// one key handler and its guard.
 #include "app/RemoteKeys.h"
+#include "tests/app/GameFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
+
+// A screen that writes down the clicks it gets.
+class ClickLog : public RemoteScreen {
+  public:
+    static mf::Ref<ClickLog> create() { return mf::createWithInit<ClickLog>(); }
+    void clickUp() override { log += 'U'; }
+    void clickDown() override { log += 'D'; }
+    void clickLeft() override { log += 'L'; }
+    void clickRight() override { log += 'R'; }
+    void clickEnter() override { log += 'E'; }
+    void clickBack() override { log += 'B'; }
+    bool takesKeys() const override { return open; }
+    std::string_view openBox() const override { return {}; }
+    std::string log;
+    bool open = true;
+};
+// A screen that acts on OK alone; the other clicks are the base's and do nothing.
+class OkOnly : public RemoteScreen {
+  public:
+    static mf::Ref<OkOnly> create() { return mf::createWithInit<OkOnly>(); }
+    void clickEnter() override { ++oks; }
+    std::string_view openBox() const override { return {}; }
+    int oks = 0;
+};
+
+class RemoteScreenTest : public GameEngineFixture {};
+
+TEST_F(RemoteScreenTest, AReleaseCallsItsClickOnlyWhileTheScreenTakesKeys) {
+    using K = mf::KeyCode;
+    auto screen = ClickLog::create();
+    for (K k : {K::UpArrow, K::DpadDown, K::LeftArrow, K::DpadRight, K::Enter, K::DpadCenter, K::Back,
+                K::Return, K::Menu})
+        screen->onKeyReleased(k, nullptr);
+    EXPECT_EQ(screen->log, "UDLREEBB");      // Menu is no click
+    screen->onKeyPressed(K::Enter, nullptr); // a press never acts
+    screen->open = false;                    // a guard of the screen drops releases
+    screen->onKeyReleased(K::Enter, nullptr);
+    screen->onKeyReleased(K::Back, nullptr);
+    EXPECT_EQ(screen->log, "UDLREEBB");
+    screen->open = true;
+    screen->onKeyReleased(K::Back, nullptr);
+    EXPECT_EQ(screen->log, "UDLREEBBB");
+
+    auto ok = OkOnly::create();
+    for (K k : {K::UpArrow, K::DownArrow, K::LeftArrow, K::RightArrow, K::Back, K::Enter})
+        ok->onKeyReleased(k, nullptr);
+    EXPECT_EQ(ok->oks, 1);
+}
 
 TEST(RemoteKeys, EveryScreenSharesOneKeyTable) {
     struct Case {
