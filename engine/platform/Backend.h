@@ -55,7 +55,8 @@ class Backend {
     // Real-time backends pace the fixed steps by the wall clock; headless ones run them back to back.
     virtual bool realtime() const = 0;
     virtual double seconds() const = 0;
-    // Shows the current frame (a window draws every frame; headless draws nothing).
+    // Shows the current frame: a window draws it unless it is the picture the window already shows
+    // (then nothing is drawn or presented); headless draws nothing.
     virtual void present() = 0;
     // The frame's size in pixels once open, when it is not the size asked for (a full screen).
     virtual bool frameSize(int& /*w*/, int& /*h*/) const { return false; }
