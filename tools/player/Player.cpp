@@ -394,6 +394,7 @@ PlayerReport runPlayer(const PlayerOptions& options) {
     s.assets = options.assets;
     s.seed = options.seed;
     s.soundLog = options.soundLog;
+    s.frameTimes = options.frameTimes;
     SessionResult r = runSession(s, controller);
     checker.sessionEnded();
     mf::setLogSink({});

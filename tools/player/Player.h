@@ -24,6 +24,7 @@ struct PlayerOptions {
     bool shop = true;               // spend diamonds in the factory
     int maxTanks = 6;               // tanks built per battle
     std::string soundLog;           // the effects started, as --sound-log writes them; "" for none
+    std::string frameTimes;         // the frames' times, as --frame-times writes them; "" for none
     // After a lost battle that was not revived: start the pass again instead of going to the menus.
     bool restartAfterDefeat = false;
     // Called after every frame has been checked, with what the game then shows and stores.

@@ -74,6 +74,7 @@ SessionResult runSession(const SessionOptions& options, Controller& controller) 
     run.now = options.now;
     run.assets = options.assets;
     run.soundLog = options.soundLog;
+    run.frameTimes = options.frameTimes;
 
     // The backend goes with the loop; it records into these as it runs.
     SessionResult result;

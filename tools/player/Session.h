@@ -30,6 +30,7 @@ struct SessionOptions {
     mf::LocalTime now{2026, 12, 24, 10, 0};
     uint64_t maxFrames = 0; // 0: until the controller or the game ends it
     std::string soundLog;   // --sound-log of the run
+    std::string frameTimes; // --frame-times of the run
 };
 
 struct SessionResult {

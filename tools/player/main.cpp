@@ -7,7 +7,7 @@
 //   moatfall-drive play [--seed N] [--store FILE] [--assets DIR] [--out DIR] [--no-shopping]
 // play: the scripted player from a fresh store until pass 20 is won or it is stuck; --out DIR gets
 // player-report.md and player-chart.png (--no-shopping: the player buys nothing in the factory, and
-// the files are player-no-shopping-*).
+// the files are player-no-shopping-*). --frame-times FILE: each frame's work, as the game writes it.
 //   moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR] [--findings DIR [--keep-all]]
 //                         [--trace] [--guided]
 // A fresh store is made in a temporary folder unless --store names one. Exit status 1 when a fault
@@ -32,6 +32,7 @@ int usage(const char* why) {
         "usage: moatfall-drive soak [--hours N] [--seed N] [--assets DIR]\n"
         "       moatfall-drive kill [--runs N] [--seed N] [--store FILE] [--assets DIR]\n"
         "       moatfall-drive play [--seed N] [--store FILE] [--assets DIR] [--out DIR] [--sound-log FILE]\n"
+        "                     [--frame-times FILE]\n"
         "       moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR]\n"
         "                     [--findings DIR [--keep-all]] [--trace] [--guided]\n",
         why);
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
         uint64_t runs = 100;
         uint64_t hours = 24;
         bool noShopping = false;
-        std::string soundLog; // play: the effects the game started
+        std::string soundLog;   // play: the effects the game started
+        std::string frameTimes; // play: each frame's time
     } o;
     o.assets = MOATFALL_DEFAULT_ASSETS;
     for (int i = 2; i < argc; ++i) {
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
             o.findings = v;
         } else if (a == "--sound-log") {
             o.soundLog = v;
+        } else if (a == "--frame-times") {
+            o.frameTimes = v;
         } else {
             return usage(("unknown option " + a).c_str());
         }
@@ -127,6 +131,7 @@ int main(int argc, char** argv) {
         p.seed = o.seed;
         p.shop = !o.noShopping;
         p.soundLog = o.soundLog;
+        p.frameTimes = o.frameTimes;
         if (o.frames != whole::MonkeyOptions().frames) p.maxFrames = o.frames;
         whole::PlayerReport r = whole::runPlayer(p);
         std::string command;
