@@ -4,6 +4,7 @@
 
 #include "engine/core/EngineState.h"
 #include "engine/io/Log.h"
+#include "engine/io/StoreFlusher.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -163,7 +164,7 @@ OpenError prepareDatabase(sqlite3* db, bool onDisk) {
                     rows.empty() ? "?" : rows[0].c_str());
         }
     }
-    // Every commit reaches the disk before the write returns.
+    // Every commit reaches the disk before the write returns (until flushElsewhere hands that on).
     rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return sqliteError(db, rc, "setting synchronous writes");
     if (missing) {
@@ -357,6 +358,8 @@ struct KeyValueStore::Impl {
     bool inFileTransaction = false;
     std::vector<Write> journal;
     std::vector<std::string> madeCompanions;
+    // Flushes commits to the disk off this thread where the journal allows (see StoreFlusher.h).
+    std::unique_ptr<StoreFlusher> flusher;
 
     ~Impl() {
         if (transactionDepth > 0) {
@@ -367,6 +370,7 @@ struct KeyValueStore::Impl {
     }
 
     void close() {
+        flusher.reset(); // every commit made so far reaches the disk first
         for (sqlite3_stmt** s : {&getStmt, &setStmt, &allStmt}) {
             sqlite3_finalize(*s);
             *s = nullptr;
@@ -388,7 +392,41 @@ struct KeyValueStore::Impl {
         if (err.fault == Fault::None) err = prepareStatements();
         if (err.fault != Fault::None) close();
         isVolatile = inMemory;
+        if (err.fault == Fault::None && !inMemory) flushElsewhere();
         return err;
+    }
+
+    // With a write-ahead journal a commit that is only written (not flushed) survives a kill, and one
+    // cut short by power loss is dropped whole; the flushing thread then brings it to the disk. Any
+    // other journal keeps flushing at every commit.
+    void flushElsewhere() {
+        std::vector<std::string> rows;
+        if (queryTexts(db, "PRAGMA journal_mode", rows) != SQLITE_OK || rows.empty() ||
+            lower(rows[0]) != "wal")
+            return;
+        flusher = StoreFlusher::start(file, fileUri(file, ""));
+        if (!flusher) return;
+        std::string failure;
+        if (!exec("PRAGMA synchronous=NORMAL", failure) || !exec("PRAGMA wal_autocheckpoint=0", failure)) {
+            log("store %s: commits wait for the disk (%s)", file.c_str(), failure.c_str());
+            exec("PRAGMA synchronous=FULL", failure);
+            exec("PRAGMA wal_autocheckpoint=1000", failure);
+            flusher.reset();
+        }
+    }
+
+    // A commit reached the file.
+    void committed() {
+        if (flusher) flusher->committed();
+        storeFileCommitted(file);
+    }
+
+    // A flush that failed leaves the disk without commits the game has already shown: from then on
+    // progress is kept in memory, as when a write fails.
+    void checkFlushes() {
+        if (!flusher || isVolatile) return;
+        const std::string failure = flusher->failure();
+        if (!failure.empty()) spillToMemory("flushing to the disk failed: " + failure);
     }
 
     OpenError prepareStatements() {
@@ -556,8 +594,9 @@ struct KeyValueStore::Impl {
         // On its own a write is its own transaction. When the file refuses (disk full, made read-only,
         // I/O error, busy beyond the wait), what it had stays as it was and this write and every later
         // one go on in memory.
+        checkFlushes();
         if (write(w, failure)) {
-            if (!isVolatile) storeFileCommitted(file);
+            if (!isVolatile) committed();
             return;
         }
         if (isVolatile || !spillToMemory(failure) || !write(w, failure))
@@ -565,7 +604,9 @@ struct KeyValueStore::Impl {
     }
 
     void beginTransaction() {
-        if (transactionDepth++ > 0 || !db || isVolatile) return;
+        if (transactionDepth++ > 0 || !db) return;
+        checkFlushes();
+        if (isVolatile) return;
         // The write lock is taken before anything inside reads (waiting a while for another user).
         std::string failure;
         if (exec("BEGIN IMMEDIATE", failure))
@@ -580,7 +621,7 @@ struct KeyValueStore::Impl {
         if (exec("COMMIT", failure)) {
             inFileTransaction = false;
             journal.clear();
-            storeFileCommitted(file);
+            committed();
             return;
         }
         abandonFileTransaction(failure);

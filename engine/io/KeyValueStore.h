@@ -1,6 +1,7 @@
 // The persistent key-value store on SQLite: booleans and integers by string key, durable at once.
-// Every set is committed before it returns (WAL journal, synchronous FULL), so a write that returned
-// survives a kill of the process; a read and the writes that follow from it go in one Transaction.
+// Every set is committed before it returns, so a write that returned survives a kill of the process; a
+// read and the writes that follow from it go in one Transaction. With the write-ahead journal the wait
+// for the disk's flush is taken by a thread of its own (StoreFlusher.h); elsewhere each commit flushes.
 // Only a file that is really no usable store (not a database, malformed, another layout) is kept aside
 // (renamed), with one log line, and the store starts empty. A file that cannot be written (disk full,
 // read-only, another user's, busy for longer than a short wait) is left exactly as it is: the store

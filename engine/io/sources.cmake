@@ -8,4 +8,5 @@ target_sources(engine PRIVATE
   engine/io/Log.cpp
   engine/io/Quoted.cpp
   engine/io/Random.cpp
+  engine/io/StoreFlusher.cpp
 )

@@ -6,6 +6,7 @@ target_sources(moatfall_tests PRIVATE
   engine/io/KeyValueStoreTest.cpp
   engine/io/LogTest.cpp
   engine/io/RandomTest.cpp
+  engine/io/StoreFlusherTest.cpp
   engine/io/StoreKillTest.cpp
 )
 target_link_libraries(moatfall_tests PRIVATE SQLite::SQLite3)
