@@ -1,5 +1,6 @@
 // The words drawn into pictures: every picture with words has an English variant that holds no Chinese,
-// and every English word stays inside its box, readable, and clear of the picture's other words.
+// and in each language every word stays inside its box and frame, readable, and clear of the picture's
+// other words and marks.
 #include "tests/assets/PictureWords.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ TEST(PictureWords, EveryPictureWithWordsHasAnEnglishVariantWithoutChinese) {
     const auto& words = pictureWords();
     ASSERT_TRUE(words.contains("zh") && words.contains("en")) << "no record at " << MOATFALL_PICTURE_WORDS;
     for (auto& [name, zh] : words["zh"].items()) {
+        if (zh["words"].empty()) continue; // a picture with only slots for the game's labels
         ASSERT_TRUE(words["en"].contains(name)) << name << " has words but no English drawing";
         const auto& en = words["en"][name];
         for (auto& w : en["words"])
@@ -33,39 +35,57 @@ TEST(PictureWords, EveryPictureWithWordsHasAnEnglishVariantWithoutChinese) {
     }
 }
 
-TEST(PictureWords, EnglishWordsFitTheirBoxesAndStayApart) {
-    const auto& en = pictureWords()["en"];
-    ASSERT_FALSE(en.empty());
-    for (auto& [name, picture] : en.items()) {
+// A rectangle of the record, [x0, y0, x1, y1].
+bool inside(const nlohmann::json& inner, const nlohmann::json& outer) {
+    return inner[0].get<double>() >= outer[0].get<double>() - kSlack &&
+           inner[1].get<double>() >= outer[1].get<double>() - kSlack &&
+           inner[2].get<double>() <= outer[2].get<double>() + kSlack &&
+           inner[3].get<double>() <= outer[3].get<double>() + kSlack;
+}
+bool apart(const nlohmann::json& a, const nlohmann::json& b) {
+    return a[2].get<double>() <= b[0].get<double>() || b[2].get<double>() <= a[0].get<double>() ||
+           a[3].get<double>() <= b[1].get<double>() || b[3].get<double>() <= a[1].get<double>();
+}
+
+class PictureWordsOf : public ::testing::TestWithParam<const char*> {};
+
+// Every word stays inside the picture, its box and the inner edge of the frame it sits on, and keeps clear
+// of the other words and of the marks beside it.
+TEST_P(PictureWordsOf, WordsFitTheirBoxesAndFramesAndStayApart) {
+    const auto& language = pictureWords()[GetParam()];
+    ASSERT_FALSE(language.empty());
+    for (auto& [name, picture] : language.items()) {
         const double width = picture["size"][0], height = picture["size"][1];
+        const nlohmann::json whole = {0, 0, width, height};
         const auto& list = picture["words"];
         for (size_t i = 0; i < list.size(); ++i) {
             const auto& w = list[i];
             const std::string what = name + ": \"" + w["text"].get<std::string>() + "\"";
             const auto& ink = w["ink"];
-            EXPECT_GE(ink[0].get<double>(), -kSlack) << what << " leaves the picture";
-            EXPECT_GE(ink[1].get<double>(), -kSlack) << what << " leaves the picture";
-            EXPECT_LE(ink[2].get<double>(), width + kSlack) << what << " leaves the picture";
-            EXPECT_LE(ink[3].get<double>(), height + kSlack) << what << " leaves the picture";
+            EXPECT_TRUE(inside(ink, whole)) << what << " leaves the picture: ink " << ink;
             EXPECT_GE(w["fit"].get<double>(), kMinFit) << what << " is shrunk too far to fit";
             if (w.contains("box")) {
-                const auto& box = w["box"];
-                EXPECT_TRUE(ink[0].get<double>() >= box[0].get<double>() - kSlack &&
-                            ink[1].get<double>() >= box[1].get<double>() - kSlack &&
-                            ink[2].get<double>() <= box[2].get<double>() + kSlack &&
-                            ink[3].get<double>() <= box[3].get<double>() + kSlack)
-                    << what << " overflows its box: ink " << ink << ", box " << box;
+                EXPECT_TRUE(inside(ink, w["box"]))
+                    << what << " overflows its box: ink " << ink << ", box " << w["box"];
             }
-            for (size_t j = i + 1; j < list.size(); ++j) {
-                const auto& o = list[j]["ink"];
-                const bool apart = ink[2].get<double>() <= o[0].get<double>() ||
-                                   o[2].get<double>() <= ink[0].get<double>() ||
-                                   ink[3].get<double>() <= o[1].get<double>() ||
-                                   o[3].get<double>() <= ink[1].get<double>();
-                EXPECT_TRUE(apart) << what << " overlaps \"" << list[j]["text"].get<std::string>() << "\"";
+            if (w.contains("frame")) {
+                EXPECT_TRUE(inside(ink, w["frame"]))
+                    << what << " runs onto its frame: ink " << ink << ", inside the frame " << w["frame"];
+                if (w.contains("box")) {
+                    EXPECT_TRUE(inside(w["box"], w["frame"]))
+                        << what << ": its box " << w["box"] << " reaches past its frame " << w["frame"];
+                }
             }
+            for (size_t j = i + 1; j < list.size(); ++j)
+                EXPECT_TRUE(apart(ink, list[j]["ink"]))
+                    << what << " overlaps \"" << list[j]["text"].get<std::string>() << "\"";
+            for (const auto& mark : picture["marks"])
+                EXPECT_TRUE(apart(ink, mark)) << what << " at " << ink << " lies on the drawing at " << mark;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, PictureWordsOf, ::testing::Values("zh", "en"),
+                         [](const auto& info) { return std::string(info.param); });
 
 } // namespace

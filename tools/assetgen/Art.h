@@ -54,9 +54,10 @@ void drawDiamond(cairo_t* cr, double cx, double cy, double size);
 void drawPadlock(cairo_t* cr, double cx, double cy, double size);
 void drawStar(cairo_t* cr, double cx, double cy, double radius, Rgb color = hex(0xffd23a));
 void drawHeart(cairo_t* cr, double cx, double cy, double size, Rgb color);
-// A framed parchment panel with a soft shadow.
-void drawPanel(cairo_t* cr, double x, double y, double w, double h, Rgb frame = hex(0x9a6232),
-               Rgb paper = hex(0xfbeccb));
+// A framed parchment panel with a soft shadow; gives the inner edge of its frame, where the words on its
+// paper must end.
+PixelBox drawPanel(cairo_t* cr, double x, double y, double w, double h, Rgb frame = hex(0x9a6232),
+                   Rgb paper = hex(0xfbeccb));
 // A rounded button with a text; the highlighted look is bright gold with a glow.
 void drawButton(cairo_t* cr, double cx, double cy, double w, double h, const std::string& text,
                 bool highlighted, Rgb plain = hex(0x6f8fb3));

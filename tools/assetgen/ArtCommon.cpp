@@ -78,21 +78,27 @@ void drawHeart(cairo_t* cr, double cx, double cy, double s, Rgb color) {
     gloss(cr, -22, -18, 12, 8, 0.6);
 }
 
-void drawPanel(cairo_t* cr, double x, double y, double w, double h, Rgb frame, Rgb paper) {
+PixelBox drawPanel(cairo_t* cr, double x, double y, double w, double h, Rgb frame, Rgb paper) {
     double r = std::min(w, h) * 0.09;
     roundRect(cr, x + 6, y + 10, w - 6, h - 6, r);
     fillFlat(cr, {0, 0, 0}, 0.35);
     roundRect(cr, x + 3, y + 3, w - 9, h - 12, r);
     fillOutline(cr, frame, 6);
     double m = std::max(12.0, std::min(w, h) * 0.05);
-    roundRect(cr, x + m, y + m, w - 2 * m - 6, h - 2 * m - 9, r * 0.6);
-    fillOutline2(cr, lighten(paper, 0.3), darken(paper, 0.06), 4);
+    const double paperW = w - 2 * m - 6, paperH = h - 2 * m - 9, line = 4;
+    roundRect(cr, x + m, y + m, paperW, paperH, r * 0.6);
+    fillOutline2(cr, lighten(paper, 0.3), darken(paper, 0.06), line);
+    // The paper's edge line is half inside it.
+    const PixelBox inner{x + m + line / 2, y + m + line / 2, x + m + paperW - line / 2,
+                         y + m + paperH - line / 2};
+    recordFrame(cr, inner.x0, inner.y0, inner.x1 - inner.x0, inner.y1 - inner.y0);
     // Rivets in the frame corners.
     for (double px : {x + m * 0.6 + 2, x + w - m * 0.6 - 6})
         for (double py : {y + m * 0.6 + 2, y + h - m * 0.6 - 9}) {
             cairo_arc(cr, px, py, m * 0.22, 0, 2 * M_PI);
             fillOutline(cr, hex(0xf0c060), 2);
         }
+    return inner;
 }
 
 void drawButton(cairo_t* cr, double cx, double cy, double w, double h, const std::string& text, bool hi,
@@ -106,13 +112,15 @@ void drawButton(cairo_t* cr, double cx, double cy, double w, double h, const std
     fillFlat(cr, {0, 0, 0}, 0.35);
     roundRect(cr, cx - w / 2, cy - h / 2, w - 2, h - 4, r);
     Rgb base = hi ? hex(0xffb423) : plain;
-    fillOutline2(cr, lighten(base, 0.35), darken(base, 0.2), std::max(3.0, h * 0.07));
+    const double line = std::max(3.0, h * 0.07);
+    fillOutline2(cr, lighten(base, 0.35), darken(base, 0.2), line);
+    recordFrame(cr, cx - w / 2 + line / 2, cy - h / 2 + line / 2, w - 2 - line, h - 4 - line);
     roundRect(cr, cx - w / 2 + h * 0.2, cy - h / 2 + h * 0.1, w - h * 0.4 - 2, h * 0.3, h * 0.15);
     fillFlat(cr, {1, 1, 1}, hi ? 0.45 : 0.3);
     TextStyle t = titleText(h * 0.5, {1, 1, 1}, hi ? hex(0xfff1c2) : hex(0xe3ecf5));
     t.outlineWidth = std::max(2.0, h * 0.07);
     t.shadow = 0;
-    WordBox box(cr, cx - w / 2 + h * 0.2, cy - h / 2, w - h * 0.4, h);
+    WordBox box(cr, cx - w / 2 + h * 0.2, cy - h / 2 + line / 2, w - h * 0.4, h - 4 - line);
     drawTextFit(cr, text, cx - 1, cy - 2, w - h * 0.5, t);
 }
 

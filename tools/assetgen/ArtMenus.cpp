@@ -168,7 +168,7 @@ void mainMenu(Output& out) {
         cairo_t* cr = c.cr();
         cairo_rectangle(cr, 0, 0, 1280, 720);
         fillFlat(cr, {0, 0, 0}, 0.55);
-        drawPanel(cr, 110, 50, 1060, 630);
+        const PixelBox paper = drawPanel(cr, 110, 50, 1060, 630);
         drawBanner(cr, 640, 88, 420, 82, w.helpTitle, hex(0x3a6ad0));
         struct Line {
             double y;
@@ -177,14 +177,14 @@ void mainMenu(Output& out) {
         };
         const Line lines[8] = {
             {170, 0x3a2414, 30}, {215, 0x3a2414, 30}, {290, 0x2a4a8a, 30}, {335, 0x2a4a8a, 30},
-            {380, 0x2a4a8a, 30}, {455, 0x3a5a2a, 28}, {500, 0x3a5a2a, 28}, {628, 0x8a3a2a, 26},
+            {380, 0x2a4a8a, 30}, {455, 0x3a5a2a, 28}, {500, 0x3a5a2a, 28}, {612, 0x8a3a2a, 26},
         };
-        // Inside the panel's paper.
-        WordBox box(cr, 140, 130, 1000, 520);
+        // Below the banner, inside the paper's frame: the last line stands clear of the frame's bottom.
+        WordBox box(cr, within({140, 130, 1140, 650}, paper));
         for (size_t i = 0; i < w.helpLines.size(); ++i)
             drawText(cr, w.helpLines[i], 640, lines[i].y, inkText(lines[i].size, hex(lines[i].color)));
         for (int i = 0; i < 6; ++i)
-            drawSkillIcon(cr, i, 340 + i * 120, 568, 56);
+            drawSkillIcon(cr, i, 340 + i * 120, 560, 56);
         out.png("mainlayer/helpbg_0.png", c);
     }
 }
@@ -302,14 +302,15 @@ void factory(Output& out) {
             // The card reaches from above the level tag down below the speed label, whose row must stay on
             // the paper inside the frame.
             double cx = frameX[i], top = Y(levelY[i] + 30), bottom = Y(speedY[i] - 34);
-            drawPanel(cr, cx - 125, top, 250, bottom - top, hex(0x7a8aa0), hex(0xf4f0e4));
+            const PixelBox card =
+                drawPanel(cr, cx - 125, top, 250, bottom - top, hex(0x7a8aa0), hex(0xf4f0e4));
             // The tank's shadow under its treads, clear of the damage number below.
             ellipse(cr, cx, Y(tankY[i] - kTankNodeTreads + 2), 52, 6);
             fillFlat(cr, {0, 0, 0}, 0.2);
             {
                 // Clear of the card's frame on the left and of the level tag at levelX on the right.
                 const double left = cx - 110, right = levelX[i] - 42, mid = cx - 62;
-                WordBox box(cr, left, Y(levelY[i]) - 18, right - left, 36);
+                WordBox box(cr, within({left, Y(levelY[i]) - 18, right, Y(levelY[i]) + 18}, card));
                 drawTextFit(cr, w.tankNames[i], mid, Y(levelY[i]), 2 * std::min(mid - left, right - mid),
                             inkText(24, hex(0x3a2a1a)));
             }
@@ -319,7 +320,7 @@ void factory(Output& out) {
             // Left of the numbers the game writes at hurtX and speedX.
             for (auto [text, x, y] :
                  {std::tuple{&w.hurt, hurtX[i], hurtY[i]}, {&w.speed, speedX[i], speedY[i]}}) {
-                WordBox box(cr, x - 72, Y(y) - 12, 56, 24);
+                WordBox box(cr, within({x - 72, Y(y) - 12, x - 16, Y(y) + 12}, card));
                 drawTextFit(cr, *text, x - 40, Y(y), 48, cap);
             }
         }
@@ -586,21 +587,21 @@ void recommend(Output& out) {
         const double xs[2] = {520, 795};
         for (int k = 0; k < 2; ++k) {
             double x = xs[k];
-            drawPanel(cr, x - 128, Y(560), 256, 340, hex(0x9a6232), hex(0xfbeccb));
+            const PixelBox card = drawPanel(cr, x - 128, Y(560), 256, 340, hex(0x9a6232), hex(0xfbeccb));
             {
-                WordBox box(cr, x - 120, Y(545), 240, 40);
+                WordBox box(cr, within({x - 120, Y(545), x + 120, Y(505)}, card));
                 drawTextFit(cr, w.propNames[k], x, Y(525), 230, inkText(30, hex(0x8a2a1a)));
             }
             {
                 // Left of the count the game writes in the circle at x.
-                WordBox box(cr, x - 118, Y(495), 96, 30);
+                WordBox box(cr, within({x - 118, Y(495), x - 22, Y(465)}, card));
                 drawText(cr, w.own, x - 60, Y(480), inkText(22, hex(0x4a3a2a)));
             }
             cairo_arc(cr, x, Y(480), 18, 0, 2 * M_PI);
             fillOutline2(cr, hex(0x4a3aa8), hex(0x241a60), 3);
             drawSkillIcon(cr, k, x, Y(405), 84);
             {
-                WordBox box(cr, x + 44, Y(420), 76, 30);
+                WordBox box(cr, within({x + 44, Y(420), x + 120, Y(390)}, card));
                 drawText(cr, w.threeUses, x + 62, Y(405), inkText(24, hex(0x4a3a2a)));
             }
             drawButton(cr, x - 3, Y(270), 170, 56, w.buy, false, hex(0x3aa85a));

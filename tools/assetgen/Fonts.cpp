@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace ag {
@@ -55,6 +56,7 @@ cairo_font_face_t* openFace(const std::string& file, int index) {
 struct SurfaceWords {
     std::vector<DrawnWord> words;
     DrawnWord box; // only its box fields
+    std::vector<PixelBox> frames, marks, slots;
 };
 const cairo_user_data_key_t kWordsKey{};
 
@@ -79,6 +81,12 @@ void deviceBounds(cairo_t* cr, double x, double y, double w, double h, double& x
     }
 }
 
+PixelBox deviceBox(cairo_t* cr, double x, double y, double w, double h) {
+    PixelBox b;
+    deviceBounds(cr, x, y, w, h, b.x0, b.y0, b.x1, b.y1);
+    return b;
+}
+
 void recordWord(cairo_t* cr, const std::string& utf8, const cairo_text_extents_t& e, double x, double y,
                 const TextStyle& st) {
     SurfaceWords& sw = surfaceWords(cairo_get_target(cr));
@@ -88,6 +96,21 @@ void recordWord(cairo_t* cr, const std::string& utf8, const cairo_text_extents_t
     const double grow = st.outlineWidth;
     deviceBounds(cr, x + e.x_bearing - grow, y + e.y_bearing - grow, e.width + 2 * grow, e.height + 2 * grow,
                  w.x0, w.y0, w.x1, w.y1);
+    {
+        // The size in the picture's pixels: the user space may be scaled.
+        double dx = st.size, dy = 0;
+        cairo_user_to_device_distance(cr, &dx, &dy);
+        w.size = std::hypot(dx, dy);
+    }
+    const double mx = (w.x0 + w.x1) / 2, my = (w.y0 + w.y1) / 2;
+    for (const PixelBox& f : sw.frames) {
+        const bool holds = mx >= f.x0 && mx <= f.x1 && my >= f.y0 && my <= f.y1;
+        const auto area = [](const PixelBox& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); };
+        if (holds && (!w.framed || area(f) < area(w.frame))) {
+            w.framed = true;
+            w.frame = f;
+        }
+    }
     sw.words.push_back(w);
 }
 
@@ -95,6 +118,22 @@ void recordWord(cairo_t* cr, const std::string& utf8, const cairo_text_extents_t
 
 std::vector<DrawnWord> drawnWords(cairo_surface_t* surface) {
     return surfaceWords(surface).words;
+}
+
+void recordFrame(cairo_t* cr, double x, double y, double w, double h) {
+    surfaceWords(cairo_get_target(cr)).frames.push_back(deviceBox(cr, x, y, w, h));
+}
+void recordMark(cairo_t* cr, double x, double y, double w, double h) {
+    surfaceWords(cairo_get_target(cr)).marks.push_back(deviceBox(cr, x, y, w, h));
+}
+void recordSlot(cairo_t* cr, double x, double y, double w, double h) {
+    surfaceWords(cairo_get_target(cr)).slots.push_back(deviceBox(cr, x, y, w, h));
+}
+std::vector<PixelBox> drawnMarks(cairo_surface_t* surface) {
+    return surfaceWords(surface).marks;
+}
+std::vector<PixelBox> drawnSlots(cairo_surface_t* surface) {
+    return surfaceWords(surface).slots;
 }
 
 WordBox::WordBox(cairo_t* cr, double x, double y, double w, double h) : mCr(cr) {

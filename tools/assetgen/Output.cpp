@@ -31,12 +31,14 @@ uint64_t fingerprint(const Canvas& c) {
 
 bool Output::wanted(const std::string& rel, const Canvas& c) {
     c.flush();
-    PictureWords pw{c.width(), c.height(), drawnWords(c.surface()), false};
+    PictureWords pw{
+        c.width(), c.height(), drawnWords(c.surface()), drawnMarks(c.surface()), drawnSlots(c.surface()),
+        false};
     Output& first = mFirst ? *mFirst : *this;
     std::lock_guard<std::mutex> lock(first.mMutex);
     if (!mFirst) {
         first.mFingerprints[rel] = fingerprint(c);
-        if (!pw.words.empty()) first.mPictureWords[mWords->code][rel] = std::move(pw);
+        if (!pw.words.empty() || !pw.slots.empty()) first.mPictureWords[mWords->code][rel] = std::move(pw);
         return true;
     }
     // A variant without words, or drawn the same, leaves the first language's picture to serve.

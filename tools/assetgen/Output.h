@@ -23,6 +23,7 @@ struct Thumbnail {
 struct PictureWords {
     int width = 0, height = 0;
     std::vector<DrawnWord> words;
+    std::vector<PixelBox> marks, slots;
     bool shared = false;
 };
 

@@ -93,8 +93,9 @@ std::vector<std::string> runAll(const std::vector<Job>& list, ag::Output& out) {
     return failures;
 }
 
-// Every picture's words by language, for the tests that check they fit: their ink and their box in the
-// picture's pixels, how far they were shrunk to fit.
+// Every picture's words by language, for the tests that check they fit: their ink, their box and their
+// frame in the picture's pixels, how far they were shrunk to fit and their size; the drawing they must
+// stay clear of and the slots where the game writes labels of its own.
 void writeWords(const ag::Output& out, const std::string& file) {
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [code, pictures] : out.pictureWords())
@@ -103,9 +104,21 @@ void writeWords(const ag::Output& out, const std::string& file) {
             for (const ag::DrawnWord& w : pw.words) {
                 nlohmann::json j = {{"text", w.text}, {"ink", {w.x0, w.y0, w.x1, w.y1}}, {"fit", w.fit}};
                 if (w.boxed) j["box"] = {w.bx0, w.by0, w.bx1, w.by1};
+                if (w.framed) j["frame"] = {w.frame.x0, w.frame.y0, w.frame.x1, w.frame.y1};
+                j["letters"] = w.size;
                 words.push_back(j);
             }
-            doc[code][name] = {{"size", {pw.width, pw.height}}, {"shared", pw.shared}, {"words", words}};
+            auto boxes = [](const std::vector<ag::PixelBox>& list) {
+                nlohmann::json a = nlohmann::json::array();
+                for (const ag::PixelBox& b : list)
+                    a.push_back({b.x0, b.y0, b.x1, b.y1});
+                return a;
+            };
+            doc[code][name] = {{"size", {pw.width, pw.height}},
+                               {"shared", pw.shared},
+                               {"words", words},
+                               {"marks", boxes(pw.marks)},
+                               {"slots", boxes(pw.slots)}};
         }
     std::ofstream f(file, std::ios::binary);
     f << doc.dump(1) << "\n";
