@@ -2,6 +2,7 @@
 #include "app/GameApplication.h"
 #include "data/GameData.h"
 #include "engine/io/FileUtils.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/RunOptions.h"
 
@@ -39,5 +40,5 @@ int main(int argc, char** argv) {
     if (options->assets.empty()) options->assets = defaultAssets();
     GameApplication* app = moatfallInit();
     app->setStoreSchema(GameData::keyType);
-    return app->run(*options);
+    return mf::runOnHost(*app, *options);
 }

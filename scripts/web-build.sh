@@ -7,8 +7,7 @@
 #   3. builds the asset generator for this machine, 4. the game to WebAssembly, 5. writes the site.
 # Folders: build-web (WEB_BUILD_DIR moves it). JOBS limits parallel jobs; CMAKE_ARGS reach the game's
 # configure; WEB_HOST_ASSETGEN names an asset generator already built for this machine (CI's first
-# build) instead of building one; MOATFALL_WEB_LOOP=asyncify builds the blocking loop instead of the
-# browser-driven one (to compare). Each step says what it does; a failure names the step.
+# build) instead of building one. Each step says what it does; a failure names the step.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 out="${WEB_BUILD_DIR:-$here/build-web}"
@@ -55,7 +54,7 @@ fi
 step "game (WebAssembly)"
 wasm="$out/wasm"
 (cd "$here" && cmake --preset web -B "$wasm" "-DCMAKE_FIND_ROOT_PATH=$prefix" "-DCMAKE_PREFIX_PATH=$prefix" \
-  "-DMOATFALL_HOST_ASSETGEN=$assetgen" "-DMOATFALL_WEB_LOOP=${MOATFALL_WEB_LOOP:-mainloop}" ${CMAKE_ARGS:-}) \
+  "-DMOATFALL_HOST_ASSETGEN=$assetgen" ${CMAKE_ARGS:-}) \
   > "$out/wasm-configure.log" 2>&1 || die "step 'game': configure failed (see $out/wasm-configure.log)"
 cmake --build "$wasm" ${JOBS:+-j "$JOBS"} --target moatfall > "$out/wasm-build.log" 2>&1 ||
   die "step 'game': build failed (see $out/wasm-build.log; last lines: $(grep -m3 -E 'error|Error' "$out/wasm-build.log" | tr '\n' ' '))"

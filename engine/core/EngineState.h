@@ -62,8 +62,9 @@ class EngineState {
     // The part, creating every part (in order) on first use.
     template <class T> static T& get(Part p) { return static_cast<T&>(instance().part(p)); }
 
-    // An object the game keeps for the whole process (its own singletons): made by `make` on first use,
-    // after every engine part, and destroyed before them, the newest first.
+    // An object kept for the whole process beside the parts (the game's own singletons, a platform's own
+    // state such as the browser page's): made by `make` on first use, after every engine part, and
+    // destroyed before them, the newest first.
     template <class T, class Make> static T& held(Make make) {
         EngineState& s = instance();
         if (auto* h = static_cast<Held<T>*>(s.findHeld(&heldTag<T>))) return *h->object;

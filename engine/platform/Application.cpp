@@ -12,7 +12,8 @@
 //           4. present: the frame is shown, its times logged
 //   finish  the exit status; every engine object goes in one ordered reset
 // A host that owns the loop (a browser's main loop) calls start, then frame until it says the run is
-// over, then finish; run does all three.
+// over, then finish; run does all three. The game's main enters through runOnHost, which each platform
+// defines once (engine/platform/sdl/SdlHost.cpp, engine/platform/web/WebHost.cpp).
 #include "engine/platform/Application.h"
 
 #include "engine/core/Director.h"
@@ -26,9 +27,6 @@
 #include "engine/platform/FrameTimeLog.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/SessionRecorder.h"
-#if defined(MOATFALL_WEB_MAIN_LOOP)
-#include "engine/platform/web/WebPage.h"
-#endif
 #include "engine/platform/Settings.h"
 #include "engine/platform/SoundEffects.h"
 #include "engine/render/Renderer.h"
@@ -205,9 +203,6 @@ Application::Application() = default;
 Application::~Application() = default;
 
 int Application::run(const RunOptions& o) {
-#if defined(MOATFALL_WEB_MAIN_LOOP)
-    return runInBrowser(*this, o); // the browser drives the passes
-#endif
     if (start(o))
         while (frame()) {
         }
@@ -225,7 +220,7 @@ bool Application::start(const RunOptions& o) {
     const Settings settings = runSettings(o);
     WindowOptions window;
     window.fullscreen = settings.fullscreen;
-    return begin(o, settings, o.headless ? createHeadlessBackend() : createSdlBackend(window));
+    return begin(o, settings, o.headless ? createHeadlessBackend() : createWindowBackend(window));
 }
 
 bool Application::start(const RunOptions& o, std::unique_ptr<Backend> backend) {

@@ -52,4 +52,9 @@ class Application {
     std::unique_ptr<Session> mSession;
 };
 
+// The one entry from the game's main: runs the application on this platform's loop (a desktop's
+// blocking run; a browser's animation frames, returning at once while the page goes on). Returns the
+// exit status, or 0 when the platform's loop carries on after it.
+int runOnHost(Application& app, const RunOptions& options);
+
 } // namespace mf

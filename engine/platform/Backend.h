@@ -44,6 +44,9 @@ class OwnedRenderServices {
 struct WindowOptions {
     bool fullscreen = false; // the display's whole desktop, the design area letterboxed, no mouse pointer
     bool vsync = true;       // present in step with the display's refresh where the renderer can
+    // A browser's page element SDL listens on for keys ("" for SDL's own choice): a page that hands
+    // the keys over itself names one that never takes the focus.
+    std::string keyboardElement;
 };
 
 class Backend {
@@ -71,5 +74,8 @@ class Backend {
 std::unique_ptr<Backend> createHeadlessBackend();
 // A resizable SDL window (or the full screen) with letterboxing, keyboard and game-controller input.
 std::unique_ptr<Backend> createSdlBackend(const WindowOptions& options = {});
+// The window of the platform this program is built for: the SDL window on a desktop, the page's canvas
+// in a browser (engine/platform/web). The build chooses which file defines it.
+std::unique_ptr<Backend> createWindowBackend(const WindowOptions& options);
 
 } // namespace mf

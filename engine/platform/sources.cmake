@@ -28,10 +28,16 @@ target_sources(engine PRIVATE
   engine/platform/sdl/SdlText.cpp
 )
 
-# How the store's file is kept on each platform (journal mode, what follows a commit).
-target_sources(engine PRIVATE engine/platform/StoreFile.cpp)
-
-# The browser build: the page's keys and events.
+# The platform the program is built for, chosen here once: its window, its host loop and how it keeps
+# the store's file (journal mode, what follows a commit). The browser's adds the page's side.
 if(EMSCRIPTEN)
-  target_sources(engine PRIVATE engine/platform/web/WebPage.cpp engine/platform/web/WebLoop.cpp)
+  target_sources(engine PRIVATE
+    engine/platform/web/WebBackend.cpp
+    engine/platform/web/WebHost.cpp
+    engine/platform/web/WebLibc.cpp
+    engine/platform/web/WebPage.cpp
+    engine/platform/web/WebStoreFile.cpp
+  )
+else()
+  target_sources(engine PRIVATE engine/platform/sdl/SdlHost.cpp engine/platform/StoreFile.cpp)
 endif()

@@ -112,22 +112,23 @@
   if (frameTimes) args.push('--frame-times', '/frame-times.txt');
 
   // ---- Keys ----------------------------------------------------------------------------------------
-  // Every key goes to the game (its table knows the remotes' Back codes too); the browser acts on none
-  // of the game's keys, and a Back never leaves the page, taken by the game or not.
-  var backCodes = { 8: 1, 27: 1, 166: 1, 461: 1, 10009: 1 };
-  function isBack(e) {
-    return backCodes[e.keyCode] || e.key === 'GoBack' || e.key === 'BrowserBack' || e.key === 'Escape' ||
-      e.key === 'Backspace';
+  // Every key goes to the game's one table of browser keys (it knows the remotes' Back codes too); the
+  // browser acts on none of the keys it knows, so a Back never leaves the page, taken by the game or
+  // not, also before the game runs.
+  var started = false, ended = false, runtimeReady = false;
+  function gameKey(e, pressed) {
+    return Module.ccall('engine_key', 'number', ['string', 'number', 'number'],
+                        [e.key || '', e.keyCode || 0, pressed ? 1 : 0]) === 1;
   }
-  var started = false, ended = false;
+  function known(e) {
+    return runtimeReady && !ended && Module.ccall('engine_key_known', 'number', ['string', 'number'],
+                                                  [e.key || '', e.keyCode || 0]) === 1;
+  }
   function onKey(e) {
     var pressed = e.type === 'keydown';
     var taken = false;
-    if (started && !ended && !e.repeat) {
-      taken = Module.ccall('moatfall_key', 'number', ['string', 'number', 'number'],
-                           [e.key || '', e.keyCode || 0, pressed ? 1 : 0]) === 1;
-    }
-    if (taken || isBack(e) || (e.repeat && started)) e.preventDefault();
+    if (started && !ended && !e.repeat) taken = gameKey(e, pressed);
+    if (taken || known(e) || (e.repeat && started)) e.preventDefault();
     if (pressed) resumeSound();
   }
   window.addEventListener('keydown', onKey, true);
@@ -137,9 +138,9 @@
     window.history.pushState({ moatfall: 1 }, '');
     window.addEventListener('popstate', function () {
       window.history.pushState({ moatfall: 1 }, '');
-      if (started) {
-        Module.ccall('moatfall_key', 'number', ['string', 'number', 'number'], ['GoBack', 0, 1]);
-        Module.ccall('moatfall_key', 'number', ['string', 'number', 'number'], ['GoBack', 0, 0]);
+      if (started && !ended) {
+        gameKey({ key: 'GoBack' }, true);
+        gameKey({ key: 'GoBack' }, false);
       }
     });
   }
@@ -285,16 +286,16 @@
   // A little of the game's state, for the page's tests and a curious visitor's console.
   window.moatfallCommits = 0;
   window.moatfallTakesKeys = function () {
-    return started && !ended && Module._moatfall_takes_keys() === 1;
+    return started && !ended && Module._engine_takes_keys() === 1;
   };
   window.moatfallScreen = function () {
-    return started && !ended ? UTF8ToString(Module._moatfall_screen()) : null;
+    return started && !ended ? UTF8ToString(Module._engine_screen()) : null;
   };
   window.moatfallStoreKept = function () {
-    return started && !ended && Module._moatfall_store_kept() === 1;
+    return started && !ended && Module._engine_store_kept() === 1;
   };
   window.moatfallStore = function () {
-    return started && !ended ? JSON.parse(UTF8ToString(Module._moatfall_store())) : null;
+    return started && !ended ? JSON.parse(UTF8ToString(Module._engine_store())) : null;
   };
 
   function printFile(path, tag) {
@@ -364,7 +365,7 @@
   }
 
   // Files into the game's file system before it starts: the assets, then the store.
-  var assetsPack = null, assetsList = null, runtimeReady = false, storeReady = false, storeBytes = null,
+  var assetsPack = null, assetsList = null, storeReady = false, storeBytes = null,
       storeProblem = null;
   Module.onRuntimeInitialized = function () {
     marks.runtime = now();
@@ -453,7 +454,7 @@
 
   document.addEventListener('visibilitychange', function () {
     if (document.hidden) flushStores();
-    if (started && !ended) Module.ccall('moatfall_visible', null, ['number'], [document.hidden ? 0 : 1]);
+    if (started && !ended) Module.ccall('engine_visible', null, ['number'], [document.hidden ? 0 : 1]);
   });
   window.addEventListener('pagehide', flushStores);
 

@@ -3,8 +3,8 @@
 //            against the native headless game's process start -> the same;
 //   battle   the game's own work per shown frame (steps and drawing, from the frame-times log) in a
 //            pass-20 battle with a tank, median and 95th percentile.
-// Each site given (SITES=dir[,dir...]) is measured in turn, e.g. the browser-driven loop and the
-// blocking loop built with MOATFALL_WEB_LOOP=asyncify. Run by scripts/web-measure.sh.
+// Each site given (SITES=dir[,dir...]) is measured in turn, e.g. builds of two commits, each built into
+// its own WEB_BUILD_DIR. Run by scripts/web-measure.sh.
 'use strict';
 const fs = require('fs');
 const os = require('os');

@@ -10,12 +10,6 @@
 
 #include <SDL.h>
 
-#if defined(__EMSCRIPTEN__)
-#include "engine/platform/web/WebPage.h"
-#include "engine/render/TextureCache.h"
-#endif
-
-#include <algorithm>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -71,11 +65,8 @@ class SdlBackend : public Backend {
 
     bool open(const std::string& title, int width, int height, std::string& error) override {
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-#if defined(__EMSCRIPTEN__)
-        // The page hands over the keys itself (takeBrowserEvents): SDL listens on an element of the page
-        // that never takes the focus.
-        SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#sdl-keys");
-#endif
+        if (!mOptions.keyboardElement.empty())
+            SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, mOptions.keyboardElement.c_str());
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
             error = SDL_GetError();
             return false;
@@ -103,10 +94,6 @@ class SdlBackend : public Backend {
         }
         mVsync = presentsWithVsync(*mServices.renderer());
         mServices.installCodecs();
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-        // No threads in this browser build: pictures decode in the time between frames (idle).
-        TextureCache::getInstance().setNoWorkers();
-#endif
         for (int i = 0; i < SDL_NumJoysticks(); ++i)
             openPad(i);
         return true;
@@ -182,17 +169,10 @@ class SdlBackend : public Backend {
                 break;
             }
         }
-#if defined(__EMSCRIPTEN__)
-        takeBrowserEvents(out); // the page's keys and visibility
-#endif
     }
 
-    bool realtime() const override {
-        return true;
-    }
-    bool vsync() const override {
-        return mVsync;
-    }
+    bool realtime() const override { return true; }
+    bool vsync() const override { return mVsync; }
     bool frameSize(int& w, int& h) const override {
         outputSize(w, h);
         return w > 0 && h > 0;
@@ -217,20 +197,7 @@ class SdlBackend : public Backend {
     // To the microsecond: SDL_Delay's whole milliseconds woke the loop early, and it then polled and
     // slept for nothing some 25 times before each step was due.
     void idle(double s) override {
-#if defined(MOATFALL_WEB_MAIN_LOOP)
-        // The browser's next animation frame comes by itself: a pass ahead of game time only decodes
-        // queued pictures for a while.
-        TextureCache::getInstance().runQueuedDecodes(std::min(s, 0.008));
-#elif defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-        // The wait for the next step decodes queued pictures first, leaving a margin for the browser;
-        // SDL's delay then hands the browser its turn.
-        const double start = seconds();
-        if (s > 0.002) TextureCache::getInstance().runQueuedDecodes(s - 0.002);
-        s -= seconds() - start;
-        if (s > 0.0005) SDL_Delay(static_cast<Uint32>(s * 1000));
-#else
         if (s > 0) std::this_thread::sleep_for(std::chrono::duration<double>(s));
-#endif
     }
 
   private:
@@ -239,9 +206,7 @@ class SdlBackend : public Backend {
         if (SDL_GameController* pad = SDL_GameControllerOpen(index))
             mPads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
     }
-    void outputSize(int& w, int& h) const {
-        SDL_GetWindowSizeInPixels(mWindow, &w, &h);
-    }
+    void outputSize(int& w, int& h) const { SDL_GetWindowSizeInPixels(mWindow, &w, &h); }
 
     WindowOptions mOptions;
     bool mVsync = false;

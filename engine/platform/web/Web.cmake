@@ -1,13 +1,6 @@
 # The browser build (emscripten): the libraries come from the private prefix scripts/web-build.sh made
 # (CMAKE_FIND_ROOT_PATH), named by their full paths so no library name reaches emscripten's own link
 # line (a plain -lSDL2_mixer there would switch on its download of a port of its own).
-# mainloop: the browser's animation frames each run one pass of the loop; asyncify: the desktop's
-# blocking loop, suspended at each wait (larger and slower code; kept to measure against).
-set(MOATFALL_WEB_LOOP "mainloop" CACHE STRING "How the browser runs the frame loop: mainloop or asyncify")
-if(MOATFALL_WEB_LOOP STREQUAL "mainloop")
-  add_compile_definitions(MOATFALL_WEB_MAIN_LOOP=1)
-endif()
-
 # Size matters as much as speed for a page: -O2, not -O3's larger unrolled code.
 set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
@@ -36,9 +29,11 @@ foreach(alias PkgConfig::SDL2 PkgConfig::CODECS SQLite::SQLite3 pugixml::pugixml
   add_library(${alias} ALIAS moatfall_web_libs)
 endforeach()
 
-# Exceptions cost every call a detour through JavaScript in this toolchain: only the one file that
-# catches them (a malformed animation file is reported, not fatal) is built with them.
-set_source_files_properties(engine/anim/AnimFile.cpp PROPERTIES COMPILE_OPTIONS -fexceptions)
+# Exceptions cost every call a detour through JavaScript in this toolchain: only the files that catch
+# them are built with them (a malformed animation file is reported, not fatal; the host loop turns an
+# exception that escapes the game into a line and an exit instead of the runtime's bare number).
+set_source_files_properties(engine/anim/AnimFile.cpp engine/platform/web/WebHost.cpp
+  PROPERTIES COMPILE_OPTIONS -fexceptions)
 
 # The game as the page's script and wasm. The page (packaging/web) starts it with the options of its
 # query string once the assets and the store are in place.
@@ -50,13 +45,7 @@ function(moatfall_web_page target)
     # SDL's sound output calls back through dynCall, and resumes the browser's audio on the first key.
     # (From a file: the names begin with '$', which the shell of the link command would expand.)
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_FUNCTION_LIST_DIR}/library-functions.json"
-    "-sEXPORTED_FUNCTIONS=['_main','_moatfall_key','_moatfall_visible','_moatfall_takes_keys','_moatfall_screen','_moatfall_store','_moatfall_store_kept']"
+    "-sEXPORTED_FUNCTIONS=['_main','_engine_key','_engine_key_known','_engine_visible','_engine_takes_keys','_engine_screen','_engine_store','_engine_store_kept']"
     -sDISABLE_EXCEPTION_CATCHING=0)
-  if(MOATFALL_WEB_LOOP STREQUAL "asyncify")
-    # The frame loop as on the desktop: each wait for the next step hands the browser its turn.
-    list(APPEND opts -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536)
-  elseif(NOT MOATFALL_WEB_LOOP STREQUAL "mainloop")
-    message(FATAL_ERROR "MOATFALL_WEB_LOOP: unknown loop '${MOATFALL_WEB_LOOP}'")
-  endif()
   target_link_options(${target} PRIVATE ${opts})
 endfunction()

@@ -1,19 +1,17 @@
-// The game's side of the page: the page hands every key event here (SDL's own keyboard handling is
-// bypassed, since television browsers send no DOM "code" for their remote's keys) and the SDL backend
-// takes them with its other events; the page and its tests read a little of the game's state.
+// The functions the page's script calls: every key event (SDL's own keyboard handling is bypassed,
+// since television browsers send no DOM "code" for their remote's keys), the page's visibility, and a
+// little of the game's state for the page and its tests. Their names are the engine's: the page of any
+// game on this engine calls the same ones.
 #include "engine/platform/web/WebPage.h"
 
 #include "engine/core/Director.h"
+#include "engine/core/EngineState.h"
 #include "engine/io/KeyValueStore.h"
 
 #include <emscripten/emscripten.h>
 #include <nlohmann/json.hpp>
 
-#include <sched.h>
-
-#include <cerrno>
 #include <cstring>
-#include <string>
 
 namespace mf {
 
@@ -52,9 +50,13 @@ constexpr BrowserKey kBrowserKeys[] = {
     {"9", 57, KeyCode::Digit9},
 };
 
-std::vector<PlatformEvent>& queued() {
-    static std::vector<PlatformEvent> events;
-    return events;
+// The class of the first node that takes keys, depth first, in a dump of the tree.
+const nlohmann::json* keyTaker(const nlohmann::json& node) {
+    if (node.value("keyboard", false)) return &node;
+    if (auto it = node.find("children"); it != node.end() && it->is_array())
+        for (auto& child : *it)
+            if (const nlohmann::json* found = keyTaker(child)) return found;
+    return nullptr;
 }
 
 } // namespace
@@ -67,81 +69,60 @@ KeyCode browserKey(const char* name, int code) {
     return KeyCode::None;
 }
 
-void takeBrowserEvents(std::vector<PlatformEvent>& out) {
-    auto& q = queued();
-    out.insert(out.end(), q.begin(), q.end());
-    q.clear();
-}
-
-void queueBrowserEvent(const PlatformEvent& e) {
-    queued().push_back(e);
+WebPage& webPage() {
+    return EngineState::held<WebPage>([] { return std::make_unique<WebPage>(); });
 }
 
 } // namespace mf
 
-// Called by the page for each key event; true when the game has a meaning for the key (the page then
-// keeps the browser from acting on it).
-extern "C" EMSCRIPTEN_KEEPALIVE int moatfall_key(const char* name, int code, int pressed) {
+// Whether the table knows the key: the page keeps the browser from acting on such a key (a Back never
+// leaves the page), also before the game runs.
+extern "C" EMSCRIPTEN_KEEPALIVE int engine_key_known(const char* name, int code) {
+    return mf::browserKey(name, code) != mf::KeyCode::None ? 1 : 0;
+}
+
+// Called by the page for each key event once the game runs; true when the game has a meaning for it.
+extern "C" EMSCRIPTEN_KEEPALIVE int engine_key(const char* name, int code, int pressed) {
     mf::KeyCode key = mf::browserKey(name, code);
     if (key == mf::KeyCode::None) return 0;
-    mf::queueBrowserEvent({mf::PlatformEvent::Kind::Key, key, pressed != 0});
+    mf::webPage().events.push_back({mf::PlatformEvent::Kind::Key, key, pressed != 0});
     return 1;
 }
 
 // Called by the page when it is hidden or shown again (another tab, the television's home screen).
-extern "C" EMSCRIPTEN_KEEPALIVE void moatfall_visible(int visible) {
-    mf::queueBrowserEvent(
+extern "C" EMSCRIPTEN_KEEPALIVE void engine_visible(int visible) {
+    mf::webPage().events.push_back(
         {visible ? mf::PlatformEvent::Kind::Foreground : mf::PlatformEvent::Kind::Background});
 }
 
 // Whether a screen takes keys now (the page's tests wait for it, as the frame-times log tells it).
-extern "C" EMSCRIPTEN_KEEPALIVE int moatfall_takes_keys() {
+extern "C" EMSCRIPTEN_KEEPALIVE int engine_takes_keys() {
     return mf::Director::getInstance().takesKeys() ? 1 : 0;
 }
 
-namespace {
-// The class of the first node that takes keys, depth first, in a dump of the tree.
-const nlohmann::json* keyTaker(const nlohmann::json& node) {
-    if (node.value("keyboard", false)) return &node;
-    if (auto it = node.find("children"); it != node.end() && it->is_array())
-        for (auto& child : *it)
-            if (const nlohmann::json* found = keyTaker(child)) return found;
-    return nullptr;
-}
-} // namespace
-
 // The screen that takes keys now: the class of its layer, else the running scene's ("" before one).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* moatfall_screen() {
-    static std::string name;
-    mf::Scene* scene = mf::Director::getInstance().getRunningScene();
-    if (!scene) return "";
-    const nlohmann::json tree = scene->dump();
-    const nlohmann::json* taker = keyTaker(tree);
-    name = (taker ? *taker : tree).value("class", "");
+extern "C" EMSCRIPTEN_KEEPALIVE const char* engine_screen() {
+    std::string& name = mf::webPage().screen;
+    name.clear();
+    if (mf::Scene* scene = mf::Director::getInstance().getRunningScene()) {
+        const nlohmann::json tree = scene->dump();
+        const nlohmann::json* taker = mf::keyTaker(tree);
+        name = (taker ? *taker : tree).value("class", "");
+    }
     return name.c_str();
 }
 
 // The store's values as JSON (valid until the next call).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* moatfall_store() {
-    static std::string text;
+extern "C" EMSCRIPTEN_KEEPALIVE const char* engine_store() {
     nlohmann::json j = nlohmann::json::object();
     for (auto& [key, v] : mf::KeyValueStore::getInstance().all())
         j[key] = v.type == mf::StoreType::Bool ? nlohmann::json(v.value != 0) : nlohmann::json(v.value);
+    std::string& text = mf::webPage().store;
     text = j.dump();
     return text.c_str();
 }
 
-// This C library declares the processor-affinity calls but has neither: a page cannot tell, so it says
-// so, and the callers fall back to the processor count.
-extern "C" int sched_getaffinity(pid_t, size_t, cpu_set_t*) {
-    errno = ENOSYS;
-    return -1;
-}
-extern "C" int __sched_cpucount(size_t, const cpu_set_t*) {
-    return 1;
-}
-
 // Whether the store keeps its progress (false when it plays from memory: the page could not keep it).
-extern "C" EMSCRIPTEN_KEEPALIVE int moatfall_store_kept() {
+extern "C" EMSCRIPTEN_KEEPALIVE int engine_store_kept() {
     return mf::KeyValueStore::getInstance().isVolatile() ? 0 : 1;
 }

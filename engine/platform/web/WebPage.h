@@ -1,21 +1,22 @@
-// What the browser build adds: the page's key and visibility events for the SDL backend, and the loop
-// the browser drives.
+// The browser's side of the page: the one table from the browser's keys to the engine's, and what the
+// page hands over until the backend takes it. The functions the page calls are exported by WebPage.cpp.
 #pragma once
 #include "engine/platform/Backend.h"
-#include "engine/platform/RunOptions.h"
 
+#include <string>
 #include <vector>
 
 namespace mf {
 
 // The engine key for a browser key event (its key name, else its legacy key code); None when unknown.
 KeyCode browserKey(const char* name, int code);
-// Moves the events the page handed over since the last call into `out`.
-void takeBrowserEvents(std::vector<PlatformEvent>& out);
-void queueBrowserEvent(const PlatformEvent& e);
 
-// Runs the application from the browser's animation frames; returns at once (0), or the exit status
-// when the run could not start. The runtime exits with the run's status when it ends.
-int runInBrowser(class Application& app, const RunOptions& options);
+// The page's state for this process, kept by EngineState like the engine's other objects.
+struct WebPage {
+    std::vector<PlatformEvent> events; // handed over by the page, not yet taken by the backend
+    bool launching = true;             // until the first pass: the launch's pictures are decoding
+    std::string screen, store;         // the texts the read-outs last handed the page
+};
+WebPage& webPage();
 
 } // namespace mf

@@ -1,0 +1,53 @@
+// The browser's window: SDL's, drawing into the page's canvas through WebGL, with the keys and the
+// visibility the page hands over (WebPage.cpp) instead of SDL's own keyboard. Between animation frames
+// there is nothing to sleep for: the time a pass is ahead decodes queued pictures (no threads here).
+#include "engine/platform/Backend.h"
+#include "engine/platform/web/WebPage.h"
+#include "engine/render/TextureCache.h"
+
+#include <algorithm>
+
+namespace mf {
+
+namespace {
+
+class WebBackend : public Backend {
+  public:
+    explicit WebBackend(const WindowOptions& options) : mWindow(createSdlBackend(pageKeys(options))) {}
+
+    bool open(const std::string& title, int width, int height, std::string& error) override {
+        return mWindow->open(title, width, height, error);
+    }
+    void pollEvents(std::vector<PlatformEvent>& out) override {
+        mWindow->pollEvents(out);
+        std::vector<PlatformEvent>& handed = webPage().events;
+        out.insert(out.end(), handed.begin(), handed.end());
+        handed.clear();
+    }
+    bool realtime() const override { return true; }
+    double seconds() const override { return mWindow->seconds(); }
+    void present() override { mWindow->present(); }
+    bool frameSize(int& w, int& h) const override { return mWindow->frameSize(w, h); }
+    bool vsync() const override { return mWindow->vsync(); }
+    bool capture(Image& out, std::string& error) override { return mWindow->capture(out, error); }
+    // The browser's next animation frame comes by itself: a pass ahead of game time only decodes queued
+    // pictures for a while.
+    void idle(double s) override { TextureCache::getInstance().runQueuedDecodes(std::min(s, 0.008)); }
+
+  private:
+    // SDL listens on an element of the page that never takes the focus: the page hands the keys over.
+    static WindowOptions pageKeys(WindowOptions options) {
+        options.keyboardElement = "#sdl-keys";
+        return options;
+    }
+
+    std::unique_ptr<Backend> mWindow;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> createWindowBackend(const WindowOptions& options) {
+    return std::make_unique<WebBackend>(options);
+}
+
+} // namespace mf

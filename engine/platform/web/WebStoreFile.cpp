@@ -1,0 +1,22 @@
+// How a browser keeps the store's file: its in-memory file system has no shared memory for the
+// write-ahead journal, and each commit is copied from it to the browser's lasting storage by the page.
+#include "engine/io/KeyValueStore.h"
+
+#include <emscripten/emscripten.h>
+
+namespace mf {
+
+const char* storeJournalMode() {
+    // A rollback journal lives only inside a commit, so the file copied after one is whole by itself.
+    return "DELETE";
+}
+
+void storeFileCommitted(const std::string& file) {
+    EM_ASM(
+        {
+            if (Module.storeCommitted) Module.storeCommitted(UTF8ToString($0));
+        },
+        file.c_str());
+}
+
+} // namespace mf
