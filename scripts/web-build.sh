@@ -35,7 +35,8 @@ web_env
 mkdir -p "$out"
 
 step "libraries (Debian sources, built once into $web_cache)"
-prefix="$("$here/scripts/web/libraries.sh" "$web_cache" | tail -1)"
+# One build of the shared cache at a time: checkouts building together would share its work folders.
+prefix="$(flock "$web_cache/libraries.lock" "$here/scripts/web/libraries.sh" "$web_cache" | tail -1)"
 [ -f "$prefix/lib/libSDL2.a" ] || die "step 'libraries': no libraries in '$prefix'"
 
 step "asset generator (native)"
