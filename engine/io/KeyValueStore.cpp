@@ -482,6 +482,7 @@ struct KeyValueStore::Impl {
         }
         log("store %s is unusable (%s); kept it as %s and started an empty store", file.c_str(),
             err.what.c_str(), aside.c_str());
+        storeFileKeptAside(file, aside);
         relockAfterMove(file);
         OpenError again = open(false);
         if (again.fault != Fault::None) fallBackToMemory(again.what);
@@ -824,6 +825,15 @@ std::map<std::string, StoreValue> KeyValueStore::all() {
 
 bool KeyValueStore::isVolatile() const {
     return mImpl->isVolatile;
+}
+
+void KeyValueStore::lastingCopyFailed(const std::string& why) {
+    Impl& s = *mImpl;
+    if (s.isVolatile || !s.db) return;
+    if (s.inFileTransaction)
+        s.abandonFileTransaction(why);
+    else
+        s.spillToMemory(why);
 }
 
 bool KeyValueStore::volatileNoticeDue() {

@@ -55,6 +55,9 @@ class KeyValueStore {
     // True once per run: the first time it is asked while progress is kept in memory only, so that
     // the player is told once.
     bool volatileNoticeDue();
+    // The platform could not keep what the file holds (a browser's lasting storage refused the copy of
+    // a commit): from now on progress is kept in memory, as when the file itself refuses a write.
+    void lastingCopyFailed(const std::string& why);
 
     // Hears every write once it has been made, in order (tools that audit the game's bookkeeping).
     // One observer per process; it outlives resetInstance. An empty function stops it.
@@ -84,9 +87,11 @@ class KeyValueStore {
 // The user's data folder for the game (platform preference path) with the default store file name;
 // "" (after one log line saying why) when no data folder can be made: progress is then kept in memory.
 std::string defaultStorePath();
-// The platform's part in keeping a store file: the journal mode that is safe on its file system, and a
-// call after every commit that reached the file (a browser copies the file to lasting storage there).
+// The platform's part in keeping a store file: the journal mode that is safe on its file system, a
+// call after every commit that reached the file (a browser copies the file to lasting storage there),
+// and one after an unusable file was moved aside (a browser keeps that copy in lasting storage too).
 const char* storeJournalMode();
 void storeFileCommitted(const std::string& file);
+void storeFileKeptAside(const std::string& file, const std::string& aside);
 
 } // namespace mf

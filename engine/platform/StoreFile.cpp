@@ -10,4 +10,6 @@ const char* storeJournalMode() {
 
 void storeFileCommitted(const std::string&) {}
 
+void storeFileKeptAside(const std::string&, const std::string&) {}
+
 } // namespace mf

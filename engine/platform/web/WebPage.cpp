@@ -7,6 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EngineState.h"
 #include "engine/io/KeyValueStore.h"
+#include "engine/io/Language.h"
 
 #include <emscripten/emscripten.h>
 #include <nlohmann/json.hpp>
@@ -125,4 +126,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* engine_store() {
 // Whether the store keeps its progress (false when it plays from memory: the page could not keep it).
 extern "C" EMSCRIPTEN_KEEPALIVE int engine_store_kept() {
     return mf::KeyValueStore::getInstance().isVolatile() ? 0 : 1;
+}
+
+// Called by the page when the browser's lasting storage refused the copy of a commit: the game keeps
+// its progress in memory from now on and says so at its next screen, as for a file that refuses.
+extern "C" EMSCRIPTEN_KEEPALIVE void engine_store_lost(const char* why) {
+    mf::KeyValueStore::getInstance().lastingCopyFailed(std::string("the browser did not keep it: ") + why);
+}
+
+// The language the game speaks (the page's words follow it).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* engine_language() {
+    return mf::language().c_str();
+}
+
+// The whole scene as a dump's "scene" (valid until the next call; for the page's tests).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* engine_scene() {
+    std::string& text = mf::webPage().scene;
+    mf::Scene* scene = mf::Director::getInstance().getRunningScene();
+    text = scene ? scene->dump().dump() : "null";
+    return text.c_str();
 }

@@ -15,7 +15,7 @@ KeyCode browserKey(const char* name, int code);
 struct WebPage {
     std::vector<PlatformEvent> events; // handed over by the page, not yet taken by the backend
     bool launching = true;             // until the first pass: the launch's pictures are decoding
-    std::string screen, store;         // the texts the read-outs last handed the page
+    std::string screen, store, scene;  // the texts the read-outs last handed the page
 };
 WebPage& webPage();
 

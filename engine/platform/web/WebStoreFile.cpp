@@ -19,4 +19,13 @@ void storeFileCommitted(const std::string& file) {
         file.c_str());
 }
 
+// The page copies the damaged file into lasting storage beside the store's record and tells the player.
+void storeFileKeptAside(const std::string& file, const std::string& aside) {
+    EM_ASM(
+        {
+            if (Module.storeKeptAside) Module.storeKeptAside(UTF8ToString($0), UTF8ToString($1));
+        },
+        file.c_str(), aside.c_str());
+}
+
 } // namespace mf
