@@ -7,25 +7,9 @@
 
   var STORE_DB = 'moatfall';       // IndexedDB database of the progress stores
   var STORE_TABLE = 'stores';      // one record per store file, keyed by its path in the game
-  var STORE_DIR = '/progress';     // where the game sees its stores
+  var PLAYER_DIR = '/progress';    // where the game sees the player's store
+  var AUTOMATION_DIR = '/automation'; // and the stores that addresses name for themselves
   var ASSETS_DIR = '/assets';
-
-  var loading = document.getElementById('loading');
-  var fill = document.getElementById('fill');
-  var statusLine = document.getElementById('status');
-  var messageBox = document.getElementById('message');
-  var canvas = document.getElementById('canvas');
-
-  function show(text) {
-    loading.hidden = true;
-    messageBox.textContent = text;
-    messageBox.hidden = false;
-  }
-
-  function progress(fraction, text) {
-    fill.style.width = Math.round(fraction * 100) + '%';
-    statusLine.textContent = text;
-  }
 
   // ---- What the browser must have ------------------------------------------------------------------
   function hasWebGL() {
@@ -36,63 +20,218 @@
       return false;
     }
   }
-  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
-    show('This browser cannot run Moatfall: it has no WebAssembly.\nPlease open the page in a current browser.');
-    return;
+
+  var loading = document.getElementById('loading');
+  var fill = document.getElementById('fill');
+  var statusLine = document.getElementById('status');
+  var messageBox = document.getElementById('message');
+  var noticeBox = document.getElementById('notice');
+  var canvas = document.getElementById('canvas');
+
+  // ---- The page's words, in the language the game will speak ---------------------------------------
+  // The languages in the game's order, its default first; the game is told the one chosen here, so
+  // the page and the game never disagree.
+  var TEXTS = {
+    zh: {
+      htmlLang: 'zh-CN',
+      title: '护城河保卫战 Moatfall',
+      loading: '正在加载…',
+      loadingPercent: function (n) { return '正在加载… ' + n + '%'; },
+      starting: '正在启动…',
+      noWasm: '此浏览器无法运行本游戏：它不支持 WebAssembly。\n请在较新的浏览器中打开本页。',
+      noWebGL: '此浏览器无法运行本游戏：WebGL 已关闭或不可用。\n请在浏览器设置中打开硬件加速（或 WebGL），或换用其他浏览器。',
+      assetsFailed: function (why) { return '游戏资源无法加载（' + why + '）。'; },
+      packDamaged: '资源包已损坏',
+      programFailed: '游戏程序无法加载（moatfall.js）。',
+      inUse: '此游戏进度已在另一个标签页或窗口中打开。\n请先在那里关闭，再重新加载本页。',
+      ended: '游戏已结束。\n重新加载本页即可再玩。',
+      stopped: function (status, lines) { return '游戏已停止（状态 ' + status + '）：\n' + lines; },
+      aborted: function (what) { return '游戏已停止：' + what; },
+      fault: '游戏内部出错',
+      keptAside: function (name) {
+        return '游戏进度已损坏，无法读取：已另存为“' + name + '”，游戏从头开始。';
+      },
+      option: function (text) { return '地址中的选项有误：' + text + '。'; },
+      unknown: function (name) { return '未知的选项“' + name + '”'; },
+      twice: function (name) { return '选项“' + name + '”出现了两次'; },
+      needsValue: function (name) { return '选项“' + name + '”需要一个值'; },
+      badEscape: function (part) { return '“' + part + '”中的 % 转义无效'; },
+      storeName: function (v) { return '选项“store”只接受字母、数字、“-”和“_”（至多 64 个），而不是“' + v + '”'; },
+      dumpFrame: function (v) { return '选项“dump”需要一个帧号，而不是“' + v + '”'; },
+      langCode: function (v, codes) { return '选项“lang”只接受 ' + codes + '，而不是“' + v + '”'; },
+      needsStore: function (name) {
+        return '选项“' + name + '”只作用于地址自己指定的进度（store=名称），从不作用于玩家的进度';
+      }
+    },
+    en: {
+      htmlLang: 'en',
+      title: 'Moatfall',
+      loading: 'Loading…',
+      loadingPercent: function (n) { return 'Loading… ' + n + '%'; },
+      starting: 'Starting…',
+      noWasm: 'This browser cannot run Moatfall: it has no WebAssembly.\nPlease open the page in a current browser.',
+      noWebGL: 'This browser cannot run Moatfall: WebGL is switched off or missing.\n' +
+        'Please turn on hardware acceleration (or WebGL) in the browser settings, or use another browser.',
+      assetsFailed: function (why) { return 'Moatfall could not load its assets (' + why + ').'; },
+      packDamaged: 'the pack is damaged',
+      programFailed: 'Moatfall could not load its program (moatfall.js).',
+      inUse: 'Moatfall is already open with this progress store in another tab or window.\n' +
+        'Close it there, then reload this page.',
+      ended: 'Moatfall has ended.\nReload the page to play again.',
+      stopped: function (status, lines) { return 'Moatfall stopped (status ' + status + '):\n' + lines; },
+      aborted: function (what) { return 'Moatfall stopped: ' + what; },
+      fault: 'an internal fault of the game',
+      keptAside: function (name) {
+        return 'The saved progress was damaged and could not be read: it is kept aside as "' + name +
+          '" and the game starts afresh.';
+      },
+      option: function (text) { return 'Moatfall: ' + text + '.'; },
+      unknown: function (name) { return 'unknown option "' + name + '" in the address'; },
+      twice: function (name) { return 'option "' + name + '" is given twice in the address'; },
+      needsValue: function (name) { return 'option "' + name + '" needs a value in the address'; },
+      badEscape: function (part) { return 'a malformed % escape in "' + part + '" in the address'; },
+      storeName: function (v) {
+        return 'option "store" takes a name of letters, digits, "-" and "_" (at most 64), got "' + v + '"';
+      },
+      dumpFrame: function (v) { return 'option "dump" takes a frame number, got "' + v + '"'; },
+      langCode: function (v, codes) { return 'option "lang" takes ' + codes + ', got "' + v + '"'; },
+      needsStore: function (name) {
+        return 'option "' + name + '" acts only on a store the address names for itself (store=NAME), ' +
+          'never on the player\'s progress';
+      }
+    }
+  };
+  var LANGUAGES = Object.keys(TEXTS);
+
+  // A code of the game's, from the first of the given values that is set: one beginning with a code
+  // is that language; anything else, and none, the default.
+  function languageOf(value) {
+    for (var i = 0; i < LANGUAGES.length; i++)
+      if (value && value.indexOf(LANGUAGES[i]) === 0) return LANGUAGES[i];
+    return LANGUAGES[0];
   }
-  if (!hasWebGL()) {
-    show('This browser cannot run Moatfall: WebGL is switched off or missing.\n' +
-         'Please turn on hardware acceleration (or WebGL) in the browser settings, or use another browser.');
-    return;
+  function browserLanguage() {
+    var n = window.navigator || {};
+    return (n.languages && n.languages[0]) || n.language || '';
+  }
+  var lang = languageOf(browserLanguage());
+  var T = TEXTS[lang];
+
+  function speak(code) {
+    lang = code;
+    T = TEXTS[code];
+    document.documentElement.lang = T.htmlLang;
+    document.title = T.title;
+    document.getElementById('title').textContent = T.title;
+    statusLine.textContent = T.loading;
+  }
+  speak(lang);
+
+  function show(text) {
+    loading.hidden = true;
+    messageBox.textContent = text;
+    messageBox.hidden = false;
+  }
+  function fail(text) {
+    show(text);
+    document.title = 'moatfall-error';
+  }
+
+  function progress(fraction, text) {
+    fill.style.width = Math.round(fraction * 100) + '%';
+    statusLine.textContent = text;
+  }
+
+  // A notice over the game for a while (or until a key), e.g. that a damaged store was kept aside.
+  var noticeTimer = null;
+  function notice(text) {
+    noticeBox.textContent = text;
+    noticeBox.hidden = false;
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(hideNotice, 10000);
+  }
+  function hideNotice() {
+    noticeBox.hidden = true;
   }
 
   // ---- The options of the query string -------------------------------------------------------------
   // Each maps to the command line's option of the same name; dump and store name no file of the
-  // visitor's choosing (a dump goes to the console, a store is a name kept in IndexedDB).
+  // visitor's choosing (a dump goes to the console, a store is a name kept in IndexedDB). An address
+  // is anyone's to write and send: the options that write the store, change what it holds or drive the
+  // game act only on a store the address names for itself, which lives apart from the player's under
+  // its own folder, so no address ever touches the player's progress.
   var args = [];
   var automated = false;
-  var storeName = 'moatfall';
+  var storeName = null;
   var frameTimes = false;
   var query = window.location.search.replace(/^\?/, '');
   var optionError = null;
   var repeatable = { key: 1, set: 1, dump: 1 };
   var valued = { seed: 1, now: 1, key: 1, set: 1, frames: 1, overscan: 1, dump: 1, store: 1, lang: 1 };
   var flags = { mute: 1, headless: 1, 'frame-times': 1 };
+  var needStore = { set: 1, now: 1, key: 1, seed: 1, frames: 1, dump: 1, headless: 1 };
+  var askedLang = null;
   var seen = {};
+  var needsStore = null;
+  // Said once the whole address is read, in the language it asks for wherever it asks.
+  function refuse(text) {
+    var params = Array.prototype.slice.call(arguments, 1);
+    optionError = function () {
+      return T[text].apply(null, params);
+    };
+  }
+  function decode(text, part) {
+    try {
+      return decodeURIComponent(text.replace(/\+/g, ' '));
+    } catch (e) {
+      refuse('badEscape', part);
+      return null;
+    }
+  }
   query.split('&').forEach(function (part) {
     if (!part || optionError) return;
     var eq = part.indexOf('=');
-    var name = decodeURIComponent((eq < 0 ? part : part.slice(0, eq)).replace(/\+/g, ' '));
-    var value = eq < 0 ? null : decodeURIComponent(part.slice(eq + 1).replace(/\+/g, ' '));
+    var name = decode(eq < 0 ? part : part.slice(0, eq), part);
+    var value = eq < 0 ? null : decode(part.slice(eq + 1), part);
+    if (optionError) return;
     if (!valued[name] && !flags[name]) {
-      optionError = 'unknown option "' + name + '" in the address';
+      refuse('unknown', name);
       return;
     }
     if (seen[name] && !repeatable[name]) {
-      optionError = 'option "' + name + '" is given twice in the address';
+      refuse('twice', name);
       return;
     }
     seen[name] = true;
+    if (needStore[name] && !needsStore) needsStore = name;
     if (flags[name]) {
       if (name === 'frame-times') frameTimes = true;
       else args.push('--' + name);
       return;
     }
     if (value === null || value === '') {
-      optionError = 'option "' + name + '" needs a value in the address';
+      refuse('needsValue', name);
       return;
     }
     if (name === 'store') {
       if (!/^[A-Za-z0-9_-]{1,64}$/.test(value)) {
-        optionError = 'option "store" takes a name of letters, digits, "-" and "_" (at most 64), got "' + value + '"';
+        refuse('storeName', value);
         return;
       }
       storeName = value;
       return;
     }
+    if (name === 'lang') {
+      if (!TEXTS[value]) {
+        refuse('langCode', value, LANGUAGES.join(', '));
+        return;
+      }
+      askedLang = value;
+      return;
+    }
     if (name === 'dump') {
       if (!/^[0-9]{1,9}$/.test(value)) {
-        optionError = 'option "dump" takes a frame number, got "' + value + '"';
+        refuse('dumpFrame', value);
         return;
       }
       args.push('--dump', value + ':/dev/moatfall-dump');
@@ -102,13 +241,24 @@
     if (name === 'frames') automated = true;
     args.push('--' + name, value);
   });
+  if (!optionError && needsStore && storeName === null) refuse('needsStore', needsStore);
+  if (askedLang) speak(askedLang);
   if (optionError) {
-    show('Moatfall: ' + optionError + '.');
-    document.title = 'moatfall-error';
+    fail(T.option(optionError()));
     return;
   }
-  var storePath = STORE_DIR + '/' + storeName + '.db';
-  args.push('--assets', ASSETS_DIR, '--store', storePath);
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    show(T.noWasm);
+    return;
+  }
+  if (!hasWebGL()) {
+    show(T.noWebGL);
+    return;
+  }
+  // The player's own progress, and the stores addresses name, in folders of their own.
+  var STORE_DIR = storeName === null ? PLAYER_DIR : AUTOMATION_DIR;
+  var storePath = STORE_DIR + '/' + (storeName === null ? 'moatfall' : storeName) + '.db';
+  args.push('--assets', ASSETS_DIR, '--store', storePath, '--lang', lang);
   if (frameTimes) args.push('--frame-times', '/frame-times.txt');
 
   // ---- Keys ----------------------------------------------------------------------------------------
@@ -126,6 +276,7 @@
   }
   function onKey(e) {
     var pressed = e.type === 'keydown';
+    if (pressed && !noticeBox.hidden) hideNotice();
     var taken = false;
     if (started && !ended && !e.repeat) taken = gameKey(e, pressed);
     if (taken || known(e) || (e.repeat && started)) e.preventDefault();
@@ -205,6 +356,16 @@
     } catch (e) {}
   }
 
+  // A copy IndexedDB did not keep: the game is told at once (it keeps its progress in memory from now
+  // on and says so at its next screen), and the page writes nothing more there.
+  function lost(why) {
+    if (!db) return;
+    db = null;
+    unkeepable(why);
+    if (started && !ended) Module.ccall('engine_store_lost', null, ['string'], [why]);
+  }
+
+  // The file as it is now, into IndexedDB in one transaction, under its path in the game.
   function saveStore(path) {
     if (!db) return;
     var bytes;
@@ -217,19 +378,12 @@
       var tx = db.transaction(STORE_TABLE, 'readwrite');
       tx.objectStore(STORE_TABLE).put(bytes.buffer, path);
       tx.onerror = tx.onabort = function () {
-        var why = tx.error ? tx.error.name : 'write failed';
-        db = null;
-        // Later commits fail in the game, which then keeps its progress in memory and says so.
-        try {
-          FS.chmod(path, 292);
-        } catch (e) {}
-        unkeepable(why);
+        lost(tx.error ? tx.error.name : 'write failed');
       };
       // Handed over at once rather than when this turn of the event loop ends.
       if (tx.commit) tx.commit();
     } catch (e) {
-      db = null;
-      unkeepable(String(e));
+      lost(String(e));
     }
   }
 
@@ -264,21 +418,25 @@
       saveStore(path);
       window.moatfallCommits++;
     },
+    // A damaged store the game moved aside is kept in IndexedDB too, as a desktop keeps it on disk, and
+    // the player is told.
+    storeKeptAside: function (path, aside) {
+      saveStore(aside);
+      notice(T.keptAside(aside.slice(aside.lastIndexOf('/') + 1)));
+    },
     onExit: function (status) {
       ended = true;
       flushStores();
       if (frameTimes) printFile('/frame-times.txt', 'moatfall-frame-times');
       if (status === 0) {
         document.title = automated ? 'moatfall-done' : document.title;
-        show('Moatfall has ended.\nReload the page to play again.');
+        show(T.ended);
       } else {
-        document.title = 'moatfall-error';
-        show('Moatfall stopped (status ' + status + '):\n' + lastErrors.join('\n'));
+        fail(T.stopped(status, lastErrors.join('\n')));
       }
     },
     onAbort: function (what) {
-      document.title = 'moatfall-error';
-      show('Moatfall stopped: ' + what);
+      fail(T.aborted(what));
     }
   };
   var lastErrors = [];
@@ -297,6 +455,22 @@
   window.moatfallStore = function () {
     return started && !ended ? JSON.parse(UTF8ToString(Module._engine_store())) : null;
   };
+  window.moatfallScene = function () {
+    return started && !ended ? JSON.parse(UTF8ToString(Module._engine_scene())) : null;
+  };
+  window.moatfallLanguage = function () {
+    return started && !ended ? UTF8ToString(Module._engine_language()) : null;
+  };
+
+  // Anything thrown out of the game's code reaches the page readable (a C++ exception the host loop
+  // did not catch would only be a number), and the page stops calling into it.
+  window.addEventListener('error', function (e) {
+    if (!started || ended) return;
+    ended = true;
+    var what = e.error && typeof e.error === 'object' && e.error.message ? e.error.message :
+      typeof e.error === 'number' || !e.message ? T.fault : e.message;
+    fail(T.aborted(what));
+  });
 
   function printFile(path, tag) {
     try {
@@ -382,7 +556,7 @@
   function maybeStart() {
     if (!runtimeReady || !assetsPack || !storeReady || started) return;
     marks.ready = now();
-    progress(1, 'Starting…');
+    progress(1, T.starting);
     assetsList.files.forEach(function (f) {
       var path = ASSETS_DIR + '/' + f[0];
       FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
@@ -403,13 +577,13 @@
   }
 
   fetchJson('assets.json', function (err, list) {
-    if (err) return show('Moatfall could not load its assets (' + err + ').');
+    if (err) return fail(T.assetsFailed(err));
     assetsList = list;
     download('assets.pack', function (f) {
-      progress(0.05 + 0.9 * f, 'Loading… ' + Math.round(f * 100) + '%');
+      progress(0.05 + 0.9 * f, T.loadingPercent(Math.round(f * 100)));
     }, function (err2, pack) {
-      if (err2) return show('Moatfall could not load its assets (' + err2 + ').');
-      if (pack.byteLength !== list.size) return show('Moatfall could not load its assets (the pack is damaged).');
+      if (err2) return fail(T.assetsFailed(err2));
+      if (pack.byteLength !== list.size) return fail(T.assetsFailed(T.packDamaged));
       assetsPack = pack;
       marks.assets = now();
       maybeStart();
@@ -420,7 +594,7 @@
   // Web Locks (older television browsers, which run one app at a time anyway) the page goes ahead.
   function takeStore(done) {
     if (!navigator.locks || !navigator.locks.request) return done(true);
-    navigator.locks.request('moatfall-store:' + storeName, { ifAvailable: true }, function (lock) {
+    navigator.locks.request('moatfall-store:' + storePath, { ifAvailable: true }, function (lock) {
       done(!!lock);
       // Held for as long as the page lives.
       return lock ? new Promise(function () {}) : null;
@@ -431,9 +605,7 @@
 
   takeStore(function (mine) {
     if (mine) return openStores(onStoresOpen);
-    show('Moatfall is already open with this progress store in another tab or window.\n' +
-         'Close it there, then reload this page.');
-    document.title = 'moatfall-error';
+    fail(T.inUse);
   });
 
   function onStoresOpen(err) {
@@ -458,11 +630,11 @@
   });
   window.addEventListener('pagehide', flushStores);
 
-  progress(0.02, 'Loading…');
+  progress(0.02, T.loading);
   var script = document.createElement('script');
   script.src = 'moatfall.js';
   script.onerror = function () {
-    show('Moatfall could not load its program (moatfall.js).');
+    fail(T.programFailed);
   };
   document.body.appendChild(script);
 })();

@@ -329,11 +329,228 @@ check('a browser without WebAssembly gets a clear message', async (ctx) => {
   await context.close();
 });
 
-check('a bad option in the address is refused in one line', async (ctx) => {
-  const page = await open(ctx.context, ctx.base, 'store=../x');
-  await page.waitForSelector('#message:not([hidden])', { timeout: 10000 });
+// The page's refusal of an address: its one line, and the error title (the page never starts the game).
+async function refusal(page) {
+  try {
+    await page.waitForSelector('#message:not([hidden])', { timeout: 10000 });
+  } catch (e) {
+    throw new Error('no message within 10 s; the page shows "' + (await page.textContent('#status')) + '"');
+  }
   const text = await page.textContent('#message');
-  if (!/store/.test(text)) throw new Error('message: ' + text);
+  if (/\n/.test(text.trim())) throw new Error('the refusal is not one line: ' + JSON.stringify(text));
+  if ((await page.title()) !== 'moatfall-error') throw new Error('title ' + (await page.title()) + ' for: ' + text);
+  return text;
+}
+
+check('a bad option or a malformed escape in the address is refused in one line', async (ctx) => {
+  const cases = [
+    ['store=../x', /store/],
+    ['seed=%', /escape/],
+    ['store=a&key=%ZZ', /escape/],
+    ['%=1', /escape/],
+    ['store=a&frames=%FF', /escape/],
+    ['lang=fr', /lang/],
+    ['store=a&store=b', /twice/],
+  ];
+  for (const [query, want] of cases) {
+    const page = await open(ctx.context, ctx.base, query);
+    const text = await refusal(page).catch((e) => { throw new Error('?' + query + ': ' + e.message); });
+    if (!want.test(text)) throw new Error('?' + query + ': message ' + JSON.stringify(text));
+    await page.close();
+  }
+});
+
+// The IndexedDB record of a store file, as bytes (null when there is none), read in a page of the site.
+function idbGet(page, key) {
+  return page.evaluate((k) => new Promise((resolve, reject) => {
+    const req = indexedDB.open('moatfall', 1);
+    req.onupgradeneeded = () => req.result.createObjectStore('stores');
+    req.onsuccess = () => {
+      const get = req.result.transaction('stores').objectStore('stores').get(k);
+      get.onsuccess = () => { resolve(get.result ? Array.from(new Uint8Array(get.result)) : null); req.result.close(); };
+      get.onerror = () => reject(get.error);
+    };
+    req.onerror = () => reject(req.error);
+  }), key);
+}
+function idbPut(page, key, bytes) {
+  return page.evaluate(([k, b]) => new Promise((resolve, reject) => {
+    const req = indexedDB.open('moatfall', 1);
+    req.onupgradeneeded = () => req.result.createObjectStore('stores');
+    req.onsuccess = () => {
+      const tx = req.result.transaction('stores', 'readwrite');
+      tx.objectStore('stores').put(new Uint8Array(b).buffer, k);
+      tx.oncomplete = () => { req.result.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+    req.onerror = () => reject(req.error);
+  }), [key, bytes]);
+}
+
+check('no address changes the player\'s own progress', async (ctx) => {
+  // The player's store: one with progress, made on a store of the tests' own and put in its place.
+  const made = 'player-' + ctx.run;
+  let page = await open(ctx.context, ctx.base, q([['store', made], ['now', '2026-12-23 10:00'],
+    ['set', 'DiamondAmount=4471'], ['set', 'PassLevel=9'], ['set', 'TankState-3=true']]));
+  await waitScreen(page, 'MainLayer', 60);
+  await page.close();
+  const helper = await open(ctx.context, ctx.base, 'store=' + made + '&lang=zh&mute');
+  await waitScreen(helper, 'MainLayer', 60);
+  const progress = await idbGet(helper, '/automation/' + made + '.db');
+  if (!progress) throw new Error('the tests\' store was not kept');
+  await idbPut(helper, '/progress/moatfall.db', progress);
+  await helper.close();
+  // Links a stranger could send: each is refused in one line, or plays on a store of its own.
+  const links = [
+    [[['set', 'DiamondAmount=0'], ['set', 'PassLevel=1'], ['set', 'TankState-3=false']], 'refused'],
+    [[['now', '2026-12-24 10:00']], 'refused'],
+    [[['key', '200:enter'], ['key', '260:enter'], ['key', '300:enter']], 'refused'],
+    [[['seed', '5']], 'refused'],
+    [[['frames', '100']], 'refused'],
+    [[['dump', '100']], 'refused'],
+    [[['headless']], 'refused'],
+    [[['store', 'moatfall'], ['set', 'PassLevel=1'], ['set', 'TankState-3=false'], ['frames', '60'],
+      ['dump', '60'], ['mute']], 'its own'],
+  ];
+  for (const [link, outcome] of links) {
+    page = await open(ctx.context, ctx.base, q(link));
+    if (outcome === 'refused') {
+      const text = await refusal(page).catch((e) => { throw new Error('?' + q(link) + ': ' + e.message); });
+      if (!/store=/.test(text)) throw new Error('?' + q(link) + ': message ' + JSON.stringify(text));
+    } else {
+      await waitTitle(page, 'moatfall-done', 60);
+      const d = page.dumps['60'];
+      if (!d || d.store.PassLevel !== 1 || d.store['TankState-3'] !== false)
+        throw new Error('?' + q(link) + ' did not play on a store of its own: ' + JSON.stringify(d && d.store));
+    }
+    await page.close();
+  }
+  page = await open(ctx.context, ctx.base, 'store=' + made + '&mute');
+  await waitScreen(page, 'MainLayer', 60);
+  const after = await idbGet(page, '/progress/moatfall.db');
+  if (!after || Buffer.compare(Buffer.from(after), Buffer.from(progress)) !== 0)
+    throw new Error('the player\'s store was changed by an address');
+  await page.close();
+});
+
+check('the page speaks the language the game will speak', async (ctx) => {
+  const cases = [
+    ['zh-CN', '', 'zh', /正在加载/],
+    ['en-US', '', 'en', /Loading/],
+    ['zh-CN', 'lang=en', 'en', /Loading/],
+    ['fr-FR', '', 'zh', /正在加载/],
+  ];
+  for (const [locale, query, want, loadingText] of cases) {
+    const context = await ctx.browser.newContext({ locale });
+    // The pack held back a while, so that the loading screen can be read.
+    await context.route('**/assets.pack', async (route) => {
+      await new Promise((r) => setTimeout(r, 1500));
+      await route.continue();
+    });
+    const name = locale + (query ? '?' + query : '');
+    const page = await open(context, ctx.base, query ? query + '&mute' : 'mute');
+    await page.waitForTimeout(500);
+    const htmlLang = await page.evaluate(() => document.documentElement.lang);
+    const status = await page.textContent('#status');
+    await page.screenshot({ path: path.join(OUT, 'loading-' + name.replace(/\W/g, '-') + '.png') });
+    if (htmlLang.split('-')[0] !== want || !loadingText.test(status))
+      throw new Error(name + ': <html lang="' + htmlLang + '">, loading "' + status + '"');
+    await waitScreen(page, 'MainLayer', 60);
+    const game = await page.evaluate(() => window.moatfallLanguage());
+    if (game !== want) throw new Error(name + ': the page speaks ' + want + ', the game ' + game);
+    await page.close();
+    // Its messages too.
+    const refused = await open(context, ctx.base, (query ? query + '&' : '') + 'store=../x');
+    const text = await refusal(refused);
+    if (/[\u4e00-\u9fff]/.test(text) !== (want === 'zh')) throw new Error(name + ': refusal ' + JSON.stringify(text));
+    await context.close();
+  }
+});
+
+check('a headless page plays as the headless game, and a fault stops it readably', async (ctx) => {
+  const opts = BATTLE.concat([['frames', '400'], ['dump', '400']]);
+  let page = await open(ctx.context, ctx.base, q(opts.concat([['headless'], ['store', 'headless-' + ctx.run],
+    ['mute']])));
+  await waitTitle(page, 'moatfall-done', 120);
+  const want = native([].concat(...opts));
+  const d = page.dumps['400'] ? difference(page.dumps['400'], want['400']) : 'no dump of frame 400';
+  if (d) throw new Error('the headless page differs from native headless at ' + d);
+  await page.close();
+  // A fault thrown from inside the game's frame: a bare number (what a C++ exception is to the runtime)
+  // and a script error; either way the page says so in words, with the error title.
+  for (const [name, fault] of [['a number', 'throw 5246576'], ['an error', 'throw new Error("the hook broke")']]) {
+    page = await open(ctx.context, ctx.base, q([['store', 'fault-' + ctx.run], ['now', '2026-12-23 10:00'],
+      ['set', 'DiamondAmount=5000'], ['mute']]));
+    await waitScreen(page, 'MainLayer', 60);
+    await page.evaluate((f) => { Module.storeCommitted = new Function(f); }, fault);
+    await press(page, 'Enter');
+    for (let i = 0; i < 3 && (await page.title()) !== 'moatfall-error'; i++) await press(page, 'Enter', 1000);
+    if ((await page.title()) !== 'moatfall-error') throw new Error(name + ': the page did not stop');
+    const text = await page.textContent('#message');
+    if (!/stopped/.test(text) || /^\D*\d+\D*$/.test(text)) throw new Error(name + ': message ' + JSON.stringify(text));
+    await page.close();
+  }
+});
+
+check('a commit IndexedDB refuses is told at once, and at the next screen', async (ctx) => {
+  const page = await open(ctx.context, ctx.base, q([['store', 'refuse-' + ctx.run], ['now', '2026-12-23 10:00'],
+    ['set', 'DiamondAmount=5000'], ['mute']]));
+  await waitScreen(page, 'MainLayer', 60);
+  await page.waitForTimeout(3500); // the menu's opening picture has gone: a tip would rise on it now
+  // From now on every copy is aborted after it was handed over (the failure arrives later, as a full
+  // quota's does).
+  await page.evaluate(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function () {
+      const r = put.apply(this, arguments);
+      this.transaction.abort();
+      return r;
+    };
+  });
+  if (!(await page.evaluate(() => window.moatfallStoreKept()))) throw new Error('the store was not kept to begin with');
+  await press(page, 'Enter');
+  await waitScreen(page, 'FactoryLayer', 20);
+  for (let i = 0; i < 3 && (await commitsAfter(page, () => press(page, 'Enter', 0), 1500)) === null; i++);
+  try {
+    await page.waitForFunction(() => !window.moatfallStoreKept(), null, { timeout: 2000, polling: 50 });
+  } catch (e) {
+    throw new Error('after a refused copy the game still reports its progress as kept');
+  }
+  await press(page, 'Escape');
+  await waitScreen(page, 'MainLayer', 20);
+  await page.waitForTimeout(500);
+  if (!find(await page.evaluate(() => window.moatfallScene()), 'SaveFailedTip'))
+    throw new Error('no tip at the next screen saying the progress is not kept');
+  await lit(page, 'refused-copy.png');
+  await page.close();
+});
+
+check('a damaged store is kept aside in IndexedDB and the player is told', async (ctx) => {
+  const store = 'damaged-' + ctx.run;
+  const record = '/automation/' + store + '.db';
+  let page = await open(ctx.context, ctx.base, q([['store', store], ['now', '2026-12-23 10:00'], ['mute']]));
+  await waitScreen(page, 'MainLayer', 60);
+  await page.close();
+  const damaged = Array.from(Buffer.from('this is no database, but the player\'s one copy '.repeat(90)));
+  page = await open(ctx.context, ctx.base, 'store=x-' + ctx.run + '&mute');
+  await idbPut(page, record, damaged);
+  await page.close();
+  page = await open(ctx.context, ctx.base, q([['store', store], ['now', '2026-12-23 10:00'], ['mute']]));
+  await waitScreen(page, 'MainLayer', 60);
+  await page.waitForSelector('#notice:not([hidden])', { timeout: 5000 }).catch(() => {
+    throw new Error('the player is not told that the store was kept aside');
+  });
+  const text = await page.textContent('#notice');
+  if (!text.includes(store + '.db.corrupt-1')) throw new Error('notice: ' + text);
+  await lit(page, 'kept-aside.png');
+  await page.close();
+  // After the tab is gone, the damaged copy is still there, byte for byte, and the game plays afresh.
+  page = await open(ctx.context, ctx.base, q([['store', store], ['now', '2026-12-23 10:00'], ['mute']]));
+  await waitScreen(page, 'MainLayer', 60);
+  const aside = await idbGet(page, record + '.corrupt-1');
+  if (!aside || Buffer.compare(Buffer.from(aside), Buffer.from(damaged)) !== 0)
+    throw new Error('the damaged store is not kept in IndexedDB');
+  if (!(await page.isHidden('#notice'))) throw new Error('a notice again on a store that is whole');
   await page.close();
 });
 
