@@ -2,7 +2,9 @@
 # Checks the browser build (build-web/site, made by scripts/web-build.sh) in Debian's headless Chromium:
 # menus and a battle by real key events (screenshots in build-web/test), dumps equal to the native
 # headless game's, a purchase kept across reloads, the remotes' Back key codes, a store IndexedDB cannot
-# keep, a browser without WebGL, a bad address option. The site is served on 127.0.0.1 by the driver
+# keep or stops keeping, a damaged store kept aside, a browser without WebGL, bad addresses and links
+# that must not touch the player's progress, the page's language, a headless page and a fault in the
+# game. The site is served on 127.0.0.1 by the driver
 # itself; the driver (playwright-core from the npm registry, pinned) goes into a private folder under
 # the web cache. The native game to compare with: $NATIVE_BUILD_DIR/moatfall (./build by default),
 # else it is built in build-web/host. ONLY=word,... runs the checks whose names hold one of the words.
