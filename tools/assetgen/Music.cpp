@@ -1,7 +1,7 @@
 // Synthesised background music encoded as looping mono MP3.
 #include "Music.h"
 
-#include "Canvas.h"
+#include "Synth.h"
 
 #include <lame/lame.h>
 
@@ -11,85 +11,6 @@
 
 namespace ag {
 namespace {
-
-double midiHz(int note) {
-    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
-}
-
-enum class Wave { Sine, Triangle, Square, Saw, Pluck };
-
-struct Mixer {
-    std::vector<float> buf;
-    int rate;
-    Mixer(size_t n, int r) : buf(n, 0.f), rate(r) {}
-    void add(size_t i, double v) { buf[i % buf.size()] += static_cast<float>(v); }
-
-    // A tone with attack/decay/sustain/release; written modulo the loop length.
-    void tone(double start, double len, int note, double vol, Wave w, double attack = 0.01,
-              double release = 0.12, double vibrato = 0) {
-        double hz = midiHz(note);
-        size_t s0 = static_cast<size_t>(start * rate);
-        size_t n = static_cast<size_t>((len + release) * rate);
-        double phase = 0;
-        for (size_t i = 0; i < n; ++i) {
-            double t = static_cast<double>(i) / rate;
-            double env = t < attack ? t / attack : 1.0;
-            if (w == Wave::Pluck)
-                env *= std::exp(-t * 5.0);
-            else
-                env *= 0.75 + 0.25 * std::exp(-t * 6.0);
-            if (t > len) env *= std::max(0.0, 1.0 - (t - len) / release);
-            double f = hz * (1 + vibrato * std::sin(2 * M_PI * 5.5 * t) * std::min(1.0, t * 3));
-            phase += f / rate;
-            double p = phase - std::floor(phase), v;
-            switch (w) {
-            case Wave::Sine:
-                v = std::sin(2 * M_PI * p);
-                break;
-            case Wave::Triangle:
-                v = 4 * std::abs(p - 0.5) - 1;
-                break;
-            case Wave::Square:
-                v = (p < 0.5 ? 0.6 : -0.6) + 0.4 * std::sin(2 * M_PI * p);
-                break;
-            case Wave::Saw:
-                v = 0.5 * (2 * p - 1) + 0.5 * std::sin(2 * M_PI * p);
-                break;
-            default:
-                v = 0.6 * (4 * std::abs(p - 0.5) - 1) + 0.4 * std::sin(4 * M_PI * p);
-                break;
-            }
-            add(s0 + i, v * env * vol);
-        }
-    }
-
-    void kick(double start, double vol) {
-        size_t s0 = static_cast<size_t>(start * rate);
-        double phase = 0;
-        for (int i = 0; i < rate / 4; ++i) {
-            double t = static_cast<double>(i) / rate;
-            phase += (45 + 110 * std::exp(-t * 30)) / rate;
-            add(s0 + i, std::sin(2 * M_PI * phase) * std::exp(-t * 12) * vol);
-        }
-    }
-
-    // Noise drums: `tone` mixes in a pitched body (snare); `bright` keeps only the hiss (hats).
-    void noise(double start, double len, double vol, Rng& rng, bool bright, double tone = 0) {
-        size_t s0 = static_cast<size_t>(start * rate);
-        size_t n = static_cast<size_t>(len * rate);
-        double low = 0, prev = 0;
-        for (size_t i = 0; i < n; ++i) {
-            double t = static_cast<double>(i) / rate;
-            double x = rng.uniform(-1, 1);
-            low += (x - low) * (bright ? 0.9 : 0.35);
-            double v = bright ? (x - prev) : low;
-            prev = x;
-            double env = std::exp(-t * (bright ? 60 : 22));
-            double body = tone > 0 ? std::sin(2 * M_PI * tone * t) * std::exp(-t * 30) : 0;
-            add(s0 + i, (v * 0.8 + body * 0.6) * env * vol);
-        }
-    }
-};
 
 struct Chord {
     int root;               // midi note of the bass root
@@ -105,7 +26,7 @@ std::vector<short> synthesize(Tune tune, int rate) {
     const double beat = 60.0 / bpm;
     const double barLen = beat * 4;
     const size_t total = static_cast<size_t>(std::llround(bars * barLen * rate));
-    Mixer mx(total, rate);
+    Track mx = Track::loop(total, rate);
     Rng rng(menu ? "music-menu" : "music-battle");
 
     // Menu: C G Am F, calm; battle: Dm Bb C A, driving.
@@ -146,15 +67,15 @@ std::vector<short> synthesize(Tune tune, int rate) {
         bool rest = menu ? (bar % 8 == 7) : false;
         // Pad: soft sustained chord.
         for (int n : ch.tones)
-            mx.tone(t0, barLen * 0.95, n - 12, menu ? 0.045 : 0.03, Wave::Triangle, 0.25, 0.5);
+            mx.note(t0, barLen * 0.95, n - 12, menu ? 0.045 : 0.03, Shape::Triangle, 0.25, 0.5);
         // Bass.
         if (menu) {
-            mx.tone(t0, beat * 1.8, ch.root, 0.22, Wave::Sine, 0.01, 0.2);
-            mx.tone(t0 + beat * 2, beat * 1.8, ch.root + 7, 0.18, Wave::Sine, 0.01, 0.2);
+            mx.note(t0, beat * 1.8, ch.root, 0.22, Shape::Sine, 0.01, 0.2);
+            mx.note(t0 + beat * 2, beat * 1.8, ch.root + 7, 0.18, Shape::Sine, 0.01, 0.2);
         } else {
             for (int e = 0; e < 8; ++e) {
                 int n = ch.root + ((e % 4 == 3) ? 12 : 0);
-                mx.tone(t0 + e * beat / 2, beat * 0.4, n, 0.2, Wave::Saw, 0.005, 0.05);
+                mx.note(t0 + e * beat / 2, beat * 0.4, n, 0.2, Shape::SoftSaw, 0.005, 0.05);
             }
         }
         // Arpeggio.
@@ -162,7 +83,7 @@ std::vector<short> synthesize(Tune tune, int rate) {
         for (int s = 0; s < steps; ++s) {
             int n = ch.tones[s % 3] + ((s / 3) % 2 ? 12 : 0);
             double len = barLen / steps;
-            mx.tone(t0 + s * len, len * 0.8, n, menu ? 0.07 : 0.045, Wave::Pluck, 0.003, 0.15);
+            mx.note(t0 + s * len, len * 0.8, n, menu ? 0.07 : 0.045, Shape::Pluck, 0.003, 0.15);
         }
         // Lead melody.
         if (!rest) {
@@ -171,8 +92,8 @@ std::vector<short> synthesize(Tune tune, int rate) {
             for (size_t k = 0; k < rh.size(); ++k) {
                 int n = notes[k] + (variation && k % 2 == 1 ? (menu ? 2 : 3) : 0);
                 n = std::clamp(n, scale.front(), scale.back());
-                mx.tone(t0 + rh[k].first * beat, rh[k].second * beat * (menu ? 0.92 : 0.7), n,
-                        menu ? 0.16 : 0.13, menu ? Wave::Triangle : Wave::Square, menu ? 0.03 : 0.008,
+                mx.note(t0 + rh[k].first * beat, rh[k].second * beat * (menu ? 0.92 : 0.7), n,
+                        menu ? 0.16 : 0.13, menu ? Shape::Triangle : Shape::SoftSquare, menu ? 0.03 : 0.008,
                         menu ? 0.3 : 0.08, menu ? 0.004 : 0.002);
             }
         }
@@ -181,25 +102,25 @@ std::vector<short> synthesize(Tune tune, int rate) {
             double tb = t0 + b * beat;
             if (menu) {
                 if (b == 0 || b == 2) mx.kick(tb, 0.35);
-                mx.noise(tb + beat / 2, 0.08, 0.06, rng, true);
-                if (b == 3) mx.noise(tb, 0.15, 0.08, rng, false, 190);
+                mx.drum(tb + beat / 2, 0.08, 0.06, rng, true);
+                if (b == 3) mx.drum(tb, 0.15, 0.08, rng, false, 190);
             } else {
                 mx.kick(tb, 0.55);
-                if (b == 1 || b == 3) mx.noise(tb, 0.2, 0.32, rng, false, 180);
+                if (b == 1 || b == 3) mx.drum(tb, 0.2, 0.32, rng, false, 180);
                 for (int h = 0; h < 4; ++h)
-                    mx.noise(tb + h * beat / 4, 0.05, h % 2 ? 0.07 : 0.11, rng, true);
+                    mx.drum(tb + h * beat / 4, 0.05, h % 2 ? 0.07 : 0.11, rng, true);
             }
         }
-        if (!menu && bar % 4 == 3) mx.noise(t0 + beat * 3.5, 0.25, 0.25, rng, false, 220);
+        if (!menu && bar % 4 == 3) mx.drum(t0 + beat * 3.5, 0.25, 0.25, rng, false, 220);
     }
 
     float peak = 1e-6f;
-    for (float v : mx.buf)
+    for (float v : mx.samples())
         peak = std::max(peak, std::abs(v));
     std::vector<short> out(total);
     const float gain = 0.85f * 32767.f / peak;
     for (size_t i = 0; i < total; ++i)
-        out[i] = static_cast<short>(std::lround(mx.buf[i] * gain));
+        out[i] = static_cast<short>(std::lround(mx.samples()[i] * gain));
     return out;
 }
 

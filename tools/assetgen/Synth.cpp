@@ -1,4 +1,4 @@
-// The sound-effect synthesiser: oscillators, noise, a state-variable filter, envelopes, and finishing.
+// The synthesiser: oscillators, noise, a state-variable filter, envelopes, the music's voices, finishing.
 #include "Synth.h"
 
 #include <algorithm>
@@ -25,6 +25,12 @@ double wave(Shape shape, double phase) {
         return std::tanh(4 * std::sin(2 * M_PI * p)) * 0.9;
     case Shape::Saw:
         return 2 * p - 1;
+    case Shape::SoftSquare:
+        return (p < 0.5 ? 0.6 : -0.6) + 0.4 * std::sin(2 * M_PI * p);
+    case Shape::SoftSaw:
+        return 0.5 * (2 * p - 1) + 0.5 * std::sin(2 * M_PI * p);
+    case Shape::Pluck:
+        return 0.6 * (4 * std::abs(p - 0.5) - 1) + 0.4 * std::sin(4 * M_PI * p);
     }
     return 0;
 }
@@ -61,7 +67,61 @@ double noteHz(double note) {
     return 440.0 * std::pow(2.0, (note - 69) / 12.0);
 }
 
-Track::Track(double seconds) : mS(at(seconds), 0.f) {}
+Track::Track(double seconds) : mS(ag::at(seconds), 0.f) {}
+
+Track Track::loop(size_t samples, int rate) {
+    return Track(samples, rate, true);
+}
+
+size_t Track::at(double seconds) const {
+    return static_cast<size_t>(std::max(0.0, seconds) * mRate);
+}
+
+void Track::note(double start, double len, int note, double vol, Shape shape, double attack, double release,
+                 double vibrato) {
+    const double hz = noteHz(note);
+    const size_t s0 = static_cast<size_t>(start * mRate);
+    const size_t n = static_cast<size_t>((len + release) * mRate);
+    double phase = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / mRate;
+        double env = t < attack ? t / attack : 1.0;
+        if (shape == Shape::Pluck)
+            env *= std::exp(-t * 5.0);
+        else
+            env *= 0.75 + 0.25 * std::exp(-t * 6.0);
+        if (t > len) env *= std::max(0.0, 1.0 - (t - len) / release);
+        const double f = hz * (1 + vibrato * std::sin(2 * M_PI * 5.5 * t) * std::min(1.0, t * 3));
+        phase += f / mRate;
+        add(s0 + i, wave(shape, phase) * env * vol);
+    }
+}
+
+void Track::kick(double start, double vol) {
+    const size_t s0 = static_cast<size_t>(start * mRate);
+    double phase = 0;
+    for (int i = 0; i < mRate / 4; ++i) {
+        const double t = static_cast<double>(i) / mRate;
+        phase += (45 + 110 * std::exp(-t * 30)) / mRate;
+        add(s0 + i, std::sin(2 * M_PI * phase) * std::exp(-t * 12) * vol);
+    }
+}
+
+void Track::drum(double start, double len, double vol, Rng& rng, bool bright, double tone) {
+    const size_t s0 = static_cast<size_t>(start * mRate);
+    const size_t n = static_cast<size_t>(len * mRate);
+    double low = 0, prev = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / mRate;
+        const double x = rng.uniform(-1, 1);
+        low += (x - low) * (bright ? 0.9 : 0.35);
+        const double v = bright ? (x - prev) : low;
+        prev = x;
+        const double env = std::exp(-t * (bright ? 60 : 22));
+        const double body = tone > 0 ? std::sin(2 * M_PI * tone * t) * std::exp(-t * 30) : 0;
+        add(s0 + i, (v * 0.8 + body * 0.6) * env * vol);
+    }
+}
 
 Track& Track::tone(double start, double len, double f0, double f1, Shape shape, double amp, double attack,
                    double decay, double vibrato) {

@@ -1,5 +1,6 @@
-// A small synthesiser for sound effects: oscillators with pitch sweeps, filtered noise, envelopes, and
-// the finishing every effect gets (no clicks at either end, one loudness for all).
+// The generator's one synthesiser, for the sound effects and the music: oscillators with pitch sweeps,
+// filtered noise, envelopes, the music's notes and drums, and the finishing every effect gets (no clicks
+// at either end, one loudness for all).
 #pragma once
 #include "Canvas.h"
 
@@ -10,16 +11,21 @@ namespace ag {
 
 inline constexpr int kSoundRate = 44100;
 
-enum class Shape { Sine, Triangle, Square, Saw };
+// Square and Saw are the effects' (a square rounded by tanh, a plain saw); SoftSquare, SoftSaw and
+// Pluck are the music's, each mixed with a sine.
+enum class Shape { Sine, Triangle, Square, Saw, SoftSquare, SoftSaw, Pluck };
 enum class Pass { Low, Band, High };
 
-// A mono track of float samples at kSoundRate; parts are added into it.
+// A mono track of float samples (at kSoundRate unless told otherwise); parts are added into it. What
+// runs past the end is dropped, or on a loop wraps to the start.
 class Track {
   public:
     explicit Track(double seconds);
+    // A loop of `samples` at `rate`: note tails wrap to the start, so it repeats seamlessly.
+    static Track loop(size_t samples, int rate);
     std::vector<float>& samples() { return mS; }
     const std::vector<float>& samples() const { return mS; }
-    double seconds() const { return double(mS.size()) / kSoundRate; }
+    double seconds() const { return double(mS.size()) / mRate; }
 
     // A tone gliding from f0 to f1 (exponentially) over its length; an attack, then an exponential
     // decay with time constant `decay` (0: none), ending in a short release at `len`.
@@ -37,8 +43,23 @@ class Track {
     // Soft saturation (drive above 1 rounds the peaks).
     Track& drive(double amount);
 
+    // The music's voices. A note of MIDI pitch `note`: an attack, a body that settles to three quarters
+    // (a pluck dies away instead), then a release after `len`; `vibrato` is a depth in frequency
+    // ratio at 5.5 Hz, growing in over a third of a second.
+    void note(double start, double len, int note, double vol, Shape shape, double attack = 0.01,
+              double release = 0.12, double vibrato = 0);
+    // A kick drum: a sine falling from 155 Hz to 45 Hz.
+    void kick(double start, double vol);
+    // A noise drum: `tone` mixes in a pitched body (snare); `bright` keeps only the hiss (hats).
+    void drum(double start, double len, double vol, Rng& rng, bool bright, double tone = 0);
+
   private:
+    Track(size_t samples, int rate, bool wraps) : mS(samples, 0.f), mRate(rate), mWraps(wraps) {}
+    size_t at(double seconds) const;
+    void add(size_t i, double v) { mS[i % mS.size()] += static_cast<float>(v); }
     std::vector<float> mS;
+    int mRate = kSoundRate;
+    bool mWraps = false;
 };
 
 // What is measured of a finished effect (peak and loudness as fractions of full scale).
