@@ -5,7 +5,7 @@
 #include "app/SceneFlow.h"
 #include "battle/GameLayer.h"
 #include "data/GameData.h"
-#include "engine/platform/PlatformServices.h"
+#include "engine/audio/Music.h"
 
 #include <nlohmann/json.hpp>
 

@@ -6,9 +6,9 @@
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
+#include "engine/audio/Music.h"
 #include "engine/io/Clock.h"
 #include "engine/io/Log.h"
-#include "engine/platform/PlatformServices.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
 

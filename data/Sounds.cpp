@@ -4,7 +4,7 @@
 
 #include "data/GameTables.h"
 #include "data/Numbered.h"
-#include "engine/platform/SoundEffects.h"
+#include "engine/audio/SoundEffects.h"
 
 #include <array>
 

@@ -13,10 +13,10 @@ import re
 import sys
 
 # Each engine layer may include its own and the ones before it, never one after it.
-LAYERS = ["core", "io", "render", "anim", "platform"]
+LAYERS = ["core", "io", "render", "anim", "audio", "platform"]
 GAME = ["app", "data", "battle", "panels", "menus"]
 GAME_TESTS = ["tests/" + g for g in GAME] + ["tests/whole", "tools"]
-SDL_ALLOWED = ["engine/platform/sdl/", "bench/sdl/", "tests/engine/platform/sdl/"]
+SDL_ALLOWED = ["engine/platform/sdl/", "engine/audio/sdl/", "bench/sdl/", "tests/engine/platform/sdl/"]
 SOURCES = ["engine", "app", "data", "battle", "panels", "menus", "tests", "tools", "bench"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 

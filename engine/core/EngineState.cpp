@@ -15,7 +15,7 @@ constexpr std::array<Maker, static_cast<size_t>(EngineState::Part::Count)> kMake
     makeLogPart,         makeClockPart,          makeRandomPart,
     makeSearchPathsPart, makeStorePart,          makeRenderServicesPart,
     makeBackendPart,     makeTextureCachePart,   makeSpriteFrameCachePart,
-    makeFontCachePart,   makeAnimationCachePart, makeMusicPlayerPart,
+    makeFontCachePart,   makeAnimationCachePart, makeAudioPart,
     makeDirectorPart,    makeSoundEffectsPart,
 };
 

@@ -53,7 +53,7 @@ class EngineState {
         SpriteFrameCache,
         FontCache,
         AnimationCache,
-        MusicPlayer,
+        Audio,
         Director,
         SoundEffects,
         Count
@@ -107,7 +107,7 @@ std::unique_ptr<EnginePart> makeTextureCachePart();
 std::unique_ptr<EnginePart> makeSpriteFrameCachePart();
 std::unique_ptr<EnginePart> makeFontCachePart();
 std::unique_ptr<EnginePart> makeAnimationCachePart();
-std::unique_ptr<EnginePart> makeMusicPlayerPart();
+std::unique_ptr<EnginePart> makeAudioPart();
 std::unique_ptr<EnginePart> makeDirectorPart();
 std::unique_ptr<EnginePart> makeSoundEffectsPart();
 

@@ -16,6 +16,8 @@
 // defines once (engine/platform/sdl/SdlHost.cpp, engine/platform/web/WebHost.cpp).
 #include "engine/platform/Application.h"
 
+#include "engine/audio/Music.h"
+#include "engine/audio/SoundEffects.h"
 #include "engine/core/Director.h"
 #include "engine/core/EngineState.h"
 #include "engine/io/Clock.h"
@@ -28,7 +30,6 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/SessionRecorder.h"
 #include "engine/platform/Settings.h"
-#include "engine/platform/SoundEffects.h"
 #include "engine/render/Renderer.h"
 
 #include <nlohmann/json.hpp>
@@ -161,7 +162,7 @@ struct Application::Session {
     // Every engine object goes in one ordered reset when the run ends, however it ends (so: first).
     struct ResetAtEnd {
         ~ResetAtEnd() {
-            finishMusicOpening(true); // the sound device may still be opening on its thread
+            finishAudioOpening(true); // the sound device may still be opening on its thread
             EngineState::reset();
         }
     } resetAtEnd;
@@ -315,8 +316,8 @@ bool Application::Session::start(std::unique_ptr<Backend> owned) {
         fail(1, "cannot open the window: " + error + " (try --headless)");
         return false;
     }
-    startMusicPlayer(o.headless || o.mute || storeInUse);
-    setMusicVolume(settings.musicVolume);
+    startAudioDevice(o.headless || o.mute || storeInUse);
+    music().setVolume(settings.musicVolume);
     SoundEffects::getInstance().setVolume(settings.effectsVolume);
 
     Director& director = Director::getInstance();
@@ -446,7 +447,7 @@ void Application::Session::runStep() {
         }
     }
     Director::getInstance().mainLoopStep();
-    finishMusicOpening(false);
+    finishAudioOpening(false);
     std::string error;
     for (auto& [frame, file] : options.dumps)
         if (frame == tick && !writeDump(tick, file, !storeInUse, error)) fail(1, error);

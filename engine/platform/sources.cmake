@@ -10,7 +10,6 @@ target_sources(engine PRIVATE
   engine/platform/SessionRecorder.cpp
   engine/platform/Settings.cpp
   engine/platform/StickKeys.cpp
-  engine/platform/SoundEffects.cpp
   engine/platform/headless/HeadlessBackend.cpp
   engine/platform/sdl/SdlBackend.cpp
 )
@@ -18,11 +17,9 @@ target_sources(engine PRIVATE
 # Default location of the key-value store (platform preference folder); owned by engine/io.
 target_sources(engine PRIVATE engine/platform/sdl/SdlPaths.cpp)
 
-# SDL drawing services: renderer, picture decoding and PNG writing, text, music; owned by engine/render.
+# SDL drawing services: renderer, picture decoding and PNG writing, text; owned by engine/render.
 target_sources(engine PRIVATE
   engine/platform/sdl/SdlImage.cpp
-  engine/platform/sdl/SdlEffects.cpp
-  engine/platform/sdl/SdlMusic.cpp
   engine/platform/sdl/SdlPng.cpp
   engine/platform/sdl/SdlRenderer.cpp
   engine/platform/sdl/SdlText.cpp

@@ -6,8 +6,8 @@
 #include "data/Sounds.h"
 
 #include "engine/anim/AnimFile.h"
+#include "engine/audio/SoundEffects.h"
 #include "engine/platform/PlatformServices.h"
-#include "engine/platform/SoundEffects.h"
 #include "engine/render/BMFont.h"
 #include "engine/render/FrameList.h"
 

@@ -1,7 +1,7 @@
 // What the sound log says of a battle: a shot in the frame each bullet is made, an explosion in the
 // frame of each kill, the jingle in the victory frame, and nothing at all with the effects at 0.
 #include "battle/Bullet.h"
-#include "engine/platform/SoundEffects.h"
+#include "engine/audio/SoundEffects.h"
 #include "tests/battle/CombatFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The real-time loop under a fake clock: background stops game time, and nothing is caught up on resume.
+#include "engine/audio/Music.h"
+#include "engine/audio/SoundEffects.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Backend.h"
-#include "engine/platform/PlatformServices.h"
-#include "engine/platform/SoundEffects.h"
 #include "tests/engine/EngineFixture.h"
 
 #include <gtest/gtest.h>

@@ -5,5 +5,4 @@ target_sources(moatfall_tests PRIVATE
   engine/platform/BackgroundTest.cpp
   engine/platform/HostLoopTest.cpp
   engine/platform/SettingsTest.cpp
-  engine/platform/SoundEffectsTest.cpp
 )

@@ -1,4 +1,4 @@
-// The SDL services behind the seams: picture decoding and its faults, Chinese text, music bookkeeping.
+// The SDL services behind the seams: picture decoding and its faults, Chinese text.
 #include "tests/engine/render/RenderTestSupport.h"
 
 using namespace mf;
@@ -102,83 +102,6 @@ TEST_F(ServicesTest, TextRasterizerDrawsDistinctChineseGlyphs) {
     std::string error;
     EXPECT_FALSE(text->render(path("fonts/none.ttf"), 30, {0, 0, 0}, "x", out, error));
     EXPECT_NE(error.find("none.ttf"), std::string::npos);
-}
-
-TEST_F(ServicesTest, MusicPlayersReportTheFileAskedFor) {
-    writeText("music/enter.mp3", "not really music");
-    auto silent = createMusicPlayer(true);
-    struct Step {
-        const char* play; // nullptr: stop
-        const char* current;
-    };
-    for (Step s : {Step{"music/enter.mp3", "music/enter.mp3"}, Step{"music/fight.mp3", "music/fight.mp3"},
-                   Step{nullptr, ""}}) {
-        if (s.play)
-            silent->playBackgroundMusic(s.play, true);
-        else
-            silent->stopBackgroundMusic();
-        EXPECT_EQ(silent->currentMusic(), s.current);
-    }
-    // The process-wide player is silent until one is installed, and falls back to silence when cleared.
-    setMusicPlayer(std::move(silent));
-    music().playBackgroundMusic("music/enter.mp3", true);
-    EXPECT_EQ(music().currentMusic(), "music/enter.mp3");
-    setMusicPlayer(nullptr);
-    EXPECT_EQ(music().currentMusic(), "");
-}
-
-TEST_F(ServicesTest, SoundDevicePlayerLogsBadTracksOnceAndKeepsTheirNames) {
-    // The dummy driver stands in for a sound card; with none at all the player is silent anyway.
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    writeText("music/noise-track.mp3", "not really music");
-    auto player = createMusicPlayer(false);
-    ASSERT_TRUE(player);
-    struct Case {
-        const char* file;
-        const char* fault;
-    };
-    for (Case c : {Case{"music/noise-track.mp3", "cannot"}, Case{"music/absent-track.mp3", "not found"}}) {
-        SCOPED_TRACE(c.file);
-        LogLines log;
-        player->playBackgroundMusic(c.file, true);
-        player->playBackgroundMusic(c.file, true);
-        EXPECT_EQ(player->currentMusic(), c.file);
-        auto lines = log.lines();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find(c.file), std::string::npos) << lines[0];
-        EXPECT_NE(lines[0].find(c.fault), std::string::npos) << lines[0];
-    }
-    player->stopBackgroundMusic();
-    EXPECT_EQ(player->currentMusic(), "");
-}
-
-TEST_F(ServicesTest, SoundDeviceOpensBesideTheFramesAndThenPlaysTheTrackAskedFor) {
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    writeText("music/enter.mp3", "not really music");
-    LogLines log;
-    startMusicPlayer(false);
-    MusicPlayer* standIn = &music();
-    music().playBackgroundMusic("music/enter.mp3", true);
-    EXPECT_EQ(music().currentMusic(), "music/enter.mp3");
-    finishMusicOpening(true);
-    // The opened player took over and was asked for the same track (which it cannot play).
-    EXPECT_NE(&music(), standIn);
-    EXPECT_EQ(music().currentMusic(), "music/enter.mp3");
-    EXPECT_GE(log.count("music/enter.mp3"), 1);
-    finishMusicOpening(true); // nothing left to open
-
-    // A player installed meanwhile by someone else stays.
-    startMusicPlayer(false);
-    setMusicPlayer(createMusicPlayer(true));
-    MusicPlayer* mine = &music();
-    finishMusicOpening(true);
-    EXPECT_EQ(&music(), mine);
-    // Silent from the start: nothing opens.
-    startMusicPlayer(true);
-    standIn = &music();
-    finishMusicOpening(true);
-    EXPECT_EQ(&music(), standIn);
-    setMusicPlayer(nullptr);
 }
 
 } // namespace

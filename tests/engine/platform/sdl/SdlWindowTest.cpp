@@ -1,5 +1,6 @@
 // The window's modes on the dummy video driver: the full screen takes the desktop's size and hides the
 // mouse pointer; --mute opens no sound device; a display-paced loop keeps 60 game steps per second.
+#include "engine/audio/Music.h"
 #include "engine/core/Director.h"
 #include "engine/core/EngineState.h"
 #include "engine/platform/Application.h"
@@ -114,7 +115,7 @@ class CountingApp : public mf::Application {
     bool audioOpen = false;
     bool applicationDidFinishLaunching() override {
         // The device opens beside the first frames; this app waits for it to see whether it opened.
-        mf::finishMusicOpening(true);
+        mf::finishAudioOpening(true);
         audioOpen = SDL_WasInit(SDL_INIT_AUDIO) != 0;
         auto scene = mf::Scene::create();
         scene->addChild(counter);

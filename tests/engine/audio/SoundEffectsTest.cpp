@@ -1,9 +1,9 @@
 // The sound-effect service: the once-per-frame rule, eight voices with the least important giving way,
 // the volume, the log, what a sound device is told, and effect files that cannot be used.
-#include "engine/platform/SoundEffects.h"
+#include "engine/audio/SoundEffects.h"
+#include "engine/audio/Music.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
-#include "engine/platform/PlatformServices.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/io/LogCapture.h"
 
@@ -48,23 +48,18 @@ std::string wav(uint32_t samples, uint32_t rate = 44100, uint16_t format = 1, ui
 }
 
 // Records what the service tells a sound device.
-struct FakeVoices : EffectVoices {
-    std::vector<std::string> started; // "voice:file:volume"
-    int stops = 0;
-    void start(int voice, const EffectSound& sound, float volume) override {
-        started.push_back(std::to_string(voice) + ":" + sound.file + ":" +
-                          std::to_string(int(volume * 100 + 0.5f)));
+struct FakeDevice : AudioDevice {
+    std::vector<std::string>* started; // "voice:file:volume"
+    int* stops;
+    FakeDevice(std::vector<std::string>* s, int* n) : started(s), stops(n) {}
+    void playMusic(const std::string&, const std::string&, bool) override {}
+    void stopMusic() override {}
+    void setMusicVolume(int) override {}
+    void startVoice(int voice, const EffectSound& sound, float volume) override {
+        started->push_back(std::to_string(voice) + ":" + sound.file + ":" +
+                           std::to_string(int(volume * 100 + 0.5f)));
     }
-    void stopAll() override { ++stops; }
-};
-struct DevicePlayer : MusicPlayer {
-    FakeVoices* voices;
-    std::string none;
-    explicit DevicePlayer(FakeVoices* v) : voices(v) {}
-    void playBackgroundMusic(const std::string&, bool) override {}
-    void stopBackgroundMusic() override {}
-    const std::string& currentMusic() const override { return none; }
-    EffectVoices* effectVoices() override { return voices; }
+    void stopVoices() override { ++*stops; }
 };
 
 class SoundEffectsTest : public EngineFixture {
@@ -126,8 +121,9 @@ TEST_F(SoundEffectsTest, WithEightVoicesBusyTheLeastImportantOldestGivesWay) {
 }
 
 TEST_F(SoundEffectsTest, TheDeviceIsToldVoiceAndVolumeAndTheLogGetsOneLinePerStart) {
-    FakeVoices voices;
-    setMusicPlayer(std::make_unique<DevicePlayer>(&voices));
+    std::vector<std::string> started;
+    int stops = 0;
+    setAudioDevice(std::make_unique<FakeDevice>(&started, &stops));
     const std::string logFile = (dir / "sound.log").string();
     std::string error;
     ASSERT_TRUE(fx().openLog(logFile, error)) << error;
@@ -139,14 +135,14 @@ TEST_F(SoundEffectsTest, TheDeviceIsToldVoiceAndVolumeAndTheLogGetsOneLinePerSta
     fx().setVolume(0);
     fx().play(longOne(1), 9); // effects at 0: nothing at all
     fx().stopAll();
-    EXPECT_EQ(voices.started, (std::vector<std::string>{"0:sound/short.wav:60", "1:sound/long-0.wav:30"}));
-    EXPECT_EQ(voices.stops, 1);
+    EXPECT_EQ(started, (std::vector<std::string>{"0:sound/short.wav:60", "1:sound/long-0.wav:30"}));
+    EXPECT_EQ(stops, 1);
     EXPECT_EQ(busy(), 0);
     std::ifstream in(logFile);
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "1 sound/short.wav 60\n1 sound/long-0.wav 30\n");
-    setMusicPlayer(nullptr);
+    setAudioDevice(nullptr);
 }
 
 TEST_F(SoundEffectsTest, AFileThatCannotBeUsedIsOneLogLineAndStartsNothing) {

@@ -3,6 +3,8 @@
 // which one gives way, how loud) from frames alone, so a headless run logs exactly what a window plays;
 // a sound device, when there is one, only carries it out.
 #pragma once
+#include "engine/audio/AudioDevice.h"
+
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -11,27 +13,6 @@
 #include <vector>
 
 namespace mf {
-
-// A decoded effect file: 16-bit PCM as the file holds it, and its length in frames of the loop.
-struct EffectSound {
-    std::string file;
-    std::string bytes; // the whole WAV file, for a device to decode in its own format
-    int channels = 1, rate = 0;
-    size_t samples = 0; // per channel
-    int frames = 0;     // frames of the 60-per-second loop it lasts, rounded up
-};
-
-// What a sound device does with the service's decisions.
-class EffectVoices {
-  public:
-    virtual ~EffectVoices() = default;
-    // Starts `sound` on `voice` (0 to kEffectVoices - 1), replacing whatever played there; volume 0 to 1.
-    virtual void start(int voice, const EffectSound& sound, float volume) = 0;
-    // Stops every voice at once.
-    virtual void stopAll() = 0;
-};
-
-inline constexpr int kEffectVoices = 8;
 
 class SoundEffects {
   public:
@@ -75,8 +56,5 @@ class SoundEffects {
     int mVolume = 100;
     std::ofstream mLog;
 };
-
-// Reads a WAV file's header: 16-bit PCM, one or two channels. False with a fault's description.
-bool parseWav(const std::string& bytes, EffectSound& out, std::string& fault);
 
 } // namespace mf

@@ -1,11 +1,11 @@
 // The sound-effect service: voice choice by importance and age, the once-per-frame rule, the log.
-#include "engine/platform/SoundEffects.h"
+#include "engine/audio/SoundEffects.h"
 
+#include "engine/audio/Music.h"
 #include "engine/core/Director.h"
 #include "engine/core/EngineState.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Log.h"
-#include "engine/platform/PlatformServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,23 +15,11 @@ namespace mf {
 
 namespace {
 
-uint32_t le32(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
-           uint32_t(uint8_t(b[at + 3])) << 24;
-}
-uint16_t le16(const std::string& b, size_t at) {
-    return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
-}
-
 struct SoundEffectsPart : EnginePart {
     std::unique_ptr<SoundEffects> effects = std::make_unique<SoundEffects>();
-    // Voices go quiet before the music player (and its device) behind this part goes.
+    // Voices go quiet before the device (in the audio part behind this one) goes.
     void shutDown() override { effects->stopAll(); }
 };
-
-EffectVoices* deviceVoices() {
-    return music().effectVoices();
-}
 
 } // namespace
 
@@ -44,50 +32,6 @@ SoundEffects& SoundEffects::getInstance() {
 }
 
 SoundEffects::~SoundEffects() = default;
-
-bool parseWav(const std::string& b, EffectSound& out, std::string& fault) {
-    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) {
-        fault = "not a WAV file";
-        return false;
-    }
-    bool haveFormat = false;
-    int bits = 0;
-    for (size_t at = 12; at + 8 <= b.size();) {
-        const uint32_t size = le32(b, at + 4);
-        const size_t body = at + 8;
-        if (size > b.size() - body) {
-            fault = "a chunk runs past the end of the file";
-            return false;
-        }
-        if (b.compare(at, 4, "fmt ") == 0 && size >= 16) {
-            const int format = le16(b, body);
-            out.channels = le16(b, body + 2);
-            out.rate = static_cast<int>(le32(b, body + 4));
-            bits = le16(b, body + 14);
-            if (format != 1 || bits != 16 || out.channels < 1 || out.channels > 2 || out.rate < 8000 ||
-                out.rate > 96000) {
-                fault = "not 16-bit PCM in one or two channels";
-                return false;
-            }
-            haveFormat = true;
-        } else if (b.compare(at, 4, "data") == 0) {
-            if (!haveFormat) {
-                fault = "sound data before its format";
-                return false;
-            }
-            out.samples = size / (2 * out.channels);
-            if (out.samples == 0) {
-                fault = "no sound in it";
-                return false;
-            }
-            out.frames = static_cast<int>(std::ceil(double(out.samples) * 60.0 / out.rate));
-            return true;
-        }
-        at = body + size + (size & 1);
-    }
-    fault = haveFormat ? "no sound data" : "no format chunk";
-    return false;
-}
 
 const EffectSound* SoundEffects::load(const std::string& file) {
     if (auto it = mSounds.find(file); it != mSounds.end()) return it->second.get();
@@ -142,7 +86,7 @@ void SoundEffects::play(const std::string& file, int priority, float gain) {
     mStartedThisFrame.push_back(file);
     mVoices[voice] = {sound, priority, frame, frame + static_cast<uint64_t>(sound->frames)};
     const float volume = std::min(1.0f, gain) * float(mVolume) / 100.0f;
-    if (EffectVoices* device = deviceVoices()) device->start(voice, *sound, volume);
+    audioDevice().startVoice(voice, *sound, volume);
     if (mLog.is_open()) {
         char line[64];
         std::snprintf(line, sizeof line, " %.4g\n", double(volume * 100.0f));
@@ -153,7 +97,7 @@ void SoundEffects::play(const std::string& file, int priority, float gain) {
 void SoundEffects::stopAll() {
     for (Voice& v : mVoices)
         v = {};
-    if (EffectVoices* device = deviceVoices()) device->stopAll();
+    audioDevice().stopVoices();
 }
 
 bool SoundEffects::openLog(const std::string& path, std::string& error) {
