@@ -15,8 +15,9 @@ mf::GameInfo moatfallGameInfo() {
 
 std::vector<mf::GameLanguage> moatfallLanguages() {
     std::vector<mf::GameLanguage> languages;
-    for (const game::Texts* t : game::textTables())
-        languages.push_back({std::string(t->code), std::string(t->windowTitle)});
+    for (const game::Language& l : game::languages())
+        languages.push_back(
+            {std::string(l.code), std::string(l.table.text(static_cast<size_t>(game::Text::WindowTitle)))});
     return languages;
 }
 

@@ -23,10 +23,10 @@ mf::Sprite* addSprite(mf::Node* parent, const std::string& file, mf::Vec2 pos, c
     return place(parent, mf::Sprite::create(file), pos, name, z);
 }
 
-mf::Label* addSystemLabel(mf::Node* parent, const std::string& text, const char* font, float size,
+mf::Label* addSystemLabel(mf::Node* parent, const mf::Words& words, const char* font, float size,
                           mf::Color3B colour, mf::Vec2 pos, const std::string& name, int z) {
     if (!parent) return nullptr;
-    mf::Ref<mf::Label> label = mf::Label::createWithSystemFont(text, font, size);
+    mf::Ref<mf::Label> label = mf::Label::createWithSystemFont(words, font, size);
     if (label) label->setTextColor(colour);
     return place(parent, label, pos, name, z);
 }
@@ -42,13 +42,18 @@ mf::Label* addNumberLabel(mf::Node* parent, const std::string& fntFile, int valu
     return addBitmapLabel(parent, fntFile, std::to_string(value), pos, name, z);
 }
 
-void setLabelText(mf::Node* parent, const std::string& name, const std::string& text) {
+void setLabelText(mf::Node* parent, const std::string& name, const mf::Words& words) {
     if (!parent) return;
-    if (auto* label = parent->getChildByName<mf::Label>(name)) label->setString(text);
+    if (auto* label = parent->getChildByName<mf::Label>(name)) label->setWords(words);
 }
 
 void setNumberText(mf::Node* parent, const std::string& name, int value) {
-    setLabelText(parent, name, std::to_string(value));
+    setLabelText(parent, name, mf::Words::number(value));
+}
+
+void setBitmapText(mf::Node* parent, const std::string& name, const std::string& text) {
+    if (!parent) return;
+    if (auto* label = parent->getChildByName<mf::Label>(name)) label->setString(text);
 }
 
 } // namespace nodes

@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/core/Node.h"
 #include "engine/core/Types.h"
+#include "engine/render/Words.h"
 
 #include <string>
 
@@ -17,7 +18,7 @@ namespace nodes {
 // added) when there is no parent or the node cannot be made.
 mf::Sprite* addSprite(mf::Node* parent, const std::string& file, mf::Vec2 pos, const std::string& name = {},
                       int z = 0);
-mf::Label* addSystemLabel(mf::Node* parent, const std::string& text, const char* font, float size,
+mf::Label* addSystemLabel(mf::Node* parent, const mf::Words& words, const char* font, float size,
                           mf::Color3B colour, mf::Vec2 pos, const std::string& name = {}, int z = 0);
 // A left-aligned bitmap-font label.
 mf::Label* addBitmapLabel(mf::Node* parent, const std::string& fntFile, const std::string& text, mf::Vec2 pos,
@@ -25,8 +26,10 @@ mf::Label* addBitmapLabel(mf::Node* parent, const std::string& fntFile, const st
 mf::Label* addNumberLabel(mf::Node* parent, const std::string& fntFile, int value, mf::Vec2 pos,
                           const std::string& name = {}, int z = 0);
 
-// Set the text of the parent's label child of that name; nothing when the child is not there.
-void setLabelText(mf::Node* parent, const std::string& name, const std::string& text);
+// Set the words of the parent's label child of that name; nothing when the child is not there.
+void setLabelText(mf::Node* parent, const std::string& name, const mf::Words& words);
 void setNumberText(mf::Node* parent, const std::string& name, int value);
+// Set the glyphs of the parent's bitmap-font label child of that name.
+void setBitmapText(mf::Node* parent, const std::string& name, const std::string& text);
 
 } // namespace nodes

@@ -4,7 +4,7 @@
 #include "app/NodeBuilders.h"
 #include "app/RemoteKeys.h"
 #include "app/SceneFlow.h"
-#include "data/BoxTexts.h"
+#include "data/Texts.h"
 
 #include <string>
 
@@ -22,7 +22,7 @@ bool StoreInUseLayer::init() {
     // The same pictures and font as the game's confirm boxes, so the notice looks like the game.
     nodes::addSprite(this, "mainlayer/bg_0.jpg", kScreenCentre);
     nodes::addSprite(this, "box/boxbg.png", kScreenCentre);
-    nodes::addSystemLabel(this, std::string(game::kStoreInUseText), "Arail", 30, mf::Color3B::black(),
+    nodes::addSystemLabel(this, game::words(game::Text::StoreInUse), "Arail", 30, mf::Color3B::black(),
                           kScreenCentre, "StoreInUseLabel");
     nodes::addSprite(this, "box/surebtn-0.png", kButtonPos, "LeftBtn");
     return true;

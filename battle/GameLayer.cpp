@@ -90,7 +90,7 @@ void GameLayer::createMapSprite() {
 
     for (int i = 0; i < kTankTypes; ++i) {
         float x = kSkillBarX + kSkillBarStep * i;
-        nodes::addSystemLabel(this, std::to_string(kTankPrice[i]), "Arial", 20, mf::Color3B::black(),
+        nodes::addSystemLabel(this, mf::Words::number(kTankPrice[i]), "Arial", 20, mf::Color3B::black(),
                               {x, kSkillPriceY});
         nodes::addNumberLabel(this, kPropFont, data->getPropAmount(i),
                               {i < 3 ? x + kPropCounterShift : x, kPropCounterY}, numbered(kPropLabel, i));
@@ -152,8 +152,8 @@ void GameLayer::addPersonWord(int k) {
     if (!getChildByName(bgName)) addSprite(this, kWordBgPicture, bubble, bgName);
     const std::string lineName = numbered("WordLabel-%d", k);
     if (!getChildByName(lineName))
-        nodes::addSystemLabel(this, std::string(game::texts().defenderLines[static_cast<size_t>(k)]), "Arial",
-                              12, mf::Color3B::black(), bubble, lineName);
+        nodes::addSystemLabel(this, game::words(game::defenderLine(k)), "Arial", 12, mf::Color3B::black(),
+                              bubble, lineName);
 }
 
 void GameLayer::holeAction(float) {

@@ -114,7 +114,7 @@ void GameLayer::createMonster(float) {
     if (mNowWellen < waves) {
         ++mNowWellen;
         playSound(Sound::WaveBanner);
-        nodes::setLabelText(this, "WellenLabel", wellenText());
+        nodes::setBitmapText(this, "WellenLabel", wellenText());
         if (mNowWellen == waves) showLastWaveBanner();
         getMaxMonsterAmount();
         schedule("createMonster", kProductionSeconds, [this](float dt) { createMonster(dt); });

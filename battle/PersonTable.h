@@ -1,4 +1,5 @@
-// The three castle defenders, one per floor: where they stand, how close monsters must come, their lines.
+// The three castle defenders, one per floor: where they stand and how close monsters must come (their
+// lines are in the text tables, game::defenderLine).
 #pragma once
 
 #include <array>
@@ -19,14 +20,13 @@ struct PersonInfo {
     float meleeReach;    // a melee monster of this floor attacks at x at most this
     float rangedReach;   // the same for ray-firing monsters
     float rayEndX;       // where a ray towards this defender ends
-    const char* line;    // what the defender says in its speech bubble
 };
 
 // Indexed by defender index = floor − 1.
 inline constexpr std::array<PersonInfo, kPersonCount> kPersons = {{
-    {375, 200, "gamelayer/person-0.png", 445, 825, 435, "你们先走，我垫后!"},
-    {475, 400, "gamelayer/person-1.png", 545, 885, 535, "父皇，我好怕!"},
-    {270, 595, "gamelayer/person-2.png", 340, 740, 330, "父皇，僵尸来了!"},
+    {375, 200, "gamelayer/person-0.png", 445, 825, 435},
+    {475, 400, "gamelayer/person-1.png", 545, 885, 535},
+    {270, 595, "gamelayer/person-2.png", 340, 740, 330},
 }};
 
 // The row of a defender index (0..2); nullptr for any other number.

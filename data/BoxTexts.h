@@ -1,15 +1,13 @@
-// Node names and texts of the confirm boxes, floating tips and game-over boxes, shared by every screen.
+// Kinds, node names and text keys of the confirm boxes, floating tips and game-over boxes, shared by
+// every screen. The texts themselves are in the text tables (data/Texts.h).
 #pragma once
+#include "data/Texts.h"
+
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace game {
-
-// Words the composed texts are made of.
-inline constexpr std::string_view kWordDiamond = "钻石";
-inline constexpr std::string_view kWordCost = "花费";
-inline constexpr std::string_view kWordAsk = "?";
-inline constexpr std::string_view kWordUnlock = "解锁";
 
 // Confirm box kinds, the kind argument of MyBox::getBox.
 inline constexpr int kBoxExit = 0;    // exit the game?
@@ -28,8 +26,6 @@ inline constexpr std::array<ConfirmBoxKind, 4> kConfirmBoxes = {{
     {kBoxBuy, "BuyBox"},
     {kBoxRestart, "ExitBox"},
 }};
-inline constexpr std::string_view kExitGameText = "退出游戏?";
-inline constexpr std::string_view kRestartText = "挑战失败,重新开始挑战?";
 
 // Floating tip kinds, the kind argument of MyBox::getTip (a, b, c are its other arguments).
 inline constexpr int kTipMaxLevel = 0;         // the tank's level is at its maximum
@@ -43,23 +39,23 @@ inline constexpr int kTipGotDiamonds = 7;      // bought, b diamonds received
 inline constexpr int kTipOnlyOnce = 9;         // the gift is received only once
 inline constexpr int kTipProgressNotKept = 10; // the store cannot be written: progress is not kept
 
-// Floating tips by kind; an empty text means the text is composed from the tip's arguments.
+// Floating tips by kind; a tip without a text key is composed from the tip's arguments.
 struct TipKind {
     int kind;
     std::string_view nodeName;
-    std::string_view text;
+    std::optional<Text> text;
 };
 inline constexpr std::array<TipKind, 10> kTips = {{
-    {kTipMaxLevel, "MaxLevelTip", "坦克等级已满!"},
-    {kTipEnterFailed, "EnterFailedTip", "请勿跳级选关!"},
-    {kTipSuccess, "BuySuccessTip", ""},
-    {kTipBuyFailed, "BuyFailedTip", "购买失败!"},
-    {kTipBuilt, "BuildedTip", "坦克已创建!"},
-    {kTipDiamondNotEnough, "DiamondNotEnoughTip", "钻石不足!"},
-    {kTipBuildFirst, "TankBuildTip", ""},
-    {kTipGotDiamonds, "GetDiamondAmountTip", ""},
-    {kTipOnlyOnce, "DiamondAmountTip", "只可领取一次哦!"},
-    {kTipProgressNotKept, "SaveFailedTip", "游戏进度无法保存!"},
+    {kTipMaxLevel, "MaxLevelTip", Text::TipMaxLevel},
+    {kTipEnterFailed, "EnterFailedTip", Text::TipEnterFailed},
+    {kTipSuccess, "BuySuccessTip", std::nullopt},
+    {kTipBuyFailed, "BuyFailedTip", Text::TipBuyFailed},
+    {kTipBuilt, "BuildedTip", Text::TipBuilt},
+    {kTipDiamondNotEnough, "DiamondNotEnoughTip", Text::TipDiamondNotEnough},
+    {kTipBuildFirst, "TankBuildTip", std::nullopt},
+    {kTipGotDiamonds, "GetDiamondAmountTip", std::nullopt},
+    {kTipOnlyOnce, "DiamondAmountTip", Text::TipOnlyOnce},
+    {kTipProgressNotKept, "SaveFailedTip", Text::TipProgressNotKept},
 }};
 // Tip 2 by what succeeded (its argument c): the texts of 0 to 3 in order; any other value is a purchase.
 inline constexpr int kSuccessReceived = 0; // the victory gift
@@ -67,25 +63,11 @@ inline constexpr int kSuccessUnlocked = 1;
 inline constexpr int kSuccessUpgraded = 2;
 inline constexpr int kSuccessRevived = 3;
 inline constexpr int kSuccessBought = -1;
-inline constexpr std::array<std::string_view, 4> kSuccessTexts = {"领取成功!", "解锁成功!", "升级成功!",
-                                                                  "复活成功!"};
-inline constexpr std::string_view kBoughtText = "购买成功!";
-// Tip 6: build tank a first.
-inline constexpr std::string_view kBuildFirstHead = "请先创建";
-inline constexpr std::string_view kBuildFirstTail = "!";
-// Tip 7: bought, b diamonds received.
-inline constexpr std::string_view kGotDiamondsHead = "购买成功,恭喜获得";
-inline constexpr std::string_view kGotDiamondsTail = "钻石!";
-
-// Shown instead of the menus when another copy of the game holds the store.
-inline constexpr std::string_view kStoreInUseText = "游戏已在运行中,请勿重复打开!";
+inline constexpr std::array<Text, 4> kSuccessTexts = {Text::Received, Text::Unlocked, Text::Upgraded,
+                                                      Text::Revived};
 
 // Game-over box kinds, the kind argument of MyBox::getGameOverBox and its mGameOverBoxType.
 inline constexpr int kGameOverVictory = 0; // the gift
 inline constexpr int kGameOverDefeat = 1;  // the revive offer
-inline constexpr std::string_view kGiftHead = "快去领取属于你的";
-inline constexpr std::string_view kGiftTail = "钻石吧!(注:只可领取一次哦!)";
-inline constexpr std::string_view kReviveHead = "是否花费";
-inline constexpr std::string_view kReviveTail = "购买复活?";
 
 } // namespace game

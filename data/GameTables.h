@@ -1,13 +1,11 @@
-// Built-in tables shared by several screens: tank names, prices, base tank statistics.
+// Built-in tables shared by several screens: prices, base tank statistics (the names are in the text
+// tables, data/Texts.h).
 #pragma once
 #include <array>
-#include <string>
 
 namespace game {
 
 inline constexpr int kTankTypes = 6;
-inline const std::array<std::string, kTankTypes> kTankNames = {"叉叉", "甲壳虫", "老土",
-                                                               "公爵", "闪灵",   "朱迪"};
 inline constexpr std::array<int, kTankTypes> kTankBaseHurt = {6, 15, 8, 13, 20, 10};
 inline constexpr std::array<int, kTankTypes> kTankBaseSpeed = {20, 22, 25, 18, 30, 80};
 // One table for two prices: building a tank of a type, and one use of its skill without a prop.
@@ -16,7 +14,6 @@ inline constexpr std::array<int, kTankTypes> kTankUnlockPrice = {200, 150, 100, 
 inline constexpr int kRevivePrice = 300;
 // Skill props sold in threes, by offer; the purchase box names an offer by its number + 1.
 inline constexpr int kPropOffers = 2;
-inline const std::array<std::string, kPropOffers> kPropNames = {"火烧全城", "燃烧战士"};
 inline constexpr std::array<int, kPropOffers> kPropPrices = {90, 100};
 // Node name of the counter of skill k's props, on the battle and the recommend screen.
 inline constexpr const char* kPropLabel = "PropLabel-%d";

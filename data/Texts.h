@@ -1,51 +1,83 @@
-// Every text the game draws in the system font, one table per language with the same keys. The Chinese
-// table is made of the texts where the screens' own tables hold them; the English one stands beside it.
+// Every text the game shows in the system font, by key: one table per language with the same keys, the
+// game's first language first. Labels take words (mf::Words) made from these keys and numbers only.
 #pragma once
-#include "data/BoxTexts.h"
-#include "data/GameTables.h"
 #include "engine/io/Language.h"
+#include "engine/render/Words.h"
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace game {
 
-struct TipText {
-    int kind;
-    std::string_view text; // empty: composed from the tip's arguments
-};
-
-struct Texts {
-    std::string_view code; // the language's code, as a run chooses it
-    std::string_view windowTitle;
+enum class Text : size_t {
+    WindowTitle,
     // Pieces the composed box and tip texts are made of, each with the spacing its language needs.
-    std::string_view wordDiamond; // after an amount: "200钻石", "200 diamonds"
-    std::string_view wordCost;    // between what is bought and its price
-    std::string_view wordAsk;     // ends a question
-    std::string_view wordUnlock;  // before the tank's name
-    std::string_view unitDiamond; // the unit on its own, beside a number in its own label
-    std::string_view exitGame, restart;
-    std::array<TipText, kTips.size()> tips; // every tip kind
-    std::array<std::string_view, kSuccessTexts.size()> successTexts;
-    std::string_view bought;
-    std::string_view buildFirstHead, buildFirstTail;
-    std::string_view gotDiamondsHead, gotDiamondsTail;
-    std::string_view giftHead, giftTail;
-    std::string_view reviveHead, reviveTail;
-    std::array<std::string_view, kTankTypes> tankNames;
-    std::array<std::string_view, kPropOffers> propNames;
-    std::array<std::string_view, 3> defenderLines; // by defender index
+    WordDiamond, // after an amount: "200钻石", "200 diamonds"
+    WordCost,    // between what is bought and its price
+    WordAsk,     // ends a question
+    WordUnlock,  // before the tank's name
+    UnitDiamond, // the unit on its own, beside a number in its own label
+    LevelMark,   // before a tank's level on the factory
+    // Confirm boxes with a fixed text, and the screen of a second copy of the game.
+    ExitGame,
+    Restart,
+    StoreInUse,
+    // Tips with a fixed text.
+    TipMaxLevel,
+    TipEnterFailed,
+    TipBuyFailed,
+    TipBuilt,
+    TipDiamondNotEnough,
+    TipOnlyOnce,
+    TipProgressNotKept,
+    // What succeeded (tip 2).
+    Received,
+    Unlocked,
+    Upgraded,
+    Revived,
+    Bought,
+    // The fixed parts around a tip's or a game-over box's name or number.
+    BuildFirstHead,
+    BuildFirstTail,
+    GotDiamondsHead,
+    GotDiamondsTail,
+    GiftHead,
+    GiftTail,
+    ReviveHead,
+    ReviveTail,
+    // Numbered families: reached through tankName, propName and defenderLine.
+    TankName0,
+    TankName1,
+    TankName2,
+    TankName3,
+    TankName4,
+    TankName5,
+    PropName1,
+    PropName2,
+    DefenderLine0,
+    DefenderLine1,
+    DefenderLine2,
+    Count
 };
+inline constexpr size_t kTextCount = static_cast<size_t>(Text::Count);
 
-// The tables, the game's first language first.
-const std::array<const Texts*, 2>& textTables();
-// The table of a language by its code; the first table for any other code.
-const Texts& textsFor(std::string_view code);
-// The table of the language the run shows.
-inline const Texts& texts() {
-    return textsFor(mf::language());
+struct Language {
+    std::string_view code; // as a run chooses it
+    mf::TextTable table;
+};
+// The languages, the game's first language first.
+const std::array<Language, 2>& languages();
+// The table of a language by its code; the first language's for any other code.
+const mf::TextTable& textTable(std::string_view code);
+// The words of a key in the language the run shows.
+inline mf::Words words(Text key) {
+    return textTable(mf::language())[static_cast<size_t>(key)];
 }
-// The fixed text of a tip kind in a table; empty for a composed tip or an unknown kind.
-std::string_view tipText(const Texts& t, int kind);
+
+// The keys of the numbered families; Text::Count (no words, one log line) for a number out of range.
+Text tankName(int type);  // tank type 0..5
+Text propName(int offer); // the purchase box's prop number 1..2
+Text defenderLine(int k); // defender index 0..2
 
 } // namespace game

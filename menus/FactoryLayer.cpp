@@ -93,9 +93,9 @@ bool FactoryLayer::init() {
             tank->setPosition(mTankPositions[i]);
             addChild(tank);
         }
-        nodes::addSystemLabel(this, std::to_string(data->getTankHurt(i)), kFont, kLabelSize,
+        nodes::addSystemLabel(this, mf::Words::number(data->getTankHurt(i)), kFont, kLabelSize,
                               mf::Color3B::black(), mLabelPositions[3 * i], numbered("HurtLabel-%d", i));
-        nodes::addSystemLabel(this, std::to_string(data->getTankSpeed(i)), kFont, kLabelSize,
+        nodes::addSystemLabel(this, mf::Words::number(data->getTankSpeed(i)), kFont, kLabelSize,
                               mf::Color3B::black(), mLabelPositions[3 * i + 1], numbered("SpeedLabel-%d", i));
         updateTankLevel(i);
     }
@@ -120,8 +120,9 @@ void FactoryLayer::updateTankLevel(int type) {
     GameData* data = GameData::getInstance();
     mf::Vec2 pos = mLabelPositions[3 * type + 2];
     if (data->getTankState(type))
-        nodes::addSystemLabel(this, "Lv:" + std::to_string(data->getTankLevel(type)), kFont, kLevelSize,
-                              mf::Color3B::black(), pos, numbered("LevelLabel-%d", type));
+        nodes::addSystemLabel(
+            this, game::words(game::Text::LevelMark) + mf::Words::number(data->getTankLevel(type)), kFont,
+            kLevelSize, mf::Color3B::black(), pos, numbered("LevelLabel-%d", type));
     else
         addSprite(this, "factorylayer/lock.png", pos, numbered("LockSprite-%d", type));
 }
@@ -289,7 +290,7 @@ void FactoryLayer::createUpLevelBox() {
     addSprite(box.get(), numbered("factorylayer/floor-%d.png", rightFloor), {kBoxCaseX[1], kBoxRowY},
               "RightFloor");
     nodes::addSystemLabel(
-        box.get(), std::to_string(kUpgradePrice[mSelectIndex]) + std::string(game::texts().wordDiamond),
+        box.get(), mf::Words::number(kUpgradePrice[mSelectIndex]) + game::words(game::Text::WordDiamond),
         kFont, kBoxTextSize, mf::Color3B::black(), {765, 485});
     for (float x : kBoxCaseX)
         addSprite(box.get(), numbered("factorylayer/tank-%d.png", mSelectIndex), {x, kBoxRowY});

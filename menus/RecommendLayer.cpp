@@ -46,7 +46,7 @@ bool RecommendLayer::init() {
         nodes::addNumberLabel(this, "propnum.fnt", data->getPropAmount(k), {x, kCountY},
                               numbered(game::kPropLabel, k));
         nodes::addSystemLabel(this,
-                              std::to_string(game::kPropPrices[k]) + std::string(game::texts().wordDiamond),
+                              mf::Words::number(game::kPropPrices[k]) + game::words(game::Text::WordDiamond),
                               "Arial", kPriceSize, mf::Color3B::red(), {x, kPriceY});
     }
     nodes::addSprite(this, "recommendlayer/selectcase.png", mRecommendPositions[0], "SelectCase");

@@ -54,7 +54,7 @@ using nodes::setLabelText;
 using nodes::setNumberText;
 
 void addDetailLabel(mf::Node* panel, const char* font, mf::Vec2 pos, const char* name) {
-    nodes::addSystemLabel(panel, "", font, kDetailFontSize, mf::Color3B::red(), pos, name);
+    nodes::addSystemLabel(panel, {}, font, kDetailFontSize, mf::Color3B::red(), pos, name);
 }
 
 } // namespace
@@ -97,7 +97,7 @@ void GameLayer::createTankBox() {
     nodes::addBitmapLabel(panel, kPriceFont, "", kPricePosition, "CreateTankBox-PriceLabel");
     // The unit word has always been set in this family name.
     addDetailLabel(panel, "Arail", kUnitPosition, "CreateTankBox-UnitLabel");
-    setLabelText(panel, "CreateTankBox-UnitLabel", std::string(texts().unitDiamond));
+    setLabelText(panel, "CreateTankBox-UnitLabel", words(Text::UnitDiamond));
 
     addSprite(panel, kCasePicture, mTankBoxPositions[static_cast<size_t>(mTankBoxIndex)],
               "CreateTankBox-Case");
@@ -118,9 +118,8 @@ void GameLayer::updateTankBox() {
     }
 
     panel->removeChildByName("CreateTankBox-TankNameLabel");
-    nodes::addSystemLabel(panel, std::string(texts().tankNames[static_cast<size_t>(t)]), "Arial",
-                          kNameFontSize, mf::Color3B::black(), kNamePosition, "CreateTankBox-TankNameLabel",
-                          1);
+    nodes::addSystemLabel(panel, words(tankName(t)), "Arial", kNameFontSize, mf::Color3B::black(),
+                          kNamePosition, "CreateTankBox-TankNameLabel", 1);
 
     int base = t - t % kRightSideBase;
     for (int u = base; u < base + kCases; ++u) {
@@ -137,7 +136,7 @@ void GameLayer::updateTankBox() {
     bool unlocked = data->getTankState(t);
     int price = unlocked ? kTankPrice[static_cast<size_t>(t)] : kTankUnlockPrice[static_cast<size_t>(t)];
     setNumberText(panel, "CreateTankBox-PriceLabel", price);
-    setLabelText(panel, "CreateTankBox-UnitLabel", std::string(texts().unitDiamond));
+    setLabelText(panel, "CreateTankBox-UnitLabel", words(Text::UnitDiamond));
     setCreateTankBoxCase();
 }
 

@@ -64,46 +64,42 @@ const game::TipKind* tipKind(int kind) {
 }
 
 // The confirm box's text, or nothing when the kind or its argument names nothing.
-std::optional<std::string> confirmBoxText(int kind, int b, int c) {
+std::optional<mf::Words> confirmBoxText(int kind, int b, int c) {
     using namespace game;
-    const Texts& t = texts();
-    std::string s;
     switch (kind) {
     case kBoxExit:
-        return std::string(t.exitGame);
+        return words(Text::ExitGame);
     case kBoxUnlock:
         if (b < 0 || b >= kTankTypes) return std::nullopt;
-        s.append(t.wordUnlock).append(t.tankNames[b]).append(t.wordCost);
-        s.append(std::to_string(kTankUnlockPrice[b])).append(t.wordDiamond).append(t.wordAsk);
-        return s;
+        return words(Text::WordUnlock) + words(tankName(b)) + words(Text::WordCost) +
+               mf::Words::number(kTankUnlockPrice[b]) + words(Text::WordDiamond) + words(Text::WordAsk);
     case kBoxBuy:
         if (c < 1 || c > kPropOffers) return std::nullopt;
-        s.append(t.propNames[c - 1]).append(t.wordCost);
-        s.append(std::to_string(kPropPrices[c - 1])).append(t.wordDiamond).append(t.wordAsk);
-        return s;
+        return words(propName(c)) + words(Text::WordCost) + mf::Words::number(kPropPrices[c - 1]) +
+               words(Text::WordDiamond) + words(Text::WordAsk);
     case kBoxRestart:
-        return std::string(t.restart);
+        return words(Text::Restart);
     default:
         return std::nullopt;
     }
 }
 
-std::optional<std::string> tipText(int kind, int a, int b, int c) {
+std::optional<mf::Words> tipText(int kind, int a, int b, int c) {
     using namespace game;
-    if (!tipKind(kind)) return std::nullopt;
-    const Texts& t = texts();
-    std::string s;
+    const TipKind* k = tipKind(kind);
+    if (!k) return std::nullopt;
+    if (k->text) return words(*k->text);
     switch (kind) {
     case kTipSuccess:
-        if (c >= 0 && c < static_cast<int>(t.successTexts.size())) return std::string(t.successTexts[c]);
-        return std::string(t.bought);
+        if (c >= 0 && c < static_cast<int>(kSuccessTexts.size())) return words(kSuccessTexts[c]);
+        return words(Text::Bought);
     case kTipBuildFirst:
         if (a < 0 || a >= kTankTypes) return std::nullopt;
-        return s.append(t.buildFirstHead).append(t.tankNames[a]).append(t.buildFirstTail);
+        return words(Text::BuildFirstHead) + words(tankName(a)) + words(Text::BuildFirstTail);
     case kTipGotDiamonds:
-        return s.append(t.gotDiamondsHead).append(std::to_string(b)).append(t.gotDiamondsTail);
+        return words(Text::GotDiamondsHead) + mf::Words::number(b) + words(Text::GotDiamondsTail);
     default:
-        return std::string(game::tipText(t, kind));
+        return std::nullopt;
     }
 }
 
@@ -131,7 +127,7 @@ mf::Node* MyBox::getBox(mf::Node* layer, int kind, int b, int c) {
 }
 
 bool MyBox::getBoxText(mf::Node* box, int kind, int b, int c) {
-    std::optional<std::string> text = confirmBoxText(kind, b, c);
+    std::optional<mf::Words> text = confirmBoxText(kind, b, c);
     if (!box || !text) return false;
     nodes::addSystemLabel(box, *text, kBoxFont, kBoxFontSize, mf::Color3B::black(), kScreenCentre);
     return true;
@@ -159,7 +155,7 @@ mf::Node* MyBox::getTip(mf::Node* layer, int kind, int a, int b, int c) {
         tip->stopAllActions();
         setTipText(kind, a, b, c);
         if (auto* label = tip->getChildByName<mf::Label>("TipLabel")) {
-            label->setString(mTipText);
+            label->setWords(mTipText);
             label->setPosition(kTipLabelStart);
         }
         tip->setPosition(0, 0);
@@ -181,7 +177,7 @@ mf::Node* MyBox::getTip(mf::Node* layer, int kind, int a, int b, int c) {
 }
 
 bool MyBox::setTipText(int kind, int a, int b, int c) {
-    std::optional<std::string> text = tipText(kind, a, b, c);
+    std::optional<mf::Words> text = tipText(kind, a, b, c);
     if (!text) return false;
     mTipText = std::move(*text);
     return true;
@@ -212,15 +208,12 @@ mf::Node* MyBox::getGameOverBox(mf::Node* layer, int kind) {
 void MyBox::getGameOverBoxText(mf::Node* box, int kind) {
     using namespace game;
     if (!box) return;
-    const Texts& t = texts();
-    std::string s;
+    mf::Words s;
     if (kind == kGameOverDefeat)
-        s.append(t.reviveHead)
-            .append(std::to_string(kRevivePrice))
-            .append(t.wordDiamond)
-            .append(t.reviveTail);
+        s = words(Text::ReviveHead) + mf::Words::number(kRevivePrice) + words(Text::WordDiamond) +
+            words(Text::ReviveTail);
     else if (kind == kGameOverVictory)
-        s.append(t.giftHead).append(std::to_string(kVictoryGift)).append(t.giftTail);
+        s = words(Text::GiftHead) + mf::Words::number(kVictoryGift) + words(Text::GiftTail);
     else
         return;
     nodes::addSystemLabel(box, s, kBoxFont, kBoxFontSize, mf::Color3B::black(), kGameOverTextPos);

@@ -3,8 +3,7 @@
 #pragma once
 #include "data/BoxTexts.h" // the kinds the builders take
 #include "engine/core/Node.h"
-
-#include <string>
+#include "engine/render/Words.h"
 
 class MyBox {
   public:
@@ -22,7 +21,7 @@ class MyBox {
     // Egg n not yet opened; the battle sets all three again at its start.
     bool mEggState[kEggCount] = {true, true, true};
     // Text of the last tip built.
-    std::string mTipText;
+    mf::Words mTipText;
 
     // Confirm box of a kind in data/BoxTexts.h (kBoxExit, ...) added to the layer at z 100; nothing for
     // an unknown kind or an argument that names no tank (kBoxUnlock) or prop (kBoxBuy).

@@ -171,9 +171,9 @@ Label::Label() : mImpl(std::make_unique<Impl>()) {
 }
 Label::~Label() = default;
 
-Ref<Label> Label::createWithSystemFont(const std::string& text, const std::string& fontName, float size) {
+Ref<Label> Label::createWithSystemFont(const Words& words, const std::string& fontName, float size) {
     Ref<Label> label(new Label());
-    label->mText = text;
+    label->mText = words.str();
     label->mFont = fontName;
     label->mFontSize = size;
     const std::string wanted = looksLikeFontPath(fontName) ? fontName : kSystemFont;
@@ -200,11 +200,22 @@ void Label::loadBitmapFontAhead(const std::string& fntFile) {
     loadBitmapFont(fntFile);
 }
 
-void Label::setString(const std::string& text) {
-    if (text == mText) return;
-    mText = text;
+void Label::setWords(const Words& words) {
+    if (words.str() == mText) return;
+    mText = words.str();
     mDirty = true;
     if (mBitmap) refresh();
+}
+
+void Label::setString(const std::string& text) {
+    if (!mBitmap) {
+        log("label: %s: a system-font label shows words from a text table, not \"%s\"", getName().c_str(),
+            text.c_str());
+        return;
+    }
+    if (text == mText) return;
+    mText = text;
+    refresh();
 }
 
 void Label::setTextColor(Color3B c) {

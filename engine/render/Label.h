@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/core/Node.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Words.h"
 
 #include <memory>
 #include <string>
@@ -13,9 +14,10 @@ enum class TextHAlignment { Left, Center, Right };
 class Label : public Node {
   public:
     // fontName is a family name ("Arial"; the misspelt "Arail" too) resolved to the shipped system
-    // font, or a .ttf/.ttc path.
-    static Ref<Label> createWithSystemFont(const std::string& text, const std::string& fontName, float size);
-    // fntFile is a BMFont text-format file found through the search paths.
+    // font, or a .ttf/.ttc path. It shows words only (see Words), never a string.
+    static Ref<Label> createWithSystemFont(const Words& words, const std::string& fontName, float size);
+    // fntFile is a BMFont text-format file found through the search paths; its glyphs are pictures of
+    // their own (digits and signs), so it takes a string.
     static Ref<Label> createWithBMFont(const std::string& fntFile, const std::string& text,
                                        TextHAlignment align = TextHAlignment::Left);
     // Reads a bitmap font and asks for its pages now, so a label made with it later waits for nothing.
@@ -24,6 +26,9 @@ class Label : public Node {
     ~Label() override;
     const char* className() const override { return "Label"; }
 
+    // Either kind of label shows words.
+    void setWords(const Words& words);
+    // A bitmap-font label's glyphs; a system-font label refuses it with a log line and keeps its words.
     void setString(const std::string& text);
     const std::string& getString() const { return mText; }
     // System-font colour; bitmap fonts keep their own colours unless tinted.

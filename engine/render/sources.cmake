@@ -10,5 +10,6 @@ target_sources(engine PRIVATE
   engine/render/SpriteFrameCache.cpp
   engine/render/Texture2D.cpp
   engine/render/TextureCache.cpp
+  engine/render/Words.cpp
 )
 target_sources(engine PRIVATE engine/render/BMFont.cpp engine/render/FrameList.cpp)

@@ -3,6 +3,7 @@
 // inside its box and clear of the words and labels beside it. With MOATFALL_TOUR_SHOTS=DIR set, each
 // stop is also written as DIR/LANG-STOP.png for a person to look at.
 #include "app/GameScene.h"
+#include "app/SceneFlow.h"
 #include "app/StartScene.h"
 #include "battle/GameLayer.h"
 #include "data/BoxTexts.h"
@@ -211,7 +212,11 @@ TEST_P(LanguageTour, MenusAndTheirBoxes) {
     look("opening");
     step(180); // the opening picture goes after 3 s
     look("main-menu");
-    key(KeyCode::RightArrow);
+    for (const char* item : {"help", "exit"}) {
+        key(KeyCode::RightArrow);
+        look(std::string("main-menu-") + item);
+    }
+    key(KeyCode::LeftArrow);
     key(KeyCode::Enter);
     look("help");
     key(KeyCode::Back);
@@ -313,6 +318,14 @@ TEST_P(LanguageTour, BattleAndItsBoxes) {
     box->getGameOverBox(battle, game::kGameOverDefeat);
     look("defeat-revive");
     EXPECT_GT(labels, 0);
+}
+
+// What a second copy of the game shows instead of its menus.
+TEST_P(LanguageTour, StoreInUseScreen) {
+    SceneFlow::runStoreInUse();
+    step(1);
+    ASSERT_TRUE(layer("StoreInUseLayer"));
+    look("store-in-use");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageTour, ::testing::Values("zh", "en"),

@@ -1,10 +1,11 @@
 // The progress store through the real binary when something else uses it too: a second game, another
 // program changing diamonds at the same time, a lock held for a while, a path that is no regular file,
 // and no data folder at all. Whatever happens, no change is lost, nothing hangs and the player is told.
-#include "data/BoxTexts.h"
 #include "data/GameTables.h"
+#include "data/Texts.h"
 #include "engine/platform/PlatformServices.h"
 #include "tests/app/BinaryRun.h"
+#include "tests/assets/PictureWords.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -147,15 +148,20 @@ TEST_F(StoreSharing, ASecondGameIsRefusedChangingNothingAndACrashedOneLocksNobod
         const char* name;
         std::string command;
         bool window;
+        const char* lang; // of the window's notice
     } cases[] = {
         {"headless",
          headless() + " --frames 3 --store " + store +
              " --set DiamondAmount=5 --set PassLevel=7 --dump 3:" + path("h.json"),
-         false},
+         false, ""},
         {"window",
          window() + " --store " + store + " --set DiamondAmount=5 --screenshot 10:" + path("w.png") +
-             " --dump 10:" + path("w.json") + " --key 40:enter",
-         true},
+             " --dump 10:" + path("w.json") + " --key 40:enter --lang zh",
+         true, "zh"},
+        {"window in English",
+         window() + " --store " + store + " --screenshot 10:" + path("w.png") +
+             " --dump 10:" + path("w.json") + " --key 40:back --lang en",
+         true, "en"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +180,9 @@ TEST_F(StoreSharing, ASecondGameIsRefusedChangingNothingAndACrashedOneLocksNobod
         EXPECT_TRUE(doc["store"].is_null());
         auto* label = findDeep(doc["scene"], "StoreInUseLabel");
         ASSERT_TRUE(label);
-        EXPECT_EQ((*label)["text"], std::string(game::kStoreInUseText));
+        const std::string notice(game::textTable(c.lang).text(static_cast<size_t>(game::Text::StoreInUse)));
+        EXPECT_EQ((*label)["text"], notice);
+        EXPECT_EQ(mf::test::hasCjk(notice), std::string(c.lang) == "zh");
         mf::Image shot;
         std::string error;
         ASSERT_TRUE(mf::createImageDecoder()->decode(path("w.png"), shot, error)) << error;

@@ -1,6 +1,7 @@
 // Person: the defenders' table, hit point helpers, the flinch after a hit and the timed shield.
 #include "battle/Person.h"
 #include "battle/PersonTable.h"
+#include "data/Texts.h"
 
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
@@ -57,9 +58,9 @@ TEST_F(PersonTest, DefendersStartAliveWithFullHealthAndTheirPicture) {
         EXPECT_EQ(info.rayEndX, rows[i].rayEnd);
         EXPECT_STREQ(info.picture, picture->getPicture().c_str());
     }
-    EXPECT_STREQ(game::kPersons[0].line, "你们先走，我垫后!");
-    EXPECT_STREQ(game::kPersons[1].line, "父皇，我好怕!");
-    EXPECT_STREQ(game::kPersons[2].line, "父皇，僵尸来了!");
+    EXPECT_EQ(game::words(game::defenderLine(0)).str(), "你们先走，我垫后!");
+    EXPECT_EQ(game::words(game::defenderLine(1)).str(), "父皇，我好怕!");
+    EXPECT_EQ(game::words(game::defenderLine(2)).str(), "父皇，僵尸来了!");
     for (int bad : {-1, 3, 7})
         EXPECT_FALSE(Person::createPerson(bad)) << bad;
     EXPECT_EQ(game::personInfo(3), nullptr);

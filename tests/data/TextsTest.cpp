@@ -1,8 +1,7 @@
-// The text tables: the Chinese one is made of the screens' own texts, the English one has every key
-// filled where the Chinese one is, and holds no Chinese.
+// The text tables: every language fills every key, English holds no Chinese, the numbered families
+// reach their own entries and nothing past them.
 #include "data/Texts.h"
-#include "battle/PersonTable.h"
-#include "data/BoxTexts.h"
+#include "engine/io/Log.h"
 #include "tests/assets/PictureWords.h"
 
 #include <gtest/gtest.h>
@@ -12,70 +11,42 @@
 
 namespace {
 
-using game::Texts;
+using game::Text;
 
-// Every text of a table with the name of its key.
-std::vector<std::pair<std::string, std::string_view>> everyText(const Texts& t) {
-    std::vector<std::pair<std::string, std::string_view>> all = {
-        {"windowTitle", t.windowTitle},
-        {"wordDiamond", t.wordDiamond},
-        {"wordCost", t.wordCost},
-        {"wordAsk", t.wordAsk},
-        {"wordUnlock", t.wordUnlock},
-        {"unitDiamond", t.unitDiamond},
-        {"exitGame", t.exitGame},
-        {"restart", t.restart},
-        {"bought", t.bought},
-        {"buildFirstHead", t.buildFirstHead},
-        {"buildFirstTail", t.buildFirstTail},
-        {"gotDiamondsHead", t.gotDiamondsHead},
-        {"gotDiamondsTail", t.gotDiamondsTail},
-        {"giftHead", t.giftHead},
-        {"giftTail", t.giftTail},
-        {"reviveHead", t.reviveHead},
-        {"reviveTail", t.reviveTail},
-    };
-    for (const auto& tip : t.tips)
-        all.push_back({"tip " + std::to_string(tip.kind), tip.text});
-    for (size_t i = 0; i < t.successTexts.size(); ++i)
-        all.push_back({"success " + std::to_string(i), t.successTexts[i]});
-    for (size_t i = 0; i < t.tankNames.size(); ++i)
-        all.push_back({"tank " + std::to_string(i), t.tankNames[i]});
-    for (size_t i = 0; i < t.propNames.size(); ++i)
-        all.push_back({"prop " + std::to_string(i), t.propNames[i]});
-    for (size_t i = 0; i < t.defenderLines.size(); ++i)
-        all.push_back({"defender " + std::to_string(i), t.defenderLines[i]});
-    return all;
-}
-
-TEST(Texts, TheChineseTableIsTheScreensOwnTexts) {
-    const Texts& zh = game::textsFor("zh");
-    EXPECT_EQ(&zh, game::textTables().front());
-    EXPECT_EQ(&game::textsFor("xx"), &zh); // any other code shows the first language
-    EXPECT_EQ(zh.exitGame, game::kExitGameText);
-    EXPECT_EQ(zh.wordDiamond, game::kWordDiamond);
-    for (size_t i = 0; i < game::kTips.size(); ++i) {
-        EXPECT_EQ(zh.tips[i].kind, game::kTips[i].kind);
-        EXPECT_EQ(zh.tips[i].text, game::kTips[i].text);
-    }
-    for (int k = 0; k < game::kTankTypes; ++k)
-        EXPECT_EQ(zh.tankNames[k], game::kTankNames[k]);
-    for (int k = 0; k < game::kPersonCount; ++k)
-        EXPECT_EQ(zh.defenderLines[k], game::kPersons[k].line);
-}
-
-TEST(Texts, EveryLanguageFillsTheKeysTheChineseFillsAndEnglishHoldsNoChinese) {
-    const auto zh = everyText(game::textsFor("zh"));
-    for (const Texts* t : game::textTables()) {
-        const auto texts = everyText(*t);
-        ASSERT_EQ(texts.size(), zh.size());
-        for (size_t i = 0; i < texts.size(); ++i) {
-            EXPECT_EQ(texts[i].first, zh[i].first) << t->code; // tips by the same kinds, in the same order
-            EXPECT_EQ(texts[i].second.empty(), zh[i].second.empty()) << t->code << " " << texts[i].first;
-            if (t->code == "en") {
-                EXPECT_FALSE(mf::test::hasCjk(std::string(texts[i].second))) << texts[i].first;
+TEST(Texts, EveryLanguageFillsEveryKeyAndEnglishHoldsNoChinese) {
+    EXPECT_EQ(game::languages().front().code, "zh");
+    EXPECT_EQ(&game::textTable("xx"), &game::languages().front().table); // any other code: the first
+    for (const game::Language& l : game::languages()) {
+        ASSERT_EQ(l.table.size(), game::kTextCount) << l.code;
+        for (size_t k = 0; k < game::kTextCount; ++k) {
+            EXPECT_FALSE(l.table.text(k).empty()) << l.code << " key " << k;
+            if (l.code == "en") {
+                EXPECT_FALSE(mf::test::hasCjk(std::string(l.table.text(k)))) << "key " << k;
             }
         }
+    }
+}
+
+TEST(Texts, NumberedFamiliesReachTheirOwnEntriesAndNothingPastThem) {
+    const mf::TextTable& zh = game::textTable("zh");
+    struct Case {
+        Text key;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{game::tankName(0), "叉叉"}, Case{game::tankName(5), "朱迪"},
+          Case{game::propName(1), "火烧全城"}, Case{game::propName(2), "燃烧战士"},
+          Case{game::defenderLine(0), "你们先走，我垫后!"}, Case{game::defenderLine(2), "父皇，僵尸来了!"}}) {
+        EXPECT_EQ(zh.text(static_cast<size_t>(c.key)), c.text);
+    }
+    for (Text outside : {game::tankName(-1), game::tankName(6), game::propName(0), game::propName(3),
+                         game::defenderLine(3)}) {
+        EXPECT_EQ(outside, Text::Count);
+        std::vector<std::string> log;
+        mf::setLogSink([&](const std::string& line) { log.push_back(line); });
+        EXPECT_TRUE(zh[static_cast<size_t>(outside)].empty());
+        mf::setLogSink({});
+        EXPECT_EQ(log.size(), 1u);
     }
 }
 

@@ -63,7 +63,7 @@ TEST_F(MyBoxTest, SingletonStartsInItsInitialState) {
     EXPECT_EQ(MyBox::getInstance(), box);
     box->mBtnIndex = 1;
     box->mEggState[2] = false;
-    box->mTipText = "x";
+    box->setTipText(kTipMaxLevel, -1, -1, -1);
     mf::EngineState::reset();
     MyBox* fresh = MyBox::getInstance();
     EXPECT_EQ(fresh->mBtnIndex, 0);
@@ -71,7 +71,7 @@ TEST_F(MyBoxTest, SingletonStartsInItsInitialState) {
     EXPECT_EQ(fresh->mEggCaseIndex, 0);
     for (bool egg : fresh->mEggState)
         EXPECT_TRUE(egg);
-    EXPECT_EQ(fresh->mTipText, "");
+    EXPECT_EQ(fresh->mTipText.str(), "");
 }
 
 TEST_F(MyBoxTest, ConfirmBoxesCarryTheirTextNameAndButtons) {
@@ -215,7 +215,7 @@ TEST_F(MyBoxTest, TipsCarryTheirTextAndName) {
         ASSERT_NE(tip, nullptr);
         ASSERT_EQ(layer->getChildByName(c.name), tip);
         EXPECT_EQ(tip->getLocalZOrder(), 150) << "over every box";
-        EXPECT_EQ(box->mTipText, c.text);
+        EXPECT_EQ(box->mTipText.str(), c.text);
         ASSERT_EQ(tip->getChildrenCount(), 1u);
         auto* label = tip->getChildByName<Label>("TipLabel");
         ASSERT_NE(label, nullptr);
@@ -241,7 +241,7 @@ TEST_F(MyBoxTest, TipOfNoKnownKindShowsNothing) {
         box->setTipAction(layer, c.kind);
     }
     EXPECT_EQ(layer->getChildrenCount(), 1u);
-    EXPECT_EQ(box->mTipText, "钻石不足!");
+    EXPECT_EQ(box->mTipText.str(), "钻石不足!");
     EXPECT_EQ(box->getTip(nullptr, kTipDiamondNotEnough, -1, -1, -1), nullptr);
 }
 
@@ -284,7 +284,7 @@ TEST_F(MyBoxTest, TipsOfDifferentKindsRiseSideBySide) {
     run(20);
     Node* failed = box->getTip(layer, kTipBuyFailed, -1, -1, -1);
     EXPECT_EQ(layer->getChildrenCount(), 2u);
-    EXPECT_EQ(box->mTipText, "购买失败!");
+    EXPECT_EQ(box->mTipText.str(), "购买失败!");
     run(40);
     EXPECT_EQ(layer->getChildByName("DiamondNotEnoughTip"), nullptr);
     ASSERT_EQ(layer->getChildByName("BuyFailedTip"), failed);
@@ -392,7 +392,8 @@ TEST_F(MyBoxTest, EggOperationsActOnTheEggRowThatExists) {
     built->addChild(eggCase, 0, "EggCase");
     for (int n = 0; n < 3; ++n) {
         built->addChild(Sprite::create("gameover/egg.png"), 0, "Egg-" + std::to_string(n));
-        built->addChild(Label::createWithSystemFont("300", "Arial", 20), 0, "EggPrice-" + std::to_string(n));
+        built->addChild(Label::createWithSystemFont(mf::Words::number(300), "Arial", 20), 0,
+                        "EggPrice-" + std::to_string(n));
     }
     Node* bg = built->getChildByName("BtnBg");
 

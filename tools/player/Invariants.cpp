@@ -283,7 +283,7 @@ int InvariantChecker::upgradePriceShown() {
     // The box's price reads like "200钻石", "200 diamonds".
     for (auto& child : box->getChildren())
         if (auto* label = dynamic_cast<const mf::Label*>(child.get()))
-            if (label->getString().find(game::texts().wordDiamond) != std::string::npos)
+            if (label->getString().find(game::words(game::Text::WordDiamond).str()) != std::string::npos)
                 return std::atoi(label->getString().c_str());
     return 0;
 }

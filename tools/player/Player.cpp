@@ -223,7 +223,8 @@ class PlayerController : public Controller {
         for (auto& child : box->getChildren())
             if (auto* label = dynamic_cast<const mf::Label*>(child.get())) {
                 const std::string& text = label->getString();
-                if (text.find(game::texts().wordDiamond) != std::string::npos) return std::atoi(text.c_str());
+                if (text.find(game::words(game::Text::WordDiamond).str()) != std::string::npos)
+                    return std::atoi(text.c_str());
             }
         return 0;
     }

@@ -1,4 +1,5 @@
-// Labels: system-font text rasterised only when it changes, font-name resolution, bitmap-font layout.
+// Labels: system-font text rasterised only when it changes, words only from text tables, font-name
+// resolution, bitmap-font layout.
 #include "tests/engine/render/RenderTestSupport.h"
 
 #include "engine/core/Layer.h"
@@ -39,6 +40,10 @@ char id=49 x=0 y=0 width=8 height=16 xoffset=0 yoffset=2 xadvance=10 page=0 chnl
 char id=50 x=8 y=0 width=8 height=16 xoffset=1 yoffset=2 xadvance=12 page=0 chnl=15
 )";
 
+// The test's own text table.
+constexpr std::string_view kTexts[] = {"钻石不足!", "a", "b", " diamonds"};
+const TextTable kTable(kTexts);
+
 class LabelTest : public RenderTest {
   protected:
     void SetUp() override {
@@ -61,7 +66,7 @@ class LabelTest : public RenderTest {
 };
 
 TEST_F(LabelTest, SystemTextIsRasterisedOncePerChange) {
-    auto label = Label::createWithSystemFont("30", "Arial", 20);
+    auto label = Label::createWithSystemFont(Words::number(30), "Arial", 20);
     label->setTextColor(Color3B::black());
     label->setPosition(270, 15);
     scene->addChild(label);
@@ -72,10 +77,10 @@ TEST_F(LabelTest, SystemTextIsRasterisedOncePerChange) {
     EXPECT_EQ(counting.calls[0].size, 20);
     EXPECT_EQ(counting.calls[0].color, Color3B::black());
     EXPECT_EQ(label->getContentSize(), Size(20, 20));
-    label->setString("30");
+    label->setWords(Words::number(30));
     draw();
     EXPECT_EQ(counting.calls.size(), 1u) << "same text, same picture";
-    label->setString("1000");
+    label->setWords(Words::number(1000));
     draw();
     draw();
     ASSERT_EQ(counting.calls.size(), 2u);
@@ -103,7 +108,8 @@ class KeepingRenderer : public RecordingRenderer {
 
 TEST_F(LabelTest, OutlineRingsTheLettersAndGrowsTheLabel) {
     KeepingRenderer keeping;
-    auto label = Label::createWithSystemFont("ab", "Arial", 10); // a 20 x 10 block of letters
+    auto label =
+        Label::createWithSystemFont(kTable[1] + kTable[2], "Arial", 10); // a 20 x 10 block of letters
     label->setTextColor(Color3B::red());
     label->setOutline(Color3B::black(), 2);
     label->setPosition(640, 400);
@@ -139,6 +145,26 @@ TEST_F(LabelTest, OutlineRingsTheLettersAndGrowsTheLabel) {
     EXPECT_EQ(counting.calls.size(), 2u) << "an outline change renders the text again";
 }
 
+// A system-font label shows only words: table entries and numbers joined; a string set on it is refused
+// with a line naming the label, and a key the table lacks gives no words and a line.
+TEST_F(LabelTest, SystemLabelsShowWordsFromTablesOnly) {
+    LogLines log;
+    auto label = Label::createWithSystemFont(Words::number(150) + kTable[3], "Arial", 20);
+    label->setName("PriceLabel");
+    EXPECT_EQ(label->getString(), "150 diamonds");
+    label->setString("Not from a table");
+    EXPECT_EQ(label->getString(), "150 diamonds");
+    EXPECT_EQ(log.count("PriceLabel"), 1);
+    label->setWords(kTable[0]);
+    EXPECT_EQ(label->getString(), "钻石不足!");
+
+    EXPECT_TRUE(kTable[4].empty());
+    EXPECT_TRUE(kTable.text(4).empty());
+    EXPECT_EQ(log.count("no text for key 4"), 1);
+    EXPECT_EQ(Words::number(-7).str(), "-7");
+    EXPECT_EQ((kTable[1] + Words() + kTable[2]).str(), "ab");
+}
+
 TEST_F(LabelTest, FontNamesResolveToTheShippedSystemFont) {
     writeText("fonts/other.ttf", "a font file given by path");
     struct Case {
@@ -150,7 +176,7 @@ TEST_F(LabelTest, FontNamesResolveToTheShippedSystemFont) {
         SCOPED_TRACE(c.name);
         counting.calls.clear();
         scene->removeAllChildren();
-        auto label = Label::createWithSystemFont("钻石不足!", c.name, 40);
+        auto label = Label::createWithSystemFont(kTable[0], c.name, 40);
         label->setPosition(640, 400);
         scene->addChild(label);
         draw();
@@ -165,8 +191,8 @@ TEST_F(LabelTest, FontNamesResolveToTheShippedSystemFont) {
 TEST_F(LabelTest, MissingSystemFontLogsOnceAndDrawsNothing) {
     std::filesystem::remove(root / "fonts/system.ttc");
     LogLines log;
-    auto a = Label::createWithSystemFont("a", "Arial", 20);
-    auto b = Label::createWithSystemFont("b", "Arail", 30);
+    auto a = Label::createWithSystemFont(kTable[1], "Arial", 20);
+    auto b = Label::createWithSystemFont(kTable[2], "Arail", 30);
     scene->addChild(a);
     scene->addChild(b);
     EXPECT_TRUE(draw().empty());

@@ -51,7 +51,8 @@ TEST_F(ScreenshotTest, SceneShowsEachThingAtItsPlace) {
     auto box = Sprite::create("box.png");
     box->setPosition(200, 500);
     scene->addChild(box);
-    auto label = Label::createWithSystemFont("钻石不足", "Arial", 40);
+    constexpr std::string_view kWords[] = {"钻石不足"};
+    auto label = Label::createWithSystemFont(TextTable(kWords)[0], "Arial", 40);
     label->setTextColor(kText);
     label->setPosition(640, 600);
     scene->addChild(label);
