@@ -30,6 +30,7 @@ class SdlRenderer : public Renderer {
                                 info.max_texture_height > 0 ? info.max_texture_height : INT_MAX);
             if (mMaxSide == INT_MAX) mMaxSide = 0;
         }
+        if (mSoftware) mTextureFormat = blendsFastestOnto(targetFormat());
     }
     ~SdlRenderer() override {
         for (auto& [id, tex] : mTextures)
@@ -40,14 +41,21 @@ class SdlRenderer : public Renderer {
 
     TextureId createTexture(const Image& image) override {
         if (image.empty()) return 0;
-        SDL_Texture* tex = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                             image.width, image.height);
+        SDL_Texture* tex =
+            SDL_CreateTexture(mRenderer, mTextureFormat, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
         if (!tex) {
             logOnce(std::string("sdl-texture:") + SDL_GetError(),
                     std::string("renderer: cannot create a texture: ") + SDL_GetError());
             return 0;
         }
-        SDL_UpdateTexture(tex, nullptr, image.rgba.data(), image.width * 4);
+        if (mTextureFormat == SDL_PIXELFORMAT_RGBA32) {
+            SDL_UpdateTexture(tex, nullptr, image.rgba.data(), image.width * 4);
+        } else {
+            mConverted.resize(image.rgba.size());
+            SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                              image.width * 4, mTextureFormat, mConverted.data(), image.width * 4);
+            SDL_UpdateTexture(tex, nullptr, mConverted.data(), image.width * 4);
+        }
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
         TextureId id = ++mNextId;
@@ -146,6 +154,27 @@ class SdlRenderer : public Renderer {
     }
 
   private:
+    // The pixel format the software renderer draws into: the window's surface, or the off-screen one.
+    Uint32 targetFormat() const {
+        if (mSurface) return mSurface->format->format;
+        SDL_Window* window = SDL_RenderGetWindow(mRenderer);
+        SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+        return surface ? surface->format->format : Uint32(SDL_PIXELFORMAT_UNKNOWN);
+    }
+    // SDL's software blitter blends a picture onto the target in its fast loop only when both have
+    // their colour channels in the same places; otherwise each pixel is taken apart and put back
+    // together (a battle frame's drawing took a fifth longer). Pictures are kept in the target's
+    // layout with alpha in its spare byte.
+    static Uint32 blendsFastestOnto(Uint32 target) {
+        int bpp = 0;
+        Uint32 r = 0, g = 0, b = 0, a = 0;
+        if (!SDL_PixelFormatEnumToMasks(target, &bpp, &r, &g, &b, &a) || bpp != 32 ||
+            SDL_BYTESPERPIXEL(target) != 4)
+            return SDL_PIXELFORMAT_RGBA32;
+        const Uint32 format = SDL_MasksToPixelFormatEnum(32, r, g, b, a ? a : ~(r | g | b));
+        return format == SDL_PIXELFORMAT_UNKNOWN ? Uint32(SDL_PIXELFORMAT_RGBA32) : format;
+    }
+
     struct Tex {
         SDL_Texture* texture;
         int width, height;
@@ -237,11 +266,12 @@ class SdlRenderer : public Renderer {
         int flip = SDL_FLIP_NONE;
         if ((u1 < u0) != (b.x < a.x)) flip |= SDL_FLIP_HORIZONTAL;
         if ((v1 < v0) != (a.y < d.y)) flip |= SDL_FLIP_VERTICAL;
-        const SDL_Rect src{int(std::round(std::min(u0, u1))), int(std::round(std::min(v0, v1))),
-                           int(std::round(std::fabs(u1 - u0))), int(std::round(std::fabs(v1 - v0)))};
-        const SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, d.y), std::fabs(b.x - a.x),
-                            std::fabs(a.y - d.y)};
+        SDL_Rect src{int(std::round(std::min(u0, u1))), int(std::round(std::min(v0, v1))),
+                     int(std::round(std::fabs(u1 - u0))), int(std::round(std::fabs(v1 - v0)))};
+        SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, d.y), std::fabs(b.x - a.x), std::fabs(a.y - d.y)};
         if (src.w <= 0 || src.h <= 0) return true;
+        if (flip == SDL_FLIP_NONE) clipToTarget(src, dst);
+        if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return true;
         SDL_SetTextureColorMod(tex.texture, a.color.r, a.color.g, a.color.b);
         SDL_SetTextureAlphaMod(tex.texture, a.color.a);
         SDL_RenderCopyExF(mRenderer, tex.texture, &src, &dst, 0, nullptr,
@@ -252,9 +282,40 @@ class SdlRenderer : public Renderer {
         return true;
     }
 
+    // SDL stretches a scaled copy whole before it cuts it to the frame: a skill's glow drawn at five
+    // times its size stretched 2.7 million pixels to show 0.9 million, up to 16 ms a frame. Only the
+    // source pixels that land in the frame are sent, with one more on each side so that the filter
+    // blends the visible edge as before, and each lands where the whole copy would put it.
+    void clipToTarget(SDL_Rect& src, SDL_FRect& dst) const {
+        int fw = 0, fh = 0;
+        if (SDL_GetRendererOutputSize(mRenderer, &fw, &fh) != 0) return;
+        // In whole pixels as SDL takes the rectangle (it truncates each figure), so that the part sent
+        // maps its source pixels where the whole would have.
+        auto clip = [](int& s0, int& sw, float& d0f, float& dwf, int frame) {
+            const int d0 = int(d0f), dw = int(dwf);
+            if (d0 >= 0 && d0 + dw <= frame) return;
+            const double scale = double(dw) / sw;
+            const int first = std::max(0, int(std::floor(-d0 / scale)) - 1);
+            const int end = std::min(sw, int(std::ceil((frame - d0) / scale)) + 1);
+            if (end <= first) {
+                sw = 0;
+                return;
+            }
+            const long x0 = std::lround(d0 + first * scale), x1 = std::lround(d0 + end * scale);
+            d0f = float(x0);
+            dwf = float(x1 - x0);
+            s0 += first;
+            sw = end - first;
+        };
+        clip(src.x, src.w, dst.x, dst.w, fw);
+        clip(src.y, src.h, dst.y, dst.h, fh);
+    }
+
     SDL_Renderer* mRenderer;
     SDL_Surface* mSurface;
     bool mSoftware = false;
+    Uint32 mTextureFormat = SDL_PIXELFORMAT_RGBA32;
+    std::vector<uint8_t> mConverted; // a picture in mTextureFormat on its way to a texture
     int mMaxSide = 0;
     std::unordered_map<TextureId, Tex> mTextures;
     TextureId mNextId = 0;

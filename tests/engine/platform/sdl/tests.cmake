@@ -2,6 +2,7 @@
 target_sources(moatfall_tests PRIVATE
   engine/platform/sdl/SdlInputTest.cpp
   engine/platform/sdl/SdlPresentTest.cpp
+  engine/platform/sdl/SdlSoftwareDrawTest.cpp
   engine/platform/sdl/SdlWindowTest.cpp
 )
 target_link_libraries(moatfall_tests PRIVATE PkgConfig::SDL2)
