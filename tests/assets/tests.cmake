@@ -3,6 +3,7 @@ target_sources(moatfall_tests PRIVATE
   assets/AssetTreeTest.cpp
   assets/AssetGeneratorTest.cpp
   assets/PictureWordsTest.cpp
+  assets/LabelSlotsTest.cpp
 )
 target_compile_definitions(moatfall_tests PRIVATE MOATFALL_ASSETGEN="$<TARGET_FILE:assetgen>")
 add_dependencies(moatfall_tests assetgen)

@@ -3,6 +3,8 @@
 #include "Art.h"
 
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <cmath>
 
@@ -477,15 +479,77 @@ void passSelection(Output& out) {
         setColor(cr, hex(0xe8c890));
         cairo_set_line_width(cr, 8);
         cairo_stroke(cr);
+        // What the numbers must stay clear of: every dot, and the road as squares along it.
+        constexpr double kDotW = 16, kDotH = 11, kRoadHalf = 7;
+        std::vector<PixelBox> marks;
+        for (auto& p : places)
+            marks.push_back(
+                {p[0] - kDotW - 2, Y(p[1] - 40) - kDotH - 2, p[0] + kDotW + 2, Y(p[1] - 40) + kDotH + 2});
+        for (int i = 0; i + 1 < 20; ++i) {
+            const double ax = places[i][0], ay = Y(places[i][1] - 40), bx = places[i + 1][0],
+                         by = Y(places[i + 1][1] - 40);
+            const int n = static_cast<int>(std::ceil(std::hypot(bx - ax, by - ay) / 4));
+            for (int k = 0; k <= n; ++k) {
+                const double px = ax + (bx - ax) * k / n, py = ay + (by - ay) * k / n;
+                marks.push_back({px - kRoadHalf, py - kRoadHalf, px + kRoadHalf, py + kRoadHalf});
+            }
+        }
+        for (const PixelBox& m : marks)
+            recordMark(cr, m.x0, m.y0, m.x1 - m.x0, m.y1 - m.y0);
+        const auto apart = [](const PixelBox& a, const PixelBox& b) {
+            return a.x1 + 1 <= b.x0 || b.x1 + 1 <= a.x0 || a.y1 + 1 <= b.y0 || b.y1 + 1 <= a.y0;
+        };
+        TextStyle t = titleText(21, {1, 1, 1}, {1, 1, 1});
+        t.shadow = 0;
+        t.outlineWidth = 3;
+        t.face = Face::Latin;
+        // The map pin the game stands above the selected pass's dot, 50 x 66 centred 40 above it.
+        std::vector<PixelBox> pins;
+        for (auto& p : places)
+            pins.push_back({p[0] - 26, Y(p[1]) - 34, p[0] + 26, Y(p[1]) + 34});
+        std::vector<PixelBox> placed;
         for (int i = 0; i < 20; ++i) {
             double x = places[i][0], y = Y(places[i][1] - 40);
-            ellipse(cr, x, y, 16, 11);
+            ellipse(cr, x, y, kDotW, kDotH);
             fillOutline2(cr, hex(0xff8a5a), hex(0xc83a2a), 4);
-            TextStyle t = titleText(15, {1, 1, 1}, {1, 1, 1});
-            t.shadow = 0;
-            t.outlineWidth = 2.5;
-            t.face = Face::Latin;
-            drawText(cr, std::to_string(i + 1), x + 22, y + 8, t);
+            // The nearest place around the dot, right of it first, where the number touches no dot, no road
+            // and no other number, and stays out from under its own pass's map pin; close by, out from under
+            // every pin if it can.
+            const std::string number = std::to_string(i + 1);
+            cairo_text_extents_t e;
+            {
+                Saved sv(cr);
+                selectFont(cr, t.face, t.size);
+                cairo_text_extents(cr, number.c_str(), &e);
+            }
+            const double halfW = e.width / 2 + t.outlineWidth, halfH = e.height / 2 + t.outlineWidth;
+            static const double angles[] = {0, 25, -25, 50, -50, 180, 155, 205, 75, 105, 90, 130, 230};
+            const auto clearAt = [&](double px, double py, bool everyPin) {
+                const PixelBox ink{px - halfW, py - halfH, px + halfW, py + halfH};
+                bool clear = apart(ink, pins[static_cast<size_t>(i)]);
+                for (size_t k = 0; everyPin && k < pins.size(); ++k)
+                    clear = clear && apart(ink, pins[k]);
+                for (const PixelBox& m : marks)
+                    clear = clear && apart(ink, m);
+                for (const PixelBox& o : placed)
+                    clear = clear && apart(ink, o);
+                return clear;
+            };
+            double cx = x + kDotW + 4 + halfW, cy = y;
+            bool found = false;
+            for (auto [everyPin, reach] : {std::pair{true, 10.0}, {false, 60.0}})
+                for (double r = 0; r <= reach && !found; r += 2)
+                    for (double a : angles) {
+                        const double rad = a * M_PI / 180;
+                        const double px = x + std::cos(rad) * (kDotW + 4 + halfW + r),
+                                     py = y + std::sin(rad) * (kDotH + 4 + halfH + r);
+                        if (clearAt(px, py, everyPin)) {
+                            cx = px, cy = py, found = true;
+                            break;
+                        }
+                    }
+            placed.push_back({cx - halfW, cy - halfH, cx + halfW, cy + halfH});
+            drawText(cr, number, cx, cy, t);
         }
         // The castle at the end of the road.
         {
@@ -505,7 +569,7 @@ void passSelection(Output& out) {
         cairo_line_to(cr, 1280, Y(150));
         strokeLine(cr, kInk, 5);
         for (int i = 0; i < 6; ++i) {
-            roundRect(cr, 165 + 190 * i - 86, Y(72) - 58, 172, 116, 16);
+            roundRect(cr, 165 + 190 * i - 86, Y(72) - 60, 172, 126, 16);
             fillFlat(cr, {0, 0, 0}, 0.35);
         }
         out.jpg("passlayer/passbg.jpg", c, 90);
@@ -513,34 +577,41 @@ void passSelection(Output& out) {
     const uint32_t tileSky[6] = {0x7ac8f0, 0xffd08a, 0xdfefff, 0x3a2030, 0x9ac0a0, 0x1a2a5a};
     const uint32_t tileLand[6] = {0x6ac04a, 0xe8c060, 0xffffff, 0xd84a1a, 0x5a7a3a, 0x3a5a6a};
     for (int i = 1; i <= 6; ++i) {
-        Canvas c(164, 108);
+        // Centred at design y 72: canvas y is 138 - design y. The game writes the pass number centred at
+        // design y 27, its digits reaching from about 12 to 42, so the card reaches down to y 8 and the
+        // number's tab holds it whole.
+        Canvas c(164, 132);
         cairo_t* cr = c.cr();
-        roundRect(cr, 3, 3, 158, 102, 14);
+        const double top = 15, bottom = 130;
+        roundRect(cr, 3, top, 158, bottom - top, 14);
         fillOutline2(cr, hex(tileSky[i - 1]), lighten(hex(tileSky[i - 1]), 0.3), 4);
         Saved s(cr);
-        roundRect(cr, 5, 5, 154, 98, 12);
+        roundRect(cr, 5, top + 2, 154, bottom - top - 4, 12);
         cairo_clip(cr);
-        cairo_move_to(cr, 0, 70);
-        cairo_curve_to(cr, 50, 50, 110, 60, 164, 45);
-        cairo_line_to(cr, 164, 108);
-        cairo_line_to(cr, 0, 108);
+        cairo_move_to(cr, 0, top + 67);
+        cairo_curve_to(cr, 50, top + 47, 110, top + 57, 164, top + 42);
+        cairo_line_to(cr, 164, 132);
+        cairo_line_to(cr, 0, 132);
         cairo_close_path(cr);
         fillOutline2(cr, hex(tileLand[i - 1]), darken(hex(tileLand[i - 1]), 0.3), 3);
-        roundRect(cr, 110, 24, 26, 30, 3);
+        roundRect(cr, 110, top + 21, 26, 30, 3);
         fillOutline(cr, hex(0xc8bca0), 3);
-        polygon(cr, {{106, 24}, {140, 24}, {123, 8}});
+        polygon(cr, {{106, top + 21}, {140, top + 21}, {123, top + 5}});
         fillOutline(cr, hex(0xe8544a), 3);
-        // Plaque for the pass number at the bottom.
-        roundRect(cr, 42, 74, 80, 30, 12);
+        // The number's tab, from design y 45 down to the card's bottom edge.
+        const double tabTop = 138 - 46, tabBottom = bottom - 2;
+        roundRect(cr, 40, tabTop, 84, tabBottom - tabTop + 12, 12);
         fillOutline2(cr, hex(0x3a2a5a), hex(0x1a1230), 3);
+        recordSlot(cr, 40, tabTop, 84, tabBottom - tabTop);
         cairo_reset_clip(cr);
-        roundRect(cr, 3, 3, 158, 102, 14);
+        roundRect(cr, 3, top, 158, bottom - top, 14);
         strokeLine(cr, kInk, 4);
         out.png("passlayer/passbg-" + std::to_string(i) + "_0.png", c);
     }
     {
-        Canvas c(188, 132);
-        drawMarkerFrame(c.cr(), 94, 66, 188, 132, 20, hex(0xffd83a));
+        // Taller than the card, so that its bottom side passes below the card's number.
+        Canvas c(188, 140);
+        drawMarkerFrame(c.cr(), 94, 70, 188, 140, 20, hex(0xffd83a));
         out.png("passlayer/selectcase.png", c);
     }
     for (int i = 0; i < 2; ++i) {

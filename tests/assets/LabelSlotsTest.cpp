@@ -1,0 +1,98 @@
+// Labels the game writes onto its pictures stand whole inside the slots the pictures give them: the pass
+// cards' numbers inside their tabs, on every page.
+#include "engine/render/BMFont.h"
+#include "tests/assets/PictureWords.h"
+#include "tests/menus/MenuFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct Box {
+    float x0, y0, x1, y1; // design pixels, y up
+    bool inside(const Box& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
+};
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+    return os << "(" << b.x0 << ", " << b.y0 << ")-(" << b.x1 << ", " << b.y1 << ")";
+}
+
+Box worldBox(const mf::Node* n) {
+    const mf::Transform t = n->worldTransform();
+    const mf::Size s = n->getContentSize();
+    const mf::Vec2 a = t.apply({0, 0}), b = t.apply({s.width, s.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+mf::BMFontData font(const std::string& name) {
+    std::ifstream in(std::string(MOATFALL_TEST_ASSETS) + "/" + name);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto data = mf::parseBMFont(text.str(), error);
+    EXPECT_TRUE(data) << name << ": " << error;
+    return data ? *data : mf::BMFontData{};
+}
+
+// The glyphs' pictures of a one-line, left-aligned bitmap label, where it stands.
+Box glyphBox(const mf::Label* label, const mf::BMFontData& f) {
+    const Box line = worldBox(label);
+    Box ink{1e9f, 1e9f, -1e9f, -1e9f};
+    float pen = line.x0;
+    for (char c : label->getString()) {
+        const mf::BMGlyph& g = f.glyphs.at(static_cast<unsigned char>(c));
+        ink.x0 = std::min(ink.x0, pen + g.xoffset);
+        ink.x1 = std::max(ink.x1, pen + g.xoffset + g.width);
+        ink.y1 = std::max(ink.y1, line.y1 - g.yoffset);
+        ink.y0 = std::min(ink.y0, line.y1 - g.yoffset - g.height);
+        pen += g.xadvance;
+    }
+    return ink;
+}
+
+// The slots of a sprite's picture, where the sprite shows them.
+std::vector<Box> slotsShown(const mf::Sprite* s) {
+    std::vector<Box> out;
+    const auto& record = mf::test::pictureWords()["zh"];
+    if (!record.contains(s->getPicture())) return out;
+    const auto& picture = record[s->getPicture()];
+    const Box at = worldBox(s);
+    const float kx = (at.x1 - at.x0) / picture["size"][0].get<float>(),
+                ky = (at.y1 - at.y0) / picture["size"][1].get<float>();
+    for (auto& b : picture["slots"])
+        out.push_back({at.x0 + b[0].get<float>() * kx, at.y1 - b[3].get<float>() * ky,
+                       at.x0 + b[2].get<float>() * kx, at.y1 - b[1].get<float>() * ky});
+    return out;
+}
+
+class LabelSlots : public MenuFixture {};
+
+TEST_F(LabelSlots, PassNumbersStandInTheirCardsTabs) {
+    const mf::BMFontData digits = font("passlayer/pass-number.fnt");
+    // The screen opens on the page of the pass level: a level on each of the four pages.
+    for (int level : {1, 7, 13, 19}) {
+        SCOPED_TRACE("page of pass " + std::to_string(level));
+        SetUp();
+        GameData::getInstance()->setPassLevel(level);
+        GameData::getInstance()->setEnterStartSceneState(1); // as after a battle: the pass selection first
+        startGame();
+        mf::Node* layer = screen("PassLayer");
+        ASSERT_TRUE(layer);
+        const int first = (level - 1) / 6 * 6 + 1;
+        for (int i = 1; i <= 6 && first + i - 1 <= 20; ++i) {
+            const int n = first + i - 1;
+            auto* card = layer->getChildByName<mf::Sprite>(numbered("PassBg-", i));
+            auto* number = layer->getChildByName<mf::Label>(numbered("PassNumberLabel-", n));
+            ASSERT_TRUE(card && number) << n;
+            const std::vector<Box> slots = slotsShown(card);
+            ASSERT_EQ(slots.size(), 1u) << card->getPicture() << " gives its number no tab";
+            const Box ink = glyphBox(number, digits);
+            EXPECT_TRUE(ink.inside(slots[0]))
+                << "pass " << n << " at " << ink << " runs out of its tab " << slots[0];
+        }
+    }
+}
+
+} // namespace
