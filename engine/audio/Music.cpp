@@ -5,6 +5,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/Log.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <iterator>
@@ -70,14 +71,30 @@ void checkMusicFile(const std::string& file, const std::string& path) {
                 "music: " + file + ": the file is truncated (its last frame is cut short)");
 }
 
+// How long a frame that needs the device waits for it: a device that opens at all opens in a tenth of a
+// second; one that never answers (a sound server that accepts and is silent, a disk file that is a
+// FIFO) must not keep the game from ending.
+constexpr auto kOpeningPatience = std::chrono::seconds(1);
+
 // A device being opened on its thread. The thread and the waiting frames share it; whichever lets go
 // of it last frees it.
 struct Opening {
     std::mutex lock;
     std::condition_variable done;
     bool ready = false;
+    bool abandoned = false; // the game went on without it
     std::unique_ptr<AudioDevice> device;
 };
+
+// Waits for the opening up to the patience; false when it has not answered by then, and the game
+// leaves it behind.
+bool waitFor(Opening& o) {
+    std::unique_lock<std::mutex> hold(o.lock);
+    if (o.done.wait_for(hold, kOpeningPatience, [&] { return o.ready; })) return true;
+    o.abandoned = true;
+    log("music: the sound device did not answer within a second; playing silently");
+    return false;
+}
 
 struct AudioPart : EnginePart {
     MusicPlayer music;
@@ -85,11 +102,9 @@ struct AudioPart : EnginePart {
     // The device being opened, and the null device standing in meanwhile.
     std::shared_ptr<Opening> opening;
     AudioDevice* standIn = nullptr;
-    // Going away waits for an opening still running and closes what it opened.
+    // Going away waits a while for an opening still running, and closes what it opened.
     ~AudioPart() override {
-        if (!opening) return;
-        std::unique_lock<std::mutex> hold(opening->lock);
-        opening->done.wait(hold, [&] { return opening->ready; });
+        if (opening) waitFor(*opening);
     }
 };
 
@@ -100,6 +115,9 @@ AudioPart& audioPart() {
 void openOn(const std::shared_ptr<Opening>& o, std::unique_ptr<AudioDevice> (*open)()) {
     std::unique_ptr<AudioDevice> device = open();
     std::lock_guard<std::mutex> hold(o->lock);
+    // Too late: the game may be ending, SDL with it; closing the device now could meet that half way,
+    // so it stays open until the process ends.
+    if (o->abandoned) (void)device.release();
     o->device = std::move(device);
     o->ready = true;
     o->done.notify_all();
@@ -174,13 +192,18 @@ void startAudioDevice(bool silent) {
 void finishAudioOpening(bool wait) {
     AudioPart& a = audioPart();
     if (!a.opening) return;
-    std::unique_ptr<AudioDevice> opened;
     {
         std::unique_lock<std::mutex> hold(a.opening->lock);
-        if (!a.opening->ready) {
-            if (!wait) return;
-            a.opening->done.wait(hold, [&] { return a.opening->ready; });
-        }
+        if (!a.opening->ready && !wait) return;
+    }
+    if (!waitFor(*a.opening)) {
+        a.opening.reset(); // the null device plays on
+        a.standIn = nullptr;
+        return;
+    }
+    std::unique_ptr<AudioDevice> opened;
+    {
+        std::lock_guard<std::mutex> hold(a.opening->lock);
         opened = std::move(a.opening->device);
     }
     a.opening.reset();

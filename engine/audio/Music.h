@@ -38,6 +38,8 @@ void setAudioDevice(std::unique_ptr<AudioDevice> device);
 // Begins opening the platform's device without waiting for it (`silent`: none, the null device stays);
 // the null device takes the requests meanwhile. finishAudioOpening, called between frames, installs the
 // opened device once it is ready (or, with `wait`, when it is), unless another was installed meanwhile.
+// Waiting lasts a second at most: a device that has not answered by then is left behind, one log line,
+// and the game plays on silently.
 void startAudioDevice(bool silent);
 void finishAudioOpening(bool wait);
 

@@ -4,7 +4,8 @@
 //           3. the backend's window or off-screen frame, the music, the game's launch
 //   frame (Application::frame, once per pass of the loop, until the game ends, the window is closed or
 //   the last frame is run)
-//           1. events: the platform's keys (queued for the next step), quit, background, resize
+//           1. events: the platform's keys (queued for the next step), quit (also SIGTERM, SIGINT),
+//              background, resize
 //           2. pacing: how many fixed steps the time since the last pass owes (a real-time backend;
 //              none yet: wait for the display or sleep); a stopped headless loop ends here
 //           3. steps, each: the key script's keys of that frame, Director::mainLoopStep, the music
@@ -28,6 +29,7 @@
 #include "engine/platform/Backend.h"
 #include "engine/platform/FrameTimeLog.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/platform/SessionRecorder.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Renderer.h"
@@ -218,6 +220,7 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
 }
 
 bool Application::start(const RunOptions& o) {
+    catchQuitSignals(); // before the window's library looks at them
     const Settings settings = runSettings(o);
     WindowOptions window;
     window.fullscreen = settings.fullscreen;
@@ -230,6 +233,7 @@ bool Application::start(const RunOptions& o, std::unique_ptr<Backend> backend) {
 
 bool Application::begin(const RunOptions& o, const Settings& settings, std::unique_ptr<Backend> backend) {
     finish(); // a run left unfinished ends first
+    catchQuitSignals();
     mSession = std::make_unique<Session>(*this, o, settings);
     return mSession->start(std::move(backend));
 }
@@ -379,6 +383,7 @@ bool Application::Session::takeEvents() {
             break;
         }
     }
+    quit = quit || quitSignalled(); // SIGTERM or SIGINT: the run ends as a closed window ends it
     if (quit) running = false;
     return !quit;
 }

@@ -6,6 +6,7 @@ target_sources(engine PRIVATE
   engine/platform/FrameTimeLog.cpp
   engine/platform/OwnedRenderServices.cpp
   engine/platform/PictureCodecs.cpp
+  engine/platform/QuitSignals.cpp
   engine/platform/RunOptions.cpp
   engine/platform/SessionRecorder.cpp
   engine/platform/Settings.cpp

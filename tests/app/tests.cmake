@@ -5,6 +5,7 @@ target_sources(moatfall_tests PRIVATE
   app/RemoteKeysTest.cpp
   app/HandOverTest.cpp
   app/StoreFaultsTest.cpp
+  app/LeavingTest.cpp
   app/StoreSharingTest.cpp
   app/CommandLineTest.cpp
   app/StartSceneTest.cpp
