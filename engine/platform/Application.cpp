@@ -397,15 +397,16 @@ std::optional<int> Application::Session::pace() {
         double elapsed = now - last;
         // A display-paced present returns on a refresh, and a display that misses its own timing by a
         // little (Xvfb's comes some 63 times a second; others drift or jitter) returns a little early or
-        // late. A refresh within a tenth of a step of one step counts as exactly one: each refresh then
-        // shows one new step, instead of now and then none (the same frame twice) and then two.
-        if (backend->vsync() && std::abs(elapsed - step) < 0.1 * step) elapsed = step;
+        // late. A step is run once no more than a tenth of it is still owed, so a refresh a hair early
+        // still shows its new step instead of the same frame twice; the time run ahead stays owed (below
+        // zero), so game time keeps real time on any display, which now and then shows a frame twice
+        // (faster than 60 Hz) or runs two steps in one refresh (slower).
+        const double slack = backend->vsync() ? 0.1 * step : 1e-9;
         // A stopped loop owes nothing: no missed time is caught up on resume.
         owed = director.isAnimating() ? owed + elapsed : 0;
         last = now;
-        // A hair of slack keeps rounding from leaving a step owed forever.
-        steps = static_cast<int>((owed + 1e-9) / step);
-        owed = std::max(0.0, owed - steps * step);
+        steps = static_cast<int>((owed + slack) / step);
+        owed -= steps * step;
         if (steps > 5) steps = 5; // falling behind: drop time rather than spiral
         if (steps == 0) {
             // Ahead of game time: a display-paced present waits for the next refresh by itself (a

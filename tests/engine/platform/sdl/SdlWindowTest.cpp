@@ -149,6 +149,7 @@ TEST_F(Pacing, ADisplayPacedLoopKeepsSixtyStepsPerSecondAtAnyRefreshRate) {
         bool vsync;
         int fewest, most; // game steps shown per present
         double seconds = 4.0;
+        uint64_t frames = 240;
     } cases[] = {
         {60, true, 1, 1},  // one step per refresh, none doubled or skipped
         {120, true, 0, 1}, // a faster display shows some frames twice
@@ -157,21 +158,26 @@ TEST_F(Pacing, ADisplayPacedLoopKeepsSixtyStepsPerSecondAtAnyRefreshRate) {
         {75, true, 0, 1},
         {60, false, 1, 1}, // no vsync: the loop sleeps by itself
         // A display that misses its own timing by a few per cent (Xvfb's refreshes come some 63 times a
-        // second) still shows one new step in every refresh, the game running at the display's pace.
-        {63, true, 1, 1, 240 / 63.0},
-        {57.5, true, 1, 1, 240 / 57.5},
+        // second) or sits near 60 Hz (televisions at 59.94) sets no pace of its own: over a minute the
+        // game keeps real time, showing a frame twice or two steps in one refresh now and then.
+        {63, true, 0, 1},
+        {57.5, true, 1, 2},
+        {61.3, true, 0, 1, 60, 3600},
+        {59.94, true, 1, 2, 60, 3600},
+        {54.5, true, 1, 2, 60, 3600},
+        {66, true, 0, 1, 60, 3600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.hz) + (c.vsync ? " Hz display" : " Hz, no vsync"));
         mf::EngineState::reset();
         CountingApp app;
         mf::RunOptions options;
-        options.frames = 240;
+        options.frames = c.frames;
         options.mute = true;
         options.store = store.file();
         PaceReport report;
         ASSERT_EQ(app.run(options, std::make_unique<PacedBackend>(c.hz, c.vsync, report, *app.counter)), 0);
-        EXPECT_EQ(app.counter->steps, 240);
+        EXPECT_EQ(app.counter->steps, int(c.frames));
         EXPECT_NEAR(report.clock, c.seconds, 1.0 / c.hz + 1.0 / 60); // of the display's time
         EXPECT_EQ(report.fewestSteps, c.fewest);
         EXPECT_EQ(report.mostSteps, c.most);
