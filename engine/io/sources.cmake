@@ -6,6 +6,7 @@ target_sources(engine PRIVATE
   engine/io/KeyValueStore.cpp
   engine/io/Language.cpp
   engine/io/Log.cpp
+  engine/io/PlainFiles.cpp
   engine/io/Quoted.cpp
   engine/io/Random.cpp
   engine/io/StoreFlusher.cpp

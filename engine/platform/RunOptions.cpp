@@ -4,6 +4,7 @@
 #include "engine/core/EngineState.h"
 
 #include "engine/io/FileUtils.h"
+#include "engine/io/PlainFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -215,30 +216,16 @@ bool isValueOption(const std::string& a) {
 }
 // Reads a key script: a regular file of at most kMaxKeyScriptBytes.
 bool readKeyScript(const std::string& file, std::string& text, std::string& error) {
-    std::error_code ec;
-    auto status = fs::status(file, ec);
-    if (ec || !fs::exists(status)) {
+    SmallFile f = readSmallFile(file, kMaxKeyScriptBytes);
+    if (f.missing) {
         error = "option --keys: cannot read key script '" + printable(file) + "'";
         return false;
     }
-    if (!fs::is_regular_file(status)) {
-        error = "option --keys: key script '" + printable(file) + "' is not a regular file";
+    if (!f.fault.empty()) {
+        error = "option --keys: key script '" + printable(file) + "' " + f.fault;
         return false;
     }
-    std::ifstream f(file, std::ios::binary);
-    if (!f) {
-        error = "option --keys: cannot read key script '" + printable(file) + "'";
-        return false;
-    }
-    // Read with a limit rather than trusting the size: the file may grow while it is read.
-    text.resize(kMaxKeyScriptBytes + 1);
-    f.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(f.gcount()));
-    if (text.size() > kMaxKeyScriptBytes) {
-        error = "option --keys: key script '" + printable(file) + "' is larger than " +
-                std::to_string(kMaxKeyScriptBytes / (1024 * 1024)) + " MiB";
-        return false;
-    }
+    text = std::move(f.text);
     return true;
 }
 

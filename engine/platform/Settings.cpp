@@ -3,16 +3,15 @@
 
 #include "engine/core/EngineState.h"
 #include "engine/io/Log.h"
+#include "engine/io/PlainFiles.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/RunOptions.h"
 
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <initializer_list>
 #include <sstream>
+#include <string_view>
 
 namespace mf {
 
@@ -36,23 +35,6 @@ SettingKey switchKey(const char* name, bool Settings::*field, const char* help) 
                 if (text != "true" && text != "false") return false;
                 into.*field = text == "true";
                 return true;
-            }};
-}
-
-// One word of a fixed list.
-[[maybe_unused]] SettingKey choiceKey(const char* name, std::string Settings::*field,
-                                      std::initializer_list<const char*> words, const char* help) {
-    std::vector<std::string> list(words.begin(), words.end());
-    std::string describe;
-    for (auto& w : list)
-        describe += (describe.empty() ? "" : ", ") + w;
-    return {name, "one of " + describe, help, [=](const std::string& text, Settings& into) {
-                for (auto& w : list)
-                    if (text == w) {
-                        into.*field = text;
-                        return true;
-                    }
-                return false;
             }};
 }
 
@@ -108,7 +90,9 @@ std::string defaultSettingsPath() {
 }
 
 void readSettingsText(const std::string& text, const std::string& fileName, Settings& into) {
-    std::istringstream in(text);
+    // Some editors begin a UTF-8 file with a byte-order mark.
+    constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+    std::istringstream in(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text);
     std::string line;
     int lineNo = 0;
     while (std::getline(in, line)) {
@@ -136,25 +120,14 @@ void readSettingsText(const std::string& text, const std::string& fileName, Sett
 
 void readSettingsFile(const std::string& path, Settings& into) {
     if (path.empty()) return;
-    std::error_code ec;
-    auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) return; // no file: every default stands
     // A settings file is a few lines; anything far larger is not one.
-    constexpr std::uintmax_t kMaxBytes = 64 * 1024;
-    std::ifstream f(path, std::ios::binary);
-    if (!std::filesystem::is_regular_file(status) || !f) {
-        logLine("settings: " + printable(path) + ": cannot be read; using the defaults");
+    SmallFile f = readSmallFile(path, 64 * 1024);
+    if (f.missing) return; // no file: every default stands
+    if (!f.fault.empty()) {
+        logLine("settings: " + printable(path) + ": cannot be read (" + f.fault + "); using the defaults");
         return;
     }
-    std::string text(kMaxBytes + 1, '\0');
-    f.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(f.gcount()));
-    if (text.size() > kMaxBytes) {
-        logLine("settings: " + printable(path) +
-                ": larger than 64 KiB, not a settings file; using the defaults");
-        return;
-    }
-    readSettingsText(text, path, into);
+    readSettingsText(f.text, path, into);
 }
 
 Settings runSettings(const RunOptions& o) {

@@ -36,8 +36,8 @@ TEST_F(CommandLine, BadOptionsAndFilesAreRefusedAtStartWithAMessage) {
     struct Case {
         std::string args, said;
     } cases[] = {
-        {"--keys " + path("a-folder"), "is not a regular file"},
-        {"--keys /dev/zero", "is not a regular file"},
+        {"--keys " + path("a-folder"), "is a folder, not a regular file"},
+        {"--keys /dev/zero", "is a device, not a regular file"},
         {"--keys " + path("huge.keys"), "is larger than"},
         {"--frames 10 --dump 11:" + path("late.json"), "after the last frame"},
         {"--frames 10 --screenshot 20:" + path("late.png"), "after the last frame"},

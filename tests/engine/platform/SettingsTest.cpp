@@ -113,7 +113,7 @@ TEST_F(SettingsFile, AMissingFileKeepsTheDefaultsSilentlyAndAFolderIsOneLine) {
     test::LogCapture log;
     Settings s = runSettings(o);
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find("cannot be read"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("cannot be read (is a folder"), std::string::npos) << log.lines()[0];
     EXPECT_EQ(s.overscan, defaults.overscan);
 }
 
