@@ -87,10 +87,10 @@ void SoundEffects::play(const std::string& file, int priority, float gain) {
     mVoices[voice] = {sound, priority, frame, frame + static_cast<uint64_t>(sound->frames)};
     const float volume = std::min(1.0f, gain) * float(mVolume) / 100.0f;
     audioDevice().startVoice(voice, *sound, volume);
-    if (mLog.is_open()) {
+    if (mLog.isOpen()) {
         char line[64];
         std::snprintf(line, sizeof line, " %.4g\n", double(volume * 100.0f));
-        mLog << frame << ' ' << file << line << std::flush; // readable while the run goes on
+        mLog.write(std::to_string(frame) + ' ' + file + line); // readable while the run goes on
     }
 }
 
@@ -101,12 +101,9 @@ void SoundEffects::stopAll() {
 }
 
 bool SoundEffects::openLog(const std::string& path, std::string& error) {
-    mLog.open(path, std::ios::binary | std::ios::trunc);
-    if (!mLog) {
-        error = "cannot write sound log '" + path + "'";
-        return false;
-    }
-    return true;
+    if (mLog.open(path, error)) return true;
+    error = "option --sound-log: " + error;
+    return false;
 }
 
 std::vector<std::string> SoundEffects::playing() const {

@@ -4,9 +4,9 @@
 // a sound device, when there is one, only carries it out.
 #pragma once
 #include "engine/audio/AudioDevice.h"
+#include "engine/io/PlainFiles.h"
 
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +34,8 @@ class SoundEffects {
 
     // One line per effect started: "FRAME FILE VOLUME", the volume after settings from 0 to 100.
     bool openLog(const std::string& path, std::string& error);
+    // "cannot write 'F': reason" once a line of the log could not be written; "" before.
+    const std::string& logFault() const { return mLog.fault(); }
 
     // The effect playing on each voice now ("" for a free one), for tests.
     std::vector<std::string> playing() const;
@@ -54,7 +56,7 @@ class SoundEffects {
     std::vector<std::string> mStartedThisFrame;
     uint64_t mFrameOfStarts = 0;
     int mVolume = 100;
-    std::ofstream mLog;
+    OutputFile mLog;
 };
 
 } // namespace mf

@@ -25,6 +25,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/Language.h"
 #include "engine/io/Log.h"
+#include "engine/io/PlainFiles.h"
 #include "engine/io/Random.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/FrameTimeLog.h"
@@ -54,7 +55,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace mf {
 
@@ -137,13 +137,9 @@ bool writeDump(uint64_t frame, const std::string& file, bool withStore, std::str
     doc["store"] = withStore ? storeJson() : nlohmann::json(nullptr);
     Scene* scene = Director::getInstance().getRunningScene();
     doc["scene"] = scene ? scene->dump() : nlohmann::json(nullptr);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "cannot write dump file '" + file + "'";
-        return false;
-    }
-    out << doc.dump(1) << "\n";
-    return static_cast<bool>(out);
+    if (writeOutputFile(file, doc.dump(1) + "\n", error)) return true;
+    error = "dump: " + error;
+    return false;
 }
 
 // The running backend: it goes after the caches that hold its textures and decodes, and before the
@@ -195,6 +191,8 @@ struct Application::Session {
     void runSteps(int steps);
     void runStep();
     void present(double workStart);
+    void reportOutputFaults();
+    std::vector<std::string> toldFaults; // the outputs' faults already reported
     // A line on standard error naming the game; the run's status becomes `code`.
     int fail(int code, const std::string& message) {
         std::fprintf(stderr, "%s: %s\n", gameInfo().name.c_str(), message.c_str());
@@ -248,12 +246,14 @@ bool Application::frame() {
     const double workStart = s->frameTimes.isOpen() ? FrameTimeLog::now() : 0;
     s->runSteps(*steps);   // 3. steps
     s->present(workStart); // 4. present
+    s->reportOutputFaults();
     return true;
 }
 
 int Application::finish() {
     if (!mSession) return 0;
     if (mSession->launched) keepLibrariesLoadedForLeakReports();
+    mSession->reportOutputFaults();
     const int status = mSession->status;
     mSession.reset();
     return status;
@@ -460,8 +460,10 @@ void Application::Session::runStep() {
     for (auto& [frame, file] : options.screenshots) {
         if (frame != tick) continue;
         Image img;
-        if (!backend->capture(img, error) || !writePng(img, file, error))
+        if (!backend->capture(img, error))
             fail(1, "screenshot " + file + ": " + error);
+        else if (!writePng(img, file, error))
+            fail(1, "screenshot: " + error);
     }
 }
 
@@ -474,6 +476,18 @@ void Application::Session::present(double workStart) {
                           renderer ? renderer->endFrameSeconds() : 0,
                           renderer ? renderer->quadsLastFrame() : 0);
     }
+}
+
+// The files the run writes as it goes: a write that failed is one line naming the file and the reason,
+// and the run fails, since what it was asked to write is not all there.
+void Application::Session::reportOutputFaults() {
+    if (!launched) return; // a run that never began has said why
+    for (const std::string* fault :
+         {&recorder.fault(), &frameTimes.fault(), &SoundEffects::getInstance().logFault()})
+        if (!fault->empty() && std::find(toldFaults.begin(), toldFaults.end(), *fault) == toldFaults.end()) {
+            toldFaults.push_back(*fault);
+            fail(1, *fault);
+        }
 }
 
 } // namespace mf

@@ -2,23 +2,17 @@
 // frame.
 #include "engine/platform/FrameTimeLog.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
-#include <cstring>
+#include <cstdio>
 
 namespace mf {
 
-FrameTimeLog::~FrameTimeLog() {
-    if (mFile) std::fclose(mFile);
-}
-
 bool FrameTimeLog::open(const std::string& file, std::string& error) {
-    mFile = std::fopen(file.c_str(), "w");
-    if (!mFile) {
-        error = "option --frame-times: cannot write '" + file + "': " + std::strerror(errno);
+    if (!mFile.open(file, error) || !mFile.write("# frame start_s work_ms keys present_ms quads\n")) {
+        error = "option --frame-times: " + (error.empty() ? mFile.fault() : error);
         return false;
     }
-    std::fputs("# frame start_s work_ms keys present_ms quads\n", mFile);
     return true;
 }
 
@@ -29,11 +23,13 @@ double FrameTimeLog::now() {
 
 void FrameTimeLog::record(uint64_t frame, double start, double end, bool takesKeys, double presentSeconds,
                           int quads) {
-    if (!mFile) return;
-    std::fprintf(mFile, "%llu %.6f %.3f %d %.3f %d\n", static_cast<unsigned long long>(frame), start,
-                 (end - start) * 1000.0, takesKeys ? 1 : 0, presentSeconds * 1000.0, quads);
-    // Flushed per line, so a run that is killed still leaves every frame it showed.
-    std::fflush(mFile);
+    if (!mFile.isOpen()) return;
+    char line[128];
+    const int n = std::snprintf(line, sizeof line, "%llu %.6f %.3f %d %.3f %d\n",
+                                static_cast<unsigned long long>(frame), start, (end - start) * 1000.0,
+                                takesKeys ? 1 : 0, presentSeconds * 1000.0, quads);
+    // Written per line, so a run that is killed still leaves every frame it showed.
+    if (n > 0) mFile.write(std::string_view(line, std::min<size_t>(size_t(n), sizeof line - 1)));
 }
 
 } // namespace mf

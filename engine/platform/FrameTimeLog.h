@@ -1,8 +1,9 @@
 // Per-frame wall times written by the loop itself (--frame-times), for measuring dropped frames and
 // how long start-up takes until the first screen takes keys.
 #pragma once
+#include "engine/io/PlainFiles.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace mf {
@@ -10,12 +11,11 @@ namespace mf {
 class FrameTimeLog {
   public:
     FrameTimeLog() = default;
-    FrameTimeLog(const FrameTimeLog&) = delete;
-    FrameTimeLog& operator=(const FrameTimeLog&) = delete;
-    ~FrameTimeLog();
     // Creates the file and writes its header line; false with `error` naming the file when it cannot.
     bool open(const std::string& file, std::string& error);
-    bool isOpen() const { return mFile != nullptr; }
+    bool isOpen() const { return mFile.isOpen(); }
+    // "cannot write 'F': reason" once a line could not be written (none is tried after it); "" before.
+    const std::string& fault() const { return mFile.fault(); }
     // Seconds on the system's monotonic clock, the one other processes can compare with.
     static double now();
     // One shown frame: the last fixed step it ran, when its work began, how long the steps, the
@@ -25,7 +25,7 @@ class FrameTimeLog {
     void record(uint64_t frame, double start, double end, bool takesKeys, double presentSeconds, int quads);
 
   private:
-    std::FILE* mFile = nullptr;
+    OutputFile mFile;
 };
 
 } // namespace mf

@@ -377,17 +377,23 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
                     return std::nullopt;
                 }
     }
+    std::vector<std::pair<std::string, std::string>> outputs;
+    for (auto& [frame, file] : o.dumps)
+        outputs.emplace_back("--dump", file);
+    for (auto& [frame, file] : o.screenshots)
+        outputs.emplace_back("--screenshot", file);
+    for (auto [name, file] : {std::pair<const char*, const std::string*>{"--frame-times", &o.frameTimes},
+                              {"--record", &o.record},
+                              {"--sound-log", &o.soundLog}})
+        if (!file->empty()) outputs.emplace_back(name, *file);
+    // An output at a FIFO would hold the run until something reads it, perhaps for ever.
+    for (auto& [name, file] : outputs)
+        if (std::string kind = unwritableKind(file); !kind.empty()) {
+            error = "option " + name + ": '" + printable(file) + "' is " + kind + ", not a regular file";
+            return std::nullopt;
+        }
     // An output written over the store or one of its companion files would destroy the progress it holds.
     if (!o.store.empty()) {
-        std::vector<std::pair<std::string, std::string>> outputs;
-        for (auto& [frame, file] : o.dumps)
-            outputs.emplace_back("--dump", file);
-        for (auto& [frame, file] : o.screenshots)
-            outputs.emplace_back("--screenshot", file);
-        for (auto [name, file] : {std::pair<const char*, const std::string*>{"--frame-times", &o.frameTimes},
-                                  {"--record", &o.record},
-                                  {"--sound-log", &o.soundLog}})
-            if (!file->empty()) outputs.emplace_back(name, *file);
         for (auto& [name, file] : outputs)
             for (const char* suffix : {"", "-wal", "-shm", "-journal"})
                 if (sameFile(file, o.store + suffix)) {

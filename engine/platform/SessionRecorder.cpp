@@ -31,9 +31,8 @@ bool SessionRecorder::start(const RunOptions& o, std::string& error) {
 
 bool SessionRecorder::open(const std::string& file, uint64_t seed, const LocalTime& now,
                            const std::map<std::string, StoreValue>& store, std::string& error) {
-    mOut.open(file, std::ios::binary | std::ios::trunc);
-    if (!mOut) {
-        error = "option --record: cannot write '" + file + "'";
+    if (!mOut.open(file, error)) {
+        error = "option --record: " + error;
         return false;
     }
     std::string options = "--seed " + std::to_string(seed) + " --now \"" + formatLocalTime(now) + "\"";
@@ -41,19 +40,22 @@ bool SessionRecorder::open(const std::string& file, uint64_t seed, const LocalTi
         options +=
             " --set " + key + "=" +
             (v.type == StoreType::Bool ? std::string(v.value ? "true" : "false") : std::to_string(v.value));
-    mOut << "# A recorded session: every key event with the frame it reached the game in.\n"
-         << "# seed " << seed << "\n"
-         << "# clock " << formatLocalTime(now) << "\n"
-         << "# It started from a store holding exactly the values below; replay it on a fresh store:\n"
-         << "# replay: " << options << "\n";
-    mOut.flush();
-    return static_cast<bool>(mOut);
+    const std::string head = "# A recorded session: every key event with the frame it reached the game in.\n"
+                             "# seed " +
+                             std::to_string(seed) + "\n# clock " + formatLocalTime(now) +
+                             "\n# It started from a store holding exactly the values below; replay it on a "
+                             "fresh store:\n# replay: " +
+                             options + "\n";
+    if (!mOut.write(head)) {
+        error = "option --record: " + mOut.fault();
+        return false;
+    }
+    return true;
 }
 
 void SessionRecorder::key(uint64_t frame, KeyCode code, bool pressed) {
-    if (!mOut.is_open()) return;
-    mOut << frame << (pressed ? " press " : " release ") << keyScriptName(code) << "\n";
-    mOut.flush();
+    if (!mOut.isOpen()) return;
+    mOut.write(std::to_string(frame) + (pressed ? " press " : " release ") + keyScriptName(code) + "\n");
 }
 
 } // namespace mf

@@ -3,9 +3,9 @@
 #include "engine/core/KeyCode.h"
 #include "engine/io/Clock.h"
 #include "engine/io/KeyValueStore.h"
+#include "engine/io/PlainFiles.h"
 
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -23,12 +23,14 @@ class SessionRecorder {
     // with, as comments and as the command line that replays it. False with `error` when it cannot.
     bool open(const std::string& file, uint64_t seed, const LocalTime& now,
               const std::map<std::string, StoreValue>& store, std::string& error);
-    bool isOpen() const { return mOut.is_open(); }
+    bool isOpen() const { return mOut.isOpen(); }
+    // "cannot write 'F': reason" once an event could not be written (none is tried after it); "" before.
+    const std::string& fault() const { return mOut.fault(); }
     // One key event, delivered at the start of `frame`. Written at once, so a crash keeps it.
     void key(uint64_t frame, KeyCode code, bool pressed);
 
   private:
-    std::ofstream mOut;
+    OutputFile mOut;
 };
 
 // "YYYY-MM-DD HH:MM", as --now reads it.

@@ -169,7 +169,7 @@ TEST_F(Automation, TheSoundLogHasAClickForEveryMarkerMoveAndOkAndNothingWithTheE
     EXPECT_EQ(read(dir / "quiet.log"), "");
     Outcome refused = run("--store " + path("r.db") + " --sound-log " + path("no/such/folder/x.log"));
     EXPECT_EQ(refused.status, 2);
-    EXPECT_NE(refused.output.find("sound log"), std::string::npos) << refused.output;
+    EXPECT_NE(refused.output.find("option --sound-log: cannot write"), std::string::npos) << refused.output;
 }
 
 // Pass 1 won by one strong tank while the exit box is open (monsters keep coming out under a paused

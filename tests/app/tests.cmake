@@ -7,6 +7,7 @@ target_sources(moatfall_tests PRIVATE
   app/StoreFaultsTest.cpp
   app/LeavingTest.cpp
   app/StoreSharingTest.cpp
+  app/OutputFilesTest.cpp
   app/CommandLineTest.cpp
   app/StartSceneTest.cpp
   app/SceneFlowTest.cpp
