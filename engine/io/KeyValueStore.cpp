@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -33,7 +34,8 @@ namespace {
 
 KeyValueStore::WriteObserver& writeObserver();
 std::unique_ptr<KeyValueStore>& instanceSlot();
-void relockAfterMove(const std::string& file);
+class StoreLock;
+StoreLock& processLock();
 
 // Another user of the file (never a second game: that is refused at start) is waited for this long
 // before a change goes to memory only. One write takes milliseconds; a holder that is stuck freezes
@@ -280,6 +282,11 @@ class StoreLock {
         return Outcome::Taken;
     }
     bool held() const { return mFd >= 0; }
+    // Takes over a descriptor already locked (the new file a bad one was replaced by).
+    void adopt(int fd) {
+        release();
+        mFd = fd;
+    }
     void release() {
         if (mFd >= 0) ::close(mFd);
         mFd = -1;
@@ -289,6 +296,87 @@ class StoreLock {
     int mFd = -1;
 };
 
+// Whether another process holds the game's lock on the file (asked without waiting, and without
+// keeping any lock of our own).
+bool heldByAnother(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st;
+    const bool held = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_SH | LOCK_NB) != 0 &&
+                      errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// Renames without ever replacing what is at `to`; false with errno EEXIST when something is there.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+#if defined(RENAME_NOREPLACE) && !defined(__EMSCRIPTEN__)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false; // a file system without it: as below
+#endif
+    if (existsAny(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Moves the bad file, which this process holds locked, to `candidate` so that the path is never without
+// the lock: its journals go first (no other game can be using them while the file is locked), then the
+// bad file gets its second name by a hard link and a new empty file, locked before it has a name,
+// takes the path in one rename. A second game started at any moment meets the lock and is refused;
+// nothing of its own is ever moved. On a file system without hard links the path is free for a
+// moment, and a game that takes it keeps it: this one then gives up the file.
+bool moveAsideLocked(const std::string& file, const std::string& candidate, StoreLock& lock,
+                     std::string& error) {
+    auto failed = [&](const std::string& what) {
+        error = what + ": " + std::strerror(errno);
+        return false;
+    };
+    std::vector<const char*> moved;
+    auto putJournalsBack = [&] {
+        for (const char* suffix : moved)
+            ::rename((candidate + suffix).c_str(), (file + suffix).c_str());
+    };
+    for (const char* suffix : kCompanions) {
+        if (!existsAny(file + suffix)) continue;
+        if (::rename((file + suffix).c_str(), (candidate + suffix).c_str()) != 0) {
+            failed("moving its journal " + file + suffix);
+            putJournalsBack();
+            return false;
+        }
+        moved.push_back(suffix);
+    }
+    const std::string fresh = file + ".new-" + std::to_string(::getpid());
+    const int fd = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        failed("making a new file beside it");
+        if (fd >= 0) ::close(fd);
+        ::unlink(fresh.c_str());
+        putJournalsBack();
+        return false;
+    }
+    bool placed = false;
+    if (::link(file.c_str(), candidate.c_str()) == 0) {
+        placed = ::rename(fresh.c_str(), file.c_str()) == 0 || failed("putting a new file in its place");
+        if (!placed) ::unlink(candidate.c_str());
+    } else if (::rename(file.c_str(), candidate.c_str()) != 0) {
+        failed("renaming it");
+    } else {
+        placed = renameNoReplace(fresh, file) ||
+                 failed(errno == EEXIST ? "another game took its place while it was moved"
+                                        : "putting a new file in its place");
+    }
+    if (!placed) {
+        ::close(fd);
+        ::unlink(fresh.c_str());
+        if (existsAny(file)) putJournalsBack(); // the bad file is still there: its journals go with it
+        return false;
+    }
+    lock.adopt(fd);
+    return true;
+}
+
 // Moves the file and its journal files to the first free "<file>.corrupt-N"; never overwrites.
 bool moveAside(const std::string& file, std::string& aside, std::string& error) {
     for (int n = 1; n < 100000; ++n) {
@@ -297,6 +385,12 @@ bool moveAside(const std::string& file, std::string& aside, std::string& error) 
         for (const char* suffix : kCompanions)
             taken = taken || existsAny(candidate + suffix);
         if (taken) continue;
+        if (StoreLock& lock = processLock(); lock.held()) {
+            if (!moveAsideLocked(file, candidate, lock, error)) return false;
+            aside = candidate;
+            return true;
+        }
+        // No game took the lock on it (a tool or a test opened the store): no lock to keep over the move.
         std::error_code ec;
         fs::rename(file, candidate, ec);
         if (ec) {
@@ -483,7 +577,6 @@ struct KeyValueStore::Impl {
         log("store %s is unusable (%s); kept it as %s and started an empty store", file.c_str(),
             err.what.c_str(), aside.c_str());
         storeFileKeptAside(file, aside);
-        relockAfterMove(file);
         OpenError again = open(false);
         if (again.fault != Fault::None) fallBackToMemory(again.what);
     }
@@ -737,11 +830,9 @@ namespace {
 StorePart& storePart() {
     return EngineState::get<StorePart>(EngineState::Part::Store);
 }
-// A bad file moved aside took this process's lock with it; the new file at the path gets it.
-void relockAfterMove(const std::string& file) {
-    StoreLock& lock = storePart().lock;
-    if (lock.held() && lock.take(file) != StoreLock::Outcome::Taken)
-        log("store %s: could not lock the new file after moving the old one aside", file.c_str());
+// The lock this process holds on its store, if any.
+StoreLock& processLock() {
+    return storePart().lock;
 }
 // The program's own observer: it stays installed across resets of the engine.
 KeyValueStore::WriteObserver& writeObserver() {
@@ -780,8 +871,24 @@ const std::string& KeyValueStore::path() {
 bool KeyValueStore::claim(std::string& error) {
     const std::string& file = path();
     if (file.empty()) return true;
-    if (storePart().lock.take(file) != StoreLock::Outcome::HeldElsewhere) return true;
-    error = "store " + file + " is in use by another copy of the game; one store takes one game at a time";
+    StoreLock& lock = storePart().lock;
+    // A journal of a store in use named as a store, or a store whose journal a game holds as its own:
+    // either way two games would share files, and one would move the other's journal aside. Asked
+    // before the lock, which would make the file.
+    std::string inUse;
+    for (const char* suffix : kCompanions) {
+        const std::string_view name(file), tail(suffix);
+        if (inUse.empty() && name.ends_with(tail) && name.size() > tail.size() &&
+            heldByAnother(file.substr(0, file.size() - tail.size())))
+            inUse = file.substr(0, file.size() - tail.size());
+    }
+    for (const char* suffix : kCompanions)
+        if (inUse.empty() && heldByAnother(file + suffix)) inUse = file + suffix;
+    if (inUse.empty() && lock.take(file) == StoreLock::Outcome::HeldElsewhere) inUse = file;
+    if (inUse.empty()) return true;
+    lock.release();
+    error = "store " + (inUse == file ? file : file + " shares files with the store " + inUse + ", which") +
+            " is in use by another copy of the game; one store takes one game at a time";
     return false;
 }
 

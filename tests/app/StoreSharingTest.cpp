@@ -199,6 +199,71 @@ TEST_F(StoreSharing, ASecondGameIsRefusedChangingNothingAndACrashedOneLocksNobod
     EXPECT_EQ(json("n.json")["store"]["DiamondAmount"], 1150);
 }
 
+TEST_F(StoreSharing, AJournalOfAStoreInUseNamedAsAStoreIsRefusedLikeTheStore) {
+    // A game plays on each store; its journal files lie beside it. The other name of each pair is a
+    // file the running game reads and writes, as its journal or (the other way round) as its store.
+    const std::string store = makeStore("s.db"), odd = makeStore("t.db-wal");
+    for (const std::string& file : {store, odd}) {
+        const std::string done = file + ".json";
+        spawn(window() + " --frames 3600 --store " + file + " --dump 5:" + done + " > /dev/null 2>&1");
+        ASSERT_TRUE(waitUntil([&] { return fs::exists(done); }));
+    }
+    struct Case {
+        std::string named, inUse;
+    } cases[] = {
+        {store + "-wal", store}, {store + "-shm", store}, {store + "-journal", store}, {path("t.db"), odd}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        const bool existed = fs::exists(c.named);
+        const auto size = existed ? fs::file_size(c.named) : 0;
+        Outcome r = runCommand("timeout 60 " + headless() + " --frames 3 --store " + c.named +
+                               " --set DiamondAmount=5 --dump 3:" + path("second.json"));
+        EXPECT_EQ(r.status, 3) << r.output;
+        EXPECT_EQ(count(r.output, "shares files with the store " + c.inUse + ", which is in use"), 1)
+            << r.output;
+        EXPECT_FALSE(fs::exists(path("second.json")));
+        EXPECT_EQ(fs::exists(c.named), existed) << "nothing is made beside a store in use";
+        if (existed) {
+            EXPECT_EQ(fs::file_size(c.named), size);
+        }
+        for (auto& e : fs::directory_iterator(dir))
+            EXPECT_EQ(e.path().string().find(".corrupt-"), std::string::npos) << e.path();
+    }
+    EXPECT_EQ(storedInt(store, "DiamondAmount"), 1150);
+}
+
+TEST_F(StoreSharing, ASecondGameStartedWhileABadStoreIsMovedAsideKeepsEverythingItWrites) {
+    // The first game finds the store bad and, slowed by the preloaded library, holds still just after
+    // giving the bad file its new name; the second starts right then on the same path.
+    const std::string store = path("s.db");
+    std::ofstream(store) << "no store at all";
+    const std::string mark = path("moving");
+    pid_t first =
+        spawn("env ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" + std::string(MOATFALL_RENAME_SHIM) +
+              " MOATFALL_SLOW_RENAME_MARK=" + mark + " MOATFALL_SLOW_RENAME_MS=3000 " + headless() +
+              " --frames 5 --store " + store + " --dump 5:" + path("first.json") + " > " + path("first.txt") +
+              " 2>&1");
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(mark); })) << read(path("first.txt"));
+    pid_t second = spawn(window() + " --frames 3600 --store " + store +
+                         " --set DiamondAmount=4242 --dump 5:" + path("second.json") + " > " +
+                         path("second.txt") + " 2>&1");
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(path("second.json")); })) << read(path("second.txt"));
+    EXPECT_EQ(finish(first), 0) << read(path("first.txt"));
+    EXPECT_EQ(read(path("s.db.corrupt-1")), "no store at all");
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(fs::exists(path("s.db.corrupt-1") + suffix)) << "nothing of the second game was moved";
+    if (json("second.json")["store"].is_null()) { // refused: the window shows the store-in-use box
+        EXPECT_EQ(count(read(path("second.txt")), "is in use by another copy of the game"), 1)
+            << read(path("second.txt"));
+        return;
+    }
+    // The second game plays on a file of its own: everything it wrote is where it left it.
+    EXPECT_EQ(storedInt(store, "DiamondAmount"), 4242);
+    kill(second, SIGTERM);
+    finish(second);
+    EXPECT_EQ(storedInt(store, "DiamondAmount"), 4242);
+}
+
 TEST_F(StoreSharing, AnotherProgramChangingDiamondsAtTheSameTimeLosesNoChangeOfEither) {
     // The game buys props ten times on the recommend screen while another program, which takes no
     // game's lock, adds diamonds one at a time to the same file.

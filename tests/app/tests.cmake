@@ -26,3 +26,10 @@ target_link_libraries(moatfall_failing_threads PRIVATE ${CMAKE_DL_LIBS})
 target_compile_definitions(moatfall_tests PRIVATE
                            MOATFALL_THREAD_SHIM="$<TARGET_FILE:moatfall_failing_threads>")
 add_dependencies(moatfall_tests moatfall_failing_threads)
+# A library that slows the moving aside of a bad store, preloaded into the game by the store tests.
+add_library(moatfall_slow_rename SHARED app/SlowRename.cpp)
+target_compile_options(moatfall_slow_rename PRIVATE -fno-sanitize=all)
+target_link_options(moatfall_slow_rename PRIVATE -fno-sanitize=all)
+target_link_libraries(moatfall_slow_rename PRIVATE ${CMAKE_DL_LIBS})
+target_compile_definitions(moatfall_tests PRIVATE MOATFALL_RENAME_SHIM="$<TARGET_FILE:moatfall_slow_rename>")
+add_dependencies(moatfall_tests moatfall_slow_rename)
