@@ -3,12 +3,15 @@
 #include "tools/player/Invariants.h"
 #include "data/GameData.h"
 #include "tests/engine/io/TempStore.h"
+#include "tools/player/GameView.h"
 #include "tools/player/Session.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -101,6 +104,68 @@ TEST(Ledger, CatchesEachKindOfBookkeepingFaultAndLetsAPaidChangePass) {
         EXPECT_EQ(all.find(c.notFault), std::string::npos) << c.what << ":\n" << all;
         EXPECT_EQ(all.find("store file"), std::string::npos) << c.what << ": the disk must hold every write";
     }
+}
+
+// Pass 1 from a fresh store holding three props of skill 0: a tank of type 0 on slot 0, then on until
+// the teaching box opens over skill 0; in one frame Back cancels the box and OK fires skill 0, paid with
+// a prop (the game is right: only the teaching's own skill is free).
+class CancelTeachingThenFireWithAProp : public whole::Controller {
+  public:
+    explicit CancelTeachingThenFireWithAProp(whole::InvariantChecker& checker) : mChecker(checker) {}
+    bool beforeFrame(uint64_t frame, std::vector<whole::RemoteKey>& keys) override {
+        mChecker.afterFrame(frame - 1);
+        auto tap = [&](mf::KeyCode code) {
+            keys.push_back({code, true});
+            keys.push_back({code, false});
+        };
+        // The menus into the battle of pass 1, as a player presses them.
+        const std::pair<uint64_t, mf::KeyCode> menus[] = {
+            {2, mf::KeyCode::Enter}, {3, mf::KeyCode::LeftArrow}, {4, mf::KeyCode::Enter},
+            {5, mf::KeyCode::Enter}, {6, mf::KeyCode::DownArrow}, {7, mf::KeyCode::Enter}};
+        for (auto& [at, code] : menus)
+            if (at == frame) tap(code);
+        if (frame > 7 && whole::battleLayer() && whole::takesKeys()) {
+            const std::string box = whole::openBox();
+            if (mStep == 0 && box.empty()) { // OK on the empty slot 0 opens the build panel
+                tap(mf::KeyCode::DpadCenter);
+                ++mStep;
+            } else if (mStep == 1 && box == "CreateTankBox") { // OK builds its first tank, type 0
+                tap(mf::KeyCode::DpadCenter);
+                ++mStep;
+            } else if (mStep == 2 && box == "UseSkillBox") {
+                tap(mf::KeyCode::Back);
+                tap(mf::KeyCode::DpadCenter);
+                firedAt = frame;
+                ++mStep;
+            }
+        }
+        return firedAt == 0 ? frame < 6000 : frame < firedAt + 90;
+    }
+    uint64_t firedAt = 0;
+
+  private:
+    whole::InvariantChecker& mChecker;
+    int mStep = 0;
+};
+
+TEST(Ledger, ATeachingBoxCancelledAsASkillIsFiredWithAPropIsNoFault) {
+    mf::test::TempStore store;
+    mf::KeyValueStore::getInstance().setInt("PropAmount-0", 3);
+    mf::KeyValueStore::resetInstance();
+    whole::InvariantChecker checker(store.file());
+    checker.sessionStarting();
+    CancelTeachingThenFireWithAProp controller(checker);
+    whole::SessionOptions s;
+    s.store = store.file();
+    s.assets = MOATFALL_TEST_ASSETS;
+    whole::runSession(s, controller);
+    checker.sessionEnded();
+    ASSERT_GT(controller.firedAt, 0u) << "the teaching box never opened";
+    EXPECT_EQ(checker.storeInt("PropAmount-0", -1), 2) << "the skill was paid with a prop";
+    std::string all;
+    for (auto& [what, f] : checker.faults())
+        all += what + "\n";
+    EXPECT_TRUE(all.empty()) << all;
 }
 
 } // namespace

@@ -154,9 +154,12 @@ void InvariantChecker::battleCauses(GameLayer* layer, int propUses, std::vector<
         for (int i = mPrevTanks; i < tanks; ++i)
             causes.push_back({"tank built", -game::kTankPrice[0]});
         bool started = skill && !mPrevSkill;
-        bool taught = started && mPrevTeachBox && !teachBox; // the teaching's skill is free
-        int paid = (started ? 1 : 0) - propUses - (taught ? 1 : 0);
-        if (paid > 0) causes.push_back({"skill without a prop", -game::kTankPrice[0]});
+        // The teaching box's skill is free. A skill starting as the box closes is that one only when
+        // nothing paid for it: in one frame the box may be cancelled and a skill fired with a prop or
+        // diamonds.
+        bool mayBeTaught = started && mPrevTeachBox && !teachBox;
+        int paid = (started ? 1 : 0) - propUses;
+        if (paid > 0) causes.push_back({"skill without a prop", -game::kTankPrice[0], !mayBeTaught});
         if (paid < 0) fault("a prop was spent without a skill starting");
 
         // Monsters that left: killed (paid) or into the castle over a fallen top floor (free).
