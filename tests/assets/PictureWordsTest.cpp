@@ -14,6 +14,8 @@ using mf::test::pictureWords;
 
 constexpr double kSlack = 1;     // anti-aliasing may reach a pixel past the ink's bounds
 constexpr double kMinFit = 0.78; // words shrunk further than this are too small to read from a sofa
+// Letters smaller than this (in design pixels, 24 on a 1080p screen) are too small to read from a sofa.
+constexpr double kMinLetters = 16;
 
 TEST(PictureWords, EveryPictureWithWordsHasAnEnglishVariantWithoutChinese) {
     const auto& words = pictureWords();
@@ -49,8 +51,8 @@ bool apart(const nlohmann::json& a, const nlohmann::json& b) {
 
 class PictureWordsOf : public ::testing::TestWithParam<const char*> {};
 
-// Every word stays inside the picture, its box and the inner edge of the frame it sits on, and keeps clear
-// of the other words and of the marks beside it.
+// Every word stays inside the picture, its box and the inner edge of the frame it sits on, is drawn big
+// enough to read from a sofa, and keeps clear of the other words and of the marks beside it.
 TEST_P(PictureWordsOf, WordsFitTheirBoxesAndFramesAndStayApart) {
     const auto& language = pictureWords()[GetParam()];
     ASSERT_FALSE(language.empty());
@@ -64,6 +66,7 @@ TEST_P(PictureWordsOf, WordsFitTheirBoxesAndFramesAndStayApart) {
             const auto& ink = w["ink"];
             EXPECT_TRUE(inside(ink, whole)) << what << " leaves the picture: ink " << ink;
             EXPECT_GE(w["fit"].get<double>(), kMinFit) << what << " is shrunk too far to fit";
+            EXPECT_GE(w["letters"].get<double>(), kMinLetters) << what << " is too small to read from a sofa";
             if (w.contains("box")) {
                 EXPECT_TRUE(inside(ink, w["box"]))
                     << what << " overflows its box: ink " << ink << ", box " << w["box"];

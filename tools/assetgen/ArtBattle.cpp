@@ -131,8 +131,8 @@ void hintTag(cairo_t* cr, double w, double h, const std::string& text, int arrow
     }
     fillOutline2(cr, hex(0xfff8e0), hex(0xf0c870), 4);
     double kx = x0 + h * 0.48;
-    drawOkKey(cr, kx, h / 2, h * 0.31);
-    TextStyle t = inkText(h * 0.42, hex(0x4a2a10));
+    drawOkKey(cr, kx, h / 2, h * 0.36);
+    TextStyle t = inkText(h * 0.52, hex(0x4a2a10));
     WordBox box(cr, kx + h * 0.35, 4, x1 - kx - h * 0.35, h - 8);
     drawTextFit(cr, text, (kx + h * 0.35 + x1) / 2, h / 2, x1 - kx - h * 0.35 - 6, t);
 }
@@ -538,7 +538,7 @@ void drawBuildPanel(Output& out) {
         cairo_rotate(cr, -0.18);
         roundRect(cr, -31, -15, 62, 30, 8);
         fillOutline2(cr, hex(0x6ae06a), hex(0x2a9a3a), 3);
-        TextStyle t = titleText(15, {1, 1, 1}, {1, 1, 1});
+        TextStyle t = titleText(18, {1, 1, 1}, {1, 1, 1});
         t.shadow = 0;
         t.outlineWidth = 2.5;
         WordBox box(cr, -29, -15, 58, 30);

@@ -318,12 +318,14 @@ void factory(Output& out) {
             }
             roundRect(cr, levelX[i] - 38, Y(levelY[i]) - 16, 76, 32, 12);
             fillOutline2(cr, hex(0xfff4c8), hex(0xf0d488), 2.5);
-            TextStyle cap = inkText(16, hex(0x6a4a2a));
-            // Left of the numbers the game writes at hurtX and speedX.
+            TextStyle cap = inkText(22, hex(0x6a4a2a));
+            // Ending just left of the numbers the game writes at hurtX and speedX, the rows 27 px apart.
             for (auto [text, x, y] :
                  {std::tuple{&w.hurt, hurtX[i], hurtY[i]}, {&w.speed, speedX[i], speedY[i]}}) {
-                WordBox box(cr, within({x - 72, Y(y) - 12, x - 16, Y(y) + 12}, card));
-                drawTextFit(cr, *text, x - 40, Y(y), 48, cap);
+                const PixelBox room = within({cx - 112, Y(y) - 13.5, x - 16, Y(y) + 13.5}, card);
+                WordBox box(cr, room);
+                const double width = std::min(textWidth(cr, *text, cap.size), room.x1 - room.x0 - 2);
+                drawTextFit(cr, *text, room.x1 - 1 - width / 2, Y(y), room.x1 - room.x0 - 2, cap);
             }
         }
         drawButton(cr, 625, Y(65), 230, 62, w.choosePass, false, hex(0x3aa85a));
@@ -343,25 +345,35 @@ void factory(Output& out) {
     }
     for (int which = 0; which < 2; ++which) {
         // The hints stand 145 to 155 px beside their tank, where the selection frame's side runs; the tag
-        // is drawn off centre, away from the card, into the gap between the frame (also at its pulse's
-        // high scale) and the next card, so that the frame never crosses it.
-        const double tagW = 56, shift = which ? 36 : -32;
-        Canvas c(static_cast<int>(2 * (std::abs(shift) + tagW / 2)), 48);
-        cairo_t* cr = c.cr();
-        const double left = c.width() / 2.0 + shift - tagW / 2;
-        roundRect(cr, left + 2, 8, tagW - 4, 32, 16);
-        fillOutline2(cr, which ? hex(0xffb04a) : hex(0x6ae06a), which ? hex(0xd0601a) : hex(0x2a9a3a), 3);
-        TextStyle t = titleText(15, {1, 1, 1}, {1, 1, 1});
+        // is drawn off centre, away from the card, starting just outside the frame (also at its pulse's
+        // high scale) so that the frame never crosses it, and reaching over the gap onto the plain edge of
+        // the next card as far as its word needs.
+        const std::string& word = which ? w.unlockTag : w.upgradeTag;
+        TextStyle t = titleText(20, {1, 1, 1}, {1, 1, 1});
         t.shadow = 0;
-        t.outlineWidth = 2.5;
+        t.outlineWidth = 3;
+        const double icon = 26, pad = 10, gap = which ? 8 : 4, h = 40;
+        double textW = 0;
         {
-            WordBox box(cr, left + 19, 6, tagW - 19, 36);
-            drawTextFit(cr, which ? w.unlockTag : w.upgradeTag, left + 36, 24, 36, t);
+            Canvas probe(1, 1);
+            textW = textWidth(probe.cr(), word, t.size) + 2 * t.outlineWidth;
+        }
+        const double tagW = std::min(130.0, icon + textW + pad + 6);
+        Canvas c(static_cast<int>(std::ceil(2 * (gap + tagW))), 52);
+        cairo_t* cr = c.cr();
+        const double left = which ? c.width() / 2.0 + gap : c.width() / 2.0 - gap - tagW;
+        roundRect(cr, left + 2, 6, tagW - 4, h, h / 2);
+        fillOutline2(cr, which ? hex(0xffb04a) : hex(0x6ae06a), which ? hex(0xd0601a) : hex(0x2a9a3a), 3);
+        recordFrame(cr, left + 4, 8, tagW - 8, h - 4);
+        const double wordLeft = left + icon, wordRight = left + tagW - pad;
+        {
+            WordBox box(cr, wordLeft, 8, wordRight - wordLeft, h - 4);
+            drawTextFit(cr, word, (wordLeft + wordRight) / 2, 6 + h / 2, wordRight - wordLeft, t);
         }
         if (which)
-            drawPadlock(cr, left + 13, 24, 15);
+            drawPadlock(cr, left + 15, 6 + h / 2, 19);
         else
-            drawArrow(cr, left + 13, 24, 14, 16, 1, hex(0xffffff)), cairo_new_path(cr);
+            drawArrow(cr, left + 15, 6 + h / 2, 18, 20, 1, hex(0xffffff)), cairo_new_path(cr);
         out.png(which ? "factorylayer/unlock.png" : "factorylayer/uplevel.png", c);
     }
     {
@@ -664,9 +676,12 @@ void recommend(Output& out) {
                 drawTextFit(cr, w.propNames[k], x, Y(525), 230, inkText(30, hex(0x8a2a1a)));
             }
             {
-                // Left of the count the game writes in the circle at x.
-                WordBox box(cr, within({x - 118, Y(495), x - 22, Y(465)}, card));
-                drawText(cr, w.own, x - 60, Y(480), inkText(22, hex(0x4a3a2a)));
+                // Ending left of the count the game writes in the circle at x.
+                const PixelBox room = within({x - 118, Y(496), x - 24, Y(464)}, card);
+                WordBox box(cr, room);
+                const TextStyle own = inkText(27, hex(0x4a3a2a));
+                const double width = std::min(textWidth(cr, w.own, own.size), room.x1 - room.x0 - 2);
+                drawTextFit(cr, w.own, room.x1 - 2 - width / 2, Y(480), room.x1 - room.x0 - 2, own);
             }
             cairo_arc(cr, x, Y(480), 18, 0, 2 * M_PI);
             fillOutline2(cr, hex(0x4a3aa8), hex(0x241a60), 3);
