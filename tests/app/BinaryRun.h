@@ -1,5 +1,7 @@
 // Test fixture that runs the real binary headless in a folder of its own and reads what it wrote.
 #pragma once
+#include "tests/TempDir.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -19,17 +21,6 @@ struct Outcome {
 
 class BinaryRun : public ::testing::Test {
   public:
-    void SetUp() override {
-        // A folder of its own, so that concurrent runs of the suite never share files.
-        std::string tmpl = (std::filesystem::temp_directory_path() / "moatfall-auto-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(tmpl.data()));
-        dir = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
     // Runs `moatfall --headless --assets <generated assets> ARGS` through the shell.
     Outcome run(const std::string& args) { return runCommand(headless() + " " + args); }
     // The binary with the options every headless run takes, to build a command line of one's own.
@@ -56,7 +47,9 @@ class BinaryRun : public ::testing::Test {
     nlohmann::json json(const std::string& name) { return nlohmann::json::parse(read(dir / name)); }
     std::string path(const std::string& name) { return (dir / name).string(); }
 
-    std::filesystem::path dir;
+    // A folder of its own, so that concurrent runs of the suite never share files.
+    TempDir tmp{"moatfall-auto"};
+    const std::filesystem::path& dir = tmp.path();
 };
 
 // How many times `part` appears in `text` (log lines in a run's output).

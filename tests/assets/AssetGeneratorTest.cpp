@@ -1,4 +1,5 @@
 // The asset generator is deterministic: two runs into fresh folders give byte-identical trees.
+#include "tests/TempDir.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,8 +26,7 @@ std::map<std::string, std::string> readTree(const fs::path& root) {
 }
 
 TEST(AssetGenerator, TwoRunsGiveByteIdenticalTrees) {
-    fs::path base = fs::temp_directory_path() / ("moatfall-assetgen-" + std::to_string(::getpid()));
-    fs::remove_all(base);
+    mf::test::TempDir base("moatfall-assetgen");
     fs::path a = base / "a", b = base / "b";
     for (const fs::path& dir : {a, b}) {
         std::string cmd = std::string("\"") + MOATFALL_ASSETGEN + "\" \"" + dir.string() + "\"";
@@ -40,7 +40,6 @@ TEST(AssetGenerator, TwoRunsGiveByteIdenticalTrees) {
         ASSERT_NE(it, tb.end()) << name << " only in the first run";
         EXPECT_TRUE(bytes == it->second) << name << " differs between runs";
     }
-    fs::remove_all(base);
 }
 
 TEST(AssetGenerator, RefusesAMissingOutputFolderArgument) {

@@ -9,6 +9,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/Label.h"
 
+#include "tests/TempDir.h"
 #include "tests/app/LayerFixture.h"
 
 #include <gtest/gtest.h>
@@ -323,7 +324,6 @@ TEST_F(MonsterTest, DumpWritesEveryFieldByName) {
 class MonsterAnimationTest : public MonsterTest {
   protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("moatfall-monster-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "csb/enemy1");
         std::ofstream(dir / "csb/enemy1/1.csb") << R"({"format": "moatfall-anim", "version": 1,
             "frameLists": [], "nodes": [{"name": "Body"}], "duration": 20,
@@ -332,11 +332,8 @@ class MonsterAnimationTest : public MonsterTest {
         mf::FileUtils::getInstance().setAssetsRoot(dir.string());
         MonsterTest::SetUp();
     }
-    void TearDown() override {
-        MonsterTest::TearDown();
-        std::filesystem::remove_all(dir);
-    }
-    std::filesystem::path dir;
+    mf::test::TempDir tmp{"moatfall-monster"};
+    const std::filesystem::path& dir = tmp.path();
 };
 
 TEST_F(MonsterAnimationTest, WalksWithD1LoopingAndAttacksWithD2) {

@@ -2,6 +2,7 @@
 // frame of each kill, the jingle in the victory frame, and nothing at all with the effects at 0.
 #include "battle/Bullet.h"
 #include "engine/audio/SoundEffects.h"
+#include "tests/TempDir.h"
 #include "tests/battle/CombatFixture.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,6 @@ class SoundLogTest : public CombatFixture {
         std::string error;
         ASSERT_TRUE(mf::SoundEffects::getInstance().openLog(logFile, error)) << error;
     }
-    void TearDown() override { std::filesystem::remove(logFile); }
     std::vector<Line> lines() const {
         std::vector<Line> out;
         std::ifstream in(logFile);
@@ -75,10 +75,8 @@ class SoundLogTest : public CombatFixture {
         }
     }
     std::vector<std::pair<uint64_t, int>> bullets, kills; // frame and tank type, frame and monster type
-    std::string logFile = (std::filesystem::temp_directory_path() /
-                           ("moatfall-sound-" + std::to_string(::getpid()) + "-" +
-                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log"))
-                              .string();
+    mf::test::TempDir tmp{"moatfall-sound"};
+    std::string logFile = (tmp / "sound.log").string();
 };
 
 TEST_F(SoundLogTest, EveryBulletIsAShotAndEveryKillAnExplosionInItsFrame) {

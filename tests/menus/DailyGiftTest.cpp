@@ -1,5 +1,7 @@
 // The daily gift as a player meets it: the real binary started on given days ("--now") on one store,
 // the main menu's counter read from the dump.
+#include "tests/TempDir.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -15,13 +17,6 @@ namespace {
 
 class DailyGift : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "moatfall-gift-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(tmpl.data()));
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Starts the game on that moment, sends the keys, and returns the dump of the last frame.
     nlohmann::json startOn(const std::string& now, const std::string& keys = "", int frames = 2) {
         std::string dump = (dir / "dump.json").string();
@@ -43,7 +38,8 @@ class DailyGift : public ::testing::Test {
                     if (c["name"] == "DiamondLabel") return c["text"];
         return "<none>";
     }
-    fs::path dir;
+    mf::test::TempDir tmp{"moatfall-gift"};
+    const fs::path& dir = tmp.path();
 };
 
 TEST_F(DailyGift, OncePerDayOfTheMonthOnTheSameStore) {

@@ -8,6 +8,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
+#include "tests/TempDir.h"
 #include "tests/engine/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -54,9 +55,6 @@ class Timelines : public EngineFixture {
     void SetUp() override {
         scene = Scene::create();
         Director::getInstance().runWithScene(scene);
-        root = fs::temp_directory_path() / ("mf-anim-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(root);
         FileUtils::getInstance().setAssetsRoot(root.string());
         write("counter.csb", kCounter);
         setLogSink([this](const std::string& line) { logged.push_back(line); });
@@ -64,7 +62,6 @@ class Timelines : public EngineFixture {
     void TearDown() override {
         scene.reset();
         setLogSink({});
-        fs::remove_all(root);
     }
     void write(const std::string& name, const std::string& text) {
         fs::create_directories((root / name).parent_path());
@@ -91,7 +88,8 @@ class Timelines : public EngineFixture {
         return seen;
     }
 
-    fs::path root;
+    mf::test::TempDir tmp{"mf-anim"};
+    const fs::path& root = tmp.path();
     Ref<Scene> scene;
     Ref<Node> node;
     Ref<Timeline> timeline;

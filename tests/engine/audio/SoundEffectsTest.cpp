@@ -4,6 +4,7 @@
 #include "engine/audio/Music.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
+#include "tests/TempDir.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/io/LogCapture.h"
 
@@ -73,7 +74,6 @@ class SoundEffectsTest : public EngineFixture {
         FileUtils::getInstance().setAssetsRoot(dir.string());
         step(); // frame 1
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     void write(const std::string& name, const std::string& bytes) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
     }
@@ -85,9 +85,8 @@ class SoundEffectsTest : public EngineFixture {
             n += !f.empty();
         return n;
     }
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("moatfall-fx-" + std::to_string(::getpid()) + "-" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    mf::test::TempDir tmp{"moatfall-fx"};
+    const std::filesystem::path& dir = tmp.path();
 };
 
 TEST_F(SoundEffectsTest, TheSameEffectStartsOncePerFrameAndAgainInTheNext) {

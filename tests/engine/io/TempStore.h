@@ -1,8 +1,8 @@
 // Test helper: a fresh temporary folder with the store pointed at a file inside it, removed afterwards.
 #pragma once
 #include "engine/io/KeyValueStore.h"
+#include "tests/TempDir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,21 +12,12 @@ namespace mf::test {
 
 class TempStore {
   public:
-    TempStore() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "moatfall-store-XXXXXX").string();
-        if (char* made = mkdtemp(tmpl.data())) mDir = made;
-        mFile = (mDir / "moatfall.db").string();
-        KeyValueStore::setPath(mFile);
-    }
-    ~TempStore() {
-        KeyValueStore::resetInstance();
-        std::error_code ec;
-        std::filesystem::remove_all(mDir, ec);
-    }
+    TempStore() : mFile((mDir / "moatfall.db").string()) { KeyValueStore::setPath(mFile); }
+    ~TempStore() { KeyValueStore::resetInstance(); } // before the folder goes
     TempStore(const TempStore&) = delete;
     TempStore& operator=(const TempStore&) = delete;
 
-    const std::filesystem::path& dir() const { return mDir; }
+    const std::filesystem::path& dir() const { return mDir.path(); }
     const std::string& file() const { return mFile; }
 
     static void writeBytes(const std::string& path, const std::string& bytes) {
@@ -39,7 +30,7 @@ class TempStore {
     }
 
   private:
-    std::filesystem::path mDir;
+    TempDir mDir{"moatfall-store"};
     std::string mFile;
 };
 

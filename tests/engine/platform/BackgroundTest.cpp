@@ -5,6 +5,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Backend.h"
+#include "tests/TempDir.h"
 #include "tests/engine/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -95,8 +96,7 @@ TEST_F(Background, StopsGameTimeAndCatchesNothingUpOnResume) {
 
 // Going to the background silences the effects and leaves the music alone.
 TEST_F(Background, StopsTheEffectsButNotTheMusic) {
-    const auto dir = std::filesystem::temp_directory_path() / ("moatfall-bg-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    mf::test::TempDir dir("moatfall-bg");
     {
         // Three seconds of 16-bit mono silence: still playing when the game leaves at 2 s.
         const uint32_t samples = 3 * 44100;
@@ -111,7 +111,7 @@ TEST_F(Background, StopsTheEffectsButNotTheMusic) {
         u32(samples * 2);
         wav << std::string(samples * 2, '\0');
     }
-    mf::FileUtils::getInstance().setAssetsRoot(dir.string());
+    mf::FileUtils::getInstance().setAssetsRoot(dir.path().string());
     struct SoundApp : TestApp {
         bool applicationDidFinishLaunching() override {
             mf::music().playBackgroundMusic("music/loop.mp3", true);
@@ -125,7 +125,6 @@ TEST_F(Background, StopsTheEffectsButNotTheMusic) {
     ASSERT_EQ(app.run(options, std::make_unique<FakeClockBackend>()), 0);
     EXPECT_EQ(app.effectsAtBackground, 0);
     EXPECT_EQ(app.musicAtBackground, "music/loop.mp3");
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The desktop data folder: only absolute places, in order, the password home last; none is "" (memory).
 #include "engine/platform/DataFolder.h"
+#include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,8 @@ TEST(DataFolder, OnlyAbsolutePlacesAreCandidatesAndThePasswordHomeComesLast) {
 }
 
 TEST(DataFolder, TheFirstFolderThatCanBeMadeAndWrittenWins) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "moatfall-data-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(tmpl.data()));
-    const std::filesystem::path dir = tmpl;
+    mf::test::TempDir tmp("moatfall-data");
+    const std::filesystem::path& dir = tmp.path();
     std::ofstream((dir / "file").string()) << "x";
     const std::string blocked = (dir / "file" / "moatfall/").string(),
                       fine = (dir / "made/moatfall/").string();
@@ -42,7 +42,6 @@ TEST(DataFolder, TheFirstFolderThatCanBeMadeAndWrittenWins) {
     EXPECT_EQ(mf::makeDataFolder({blocked}, why), "");
     EXPECT_NE(why.find(blocked), std::string::npos) << why;
     EXPECT_EQ(mf::makeDataFolder({}, why), "");
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The automation command line and key scripts: what is accepted, and that every refusal names the culprit.
 #include "engine/platform/RunOptions.h"
+#include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -133,14 +134,12 @@ TEST(RunOptions, OutputsBesideTheStoreOrLinkedToItAreTold) {
     std::string error;
     EXPECT_TRUE(parse({"--store", "p.db", "--dump", "5:p.db.json", "--record", "p.keys"}, error)) << error;
     // A link to the store is the store.
-    const auto dir = std::filesystem::temp_directory_path() / ("moatfall-opts-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    mf::test::TempDir dir("moatfall-opts");
     std::ofstream(dir / "p.db") << "x";
     std::filesystem::create_symlink(dir / "p.db", dir / "link.json");
     const std::string store = (dir / "p.db").string(), link = "5:" + (dir / "link.json").string();
     EXPECT_FALSE(parse({"--store", store, "--dump", link}, error));
     EXPECT_NE(error.find("progress store"), std::string::npos) << error;
-    std::filesystem::remove_all(dir);
 }
 
 TEST(KeyScript, ParsesTapsPressesReleasesAndComments) {

@@ -3,6 +3,7 @@
 #include "engine/core/EngineState.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/RunOptions.h"
+#include "tests/TempDir.h"
 #include "tests/engine/io/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -68,12 +69,8 @@ TEST(Settings, EveryKeyIsDocumentedAndTakesItsOwnDescription) {
 }
 
 struct SettingsFile : ::testing::Test {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("moatfall-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override { std::filesystem::create_directories(dir); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    mf::test::TempDir tmp{"moatfall-settings"};
+    const std::filesystem::path& dir = tmp.path();
     std::string write(const std::string& text) {
         std::string path = (dir / "settings.ini").string();
         std::ofstream(path) << text;

@@ -7,6 +7,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/TextureCache.h"
+#include "tests/TempDir.h"
 #include "tests/engine/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -97,11 +98,6 @@ class RecordingRenderer : public Renderer {
 class RenderTest : public EngineFixture {
   protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("mf-render-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
         decoder = createImageDecoder();
         text = createTextRasterizer();
         install();
@@ -109,8 +105,6 @@ class RenderTest : public EngineFixture {
     void TearDown() override {
         // The engine goes before the services it uses.
         EngineState::reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
     // A fresh engine with this test's assets root and services installed again.
     void restart() {
@@ -141,7 +135,8 @@ class RenderTest : public EngineFixture {
             Director::getInstance().mainLoopStep();
     }
 
-    std::filesystem::path root;
+    mf::test::TempDir tmp{"mf-render"};
+    const std::filesystem::path& root = tmp.path();
     std::unique_ptr<ImageDecoder> decoder;
     std::unique_ptr<TextRasterizer> text;
 
