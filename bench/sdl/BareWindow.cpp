@@ -5,17 +5,21 @@
 //     bench_bare_window quads FRAME_TIMES OUT      for each frame of a game --frame-times log, draws as
 //                                                  many textured quads as that frame drew, presents
 //     bench_bare_window picture SECONDS OUT        draws one full-screen picture every frame
+//     bench_bare_window presents FRAME_TIMES OUT   for each frame of a game --frame-times log, draws
+//                                                  and presents one full-screen picture when the game
+//                                                  presented that frame, and only waits when it did not
 //     (in a page built with emscripten) page COUNT FRAMES   COUNT quads a frame, printed per frame
 //
-// OUT gets the game's --frame-times format ("FRAME START_S WORK_MS KEYS PRESENT_MS QUADS"), so the
-// same reader measures both. The loop is the plain one: draw, present, repeat, 60 frames a second:
-// vsync paces it, or, where the renderer does not wait for the display (SDL's software renderer), it
-// sleeps out the rest of each sixtieth of a second.
+// OUT gets the game's --frame-times format ("FRAME START_S WORK_MS KEYS PRESENT_MS QUADS", the work
+// without the sleep to the next frame), so the same reader measures both. The loop is the plain one: draw,
+// present, repeat, 60 frames a second: vsync paces it, or, where the renderer does not wait for the display
+// (SDL's software renderer), it sleeps out the rest of each sixtieth of a second.
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,9 +67,24 @@ struct Window {
                 !(info.flags & SDL_RENDERER_SOFTWARE);
         next = now();
     }
-    // Presents, then waits for the next sixtieth of a second where the display does not pace it.
-    void present() {
+    // Presents, then waits for the next sixtieth of a second where the display does not pace it;
+    // returns when the present itself was done (a paced present's wait for the display included).
+    double present() {
         SDL_RenderPresent(renderer);
+        const double done = now();
+        wait();
+        return done;
+    }
+    // Waits for the next sixtieth of a second without presenting (a display that paces presents is
+    // not asked for one: the time is slept).
+    void skip() {
+        if (paced) next = std::max(next, now());
+        const bool wasPaced = paced;
+        paced = false;
+        wait();
+        paced = wasPaced;
+    }
+    void wait() {
         next += 1.0 / 60;
         if (paced) return;
         const double ahead = next - now();
@@ -99,9 +118,19 @@ struct Window {
                 p[2] = Uint8((x ^ y) & 255);
                 p[3] = opaque ? 255 : Uint8(cx * cx + cy * cy < 900 ? 255 : 0);
             }
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        // In the renderer's first texture format, as a plain program's SDL_CreateTextureFromSurface
+        // would choose (the software renderer blends its own layout fastest).
+        SDL_RendererInfo info;
+        const Uint32 format = SDL_GetRendererInfo(renderer, &info) == 0 && info.num_texture_formats > 0 &&
+                                      SDL_BYTESPERPIXEL(info.texture_formats[0]) == 4 &&
+                                      SDL_ISPIXELFORMAT_ALPHA(info.texture_formats[0])
+                                  ? info.texture_formats[0]
+                                  : Uint32(SDL_PIXELFORMAT_RGBA32);
+        std::vector<Uint8> pixels(rgba.size());
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4, format, pixels.data(), w * 4);
+        SDL_Texture* t = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!t) die("SDL_CreateTexture");
-        SDL_UpdateTexture(t, nullptr, rgba.data(), w * 4);
+        SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         return t;
@@ -124,22 +153,31 @@ struct Log {
     }
 };
 
-// The number of quads each frame of a game --frame-times log drew (its sixth column).
-std::vector<int> quadsPerFrame(const char* path) {
+// One column of each frame of a game --frame-times log (columns counted from 0).
+std::vector<double> columnPerFrame(const char* path, int column) {
     std::ifstream in(path);
     if (!in) {
         std::fprintf(stderr, "bench_bare_window: cannot read '%s'\n", path);
         std::exit(1);
     }
-    std::vector<int> quads;
+    std::vector<double> values;
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
-        double skip;
-        int n = 0;
-        if (words >> skip >> skip >> skip >> skip >> skip >> n) quads.push_back(n);
+        double v = 0;
+        for (int c = 0; c <= column && words >> v; ++c) {
+        }
+        if (words) values.push_back(v);
     }
+    return values;
+}
+
+// The number of quads each frame of a game --frame-times log drew (its sixth column).
+std::vector<int> quadsPerFrame(const char* path) {
+    std::vector<int> quads;
+    for (double q : columnPerFrame(path, 5))
+        quads.push_back(int(q));
     return quads;
 }
 
@@ -181,8 +219,7 @@ int quads(const char* frameTimes, const char* outPath) {
         const double start = now();
         drawQuads(w.renderer, ground, atlas, counts[f], int(f));
         const double presentStart = now();
-        w.present();
-        log.frame(int(f) + 1, start, presentStart, now(), counts[f]);
+        log.frame(int(f) + 1, start, presentStart, w.present(), counts[f]);
     }
     return 0;
 }
@@ -232,8 +269,30 @@ int picture(double seconds, const char* outPath) {
         SDL_RenderClear(w.renderer);
         SDL_RenderCopy(w.renderer, ground, nullptr, nullptr);
         const double presentStart = now();
-        w.present();
-        log.frame(f, start, presentStart, now(), 1);
+        log.frame(f, start, presentStart, w.present(), 1);
+    }
+    return 0;
+}
+
+// A frame the game presented took time in its present column; one it skipped (it would have shown
+// what the window already shows) took next to none.
+int presents(const char* frameTimes, const char* outPath) {
+    constexpr double kPresentedMs = 0.05;
+    const std::vector<double> presentMs = columnPerFrame(frameTimes, 4);
+    Window w;
+    SDL_Texture* ground = w.picture(kWidth, kHeight, true);
+    Log log(outPath);
+    for (size_t f = 0; f < presentMs.size() && !w.pollQuit(); ++f) {
+        const double start = now();
+        if (presentMs[f] < kPresentedMs) {
+            w.skip();
+            continue;
+        }
+        SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(w.renderer);
+        SDL_RenderCopy(w.renderer, ground, nullptr, nullptr);
+        const double presentStart = now();
+        log.frame(int(f) + 1, start, presentStart, w.present(), 1);
     }
     return 0;
 }
@@ -245,9 +304,11 @@ int main(int argc, char** argv) {
     if (mode == "first" && argc == 2) return first();
     if (mode == "quads" && argc == 4) return quads(argv[2], argv[3]);
     if (mode == "picture" && argc == 4) return picture(std::atof(argv[2]), argv[3]);
+    if (mode == "presents" && argc == 4) return presents(argv[2], argv[3]);
 #ifdef __EMSCRIPTEN__
     if (mode == "page" && argc == 4) return page(std::atoi(argv[2]), std::atoi(argv[3]));
 #endif
-    std::fprintf(stderr, "usage: bench_bare_window first | quads FRAME_TIMES OUT | picture SECONDS OUT\n");
+    std::fprintf(stderr, "usage: bench_bare_window first | quads FRAME_TIMES OUT | picture SECONDS OUT | "
+                         "presents FRAME_TIMES OUT\n");
     return 2;
 }

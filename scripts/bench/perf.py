@@ -2,7 +2,9 @@
 """Start-up, memory, frame-time, idle and file-system figures of the game, each as a ratio taken side
 by side in one run, on all cores and pinned to two (taskset -c 0,1).
 
-    scripts/bench/perf.py [--build DIR] [--repeat N] [--battle-frames N] [--rows a,b,...]
+    scripts/bench/perf.py [--build DIR] [--yardsticks DIR] [--repeat N] [--battle-frames N] [--rows a,b,...]
+
+(--yardsticks: the build whose bench programs measure against, when --build is an older game)
 
 Rows printed for each core set (a window is a real one under Xvfb; the bare program is
 bench/bench_bare_window, a plain SDL loop with the game's window, renderer and vsync settings):
@@ -10,10 +12,20 @@ bench/bench_bare_window, a plain SDL loop with the game's window, renderer and v
            screen takes keys, in a pass-20 battle with six tanks built by keys, in a window, against
            the bare program drawing as many textured quads per frame for as many frames:
            (game + 1) / (bare + 1); also the game's own work and presenting per frame
+  refreshgl the refresh row with SDL's GL renderer forced on both sides (SDL_RENDER_DRIVER=opengl),
+           where presents wait for the display
+  load     the refresh row with a busy loop on every core but one beside both sides; also the
+           frames in which the game ran two or more steps
+  skills   frames whose work (steps, drawing and present) is over 16.7 ms while the six tanks' skills
+           fire one after the other in the battle, against the bare program drawing as many quads
+  disk     the scripted whole game (moatfall-drive play) with every fdatasync delayed 50 ms, against
+           the same with the disk's own syncs: frames over 16.7 ms after the first, and the syncs on
+           the game's own thread
   idle     processor time per second while the main menu and the pass selection sit idle in a
-           window, against the bare program drawing one full-screen picture every frame
+           window, against the bare program presenting one full-screen picture in the frames that
+           game presented (and, as before, against it presenting every frame)
   winstart window launch -> first screen takes keys, against the bare program's launch -> first
-           present plus the decode-only process
+           present plus the decode-only process; and the bare first present alone
   winmem   peak resident memory of the window battle run, against the decoded bytes of the pictures
            it opens
   start    headless launch -> first screen takes keys, against a process that only decodes the same
@@ -21,7 +33,7 @@ bench/bench_bare_window, a plain SDL loop with the game's window, renderer and v
   memory   peak resident memory of a headless pass-20 battle, against the decoded bytes of every
            picture that battle loaded
   fs       stat/access/open calls per frame in the running battle (strace, two run lengths subtracted)
-Needs Xvfb, strace and taskset. Every timed figure is the median of --repeat runs, each run taking
+Needs Xvfb, strace (5.3 or later, for --seccomp-bpf) and taskset. Every timed figure is the median of --repeat runs, each run taking
 the game and its yardstick one after the other.
 """
 import argparse
@@ -54,7 +66,16 @@ FRAME_BUDGET_MS = 1000.0 / 60.0
 # The game says so on its error output when it draws a window with SDL's software renderer; the bare
 # program then does the same.
 SOFTWARE_RENDERER = "software renderer"
-ROWS = ("refresh", "idle", "winstart", "winmem", "start", "memory", "fs")
+# The battle with every skill: once the six tanks stand, Down three times reaches the skill bar's first
+# button; then OK fires that skill and Right moves to the next, six times, a skill every 100 frames.
+# Props pay for them.
+SKILLS = ([a for t in range(6) for a in ("--set", "PropAmount-%d=9" % t)] +
+          [a for f in (600, 612, 624) for a in ("--key", "%d:down" % f)] +
+          [a for n in range(6) for k in ("%d:enter" % (640 + 100 * n), "%d:right" % (710 + 100 * n))
+           for a in ("--key", k)])
+SKILLS_FROM, SKILLS_FRAMES = 640, 1260
+DISK_DELAY_US = 50000
+ROWS = ("refresh", "refreshgl", "load", "skills", "disk", "idle", "winstart", "winmem", "start", "memory", "fs")
 
 
 def fail(message):
@@ -80,10 +101,17 @@ def picture_bytes(path):
 
 
 def cpu_seconds(pid):
-    """User and system processor seconds a running process (all its threads) has used so far."""
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """Processor seconds a running process's threads have used so far, counted by the scheduler in
+    nanoseconds (the user and system times of /proc/PID/stat move in 10 ms ticks, as coarse as the
+    idle figures themselves)."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                total += int(f.read().split()[0])
+        except OSError:
+            pass  # a thread that just ended
+    return total / 1e9
 
 
 def read_frames(path):
@@ -119,15 +147,17 @@ def median(values):
 
 
 class Run:
-    def __init__(self, build, work, display):
+    def __init__(self, build, yardsticks, work, display):
         self.game = os.path.join(build, "moatfall")
-        self.decode = os.path.join(build, "bench", "bench_decode_pictures")
-        self.bare = os.path.join(build, "bench", "bench_bare_window")
+        self.decode = os.path.join(yardsticks, "bench", "bench_decode_pictures")
+        self.bare = os.path.join(yardsticks, "bench", "bench_bare_window")
         self.assets = os.path.join(build, "assets")
         self.work = work
         self.display = display
         self.count = 0
         self.software = False  # whether the game's window draws with SDL's software renderer
+        self.gl = False  # SDL's GL renderer forced on both sides
+        self.drive = os.path.join(build, "tools", "player", "moatfall-drive")
         for exe in (self.game, self.decode, self.bare):
             if not os.access(exe, os.X_OK):
                 fail(exe + " is missing; build first (./scripts/test.sh)")
@@ -167,7 +197,9 @@ class Run:
     def window_env(self, bare=False):
         env = dict(os.environ, DISPLAY=self.display)
         env.pop("WAYLAND_DISPLAY", None)
-        if bare and self.software:
+        if self.gl:
+            env.update(SDL_RENDER_DRIVER="opengl")
+        elif bare and self.software:
             env.update(SDL_RENDER_DRIVER="software", SDL_FRAMEBUFFER_ACCELERATION="0")
         return env
 
@@ -192,7 +224,7 @@ class Run:
             err = f.read()
         if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
             fail("%s failed: %s" % (" ".join(args), err[-400:]))
-        if not bare and SOFTWARE_RENDERER in err:
+        if not bare and SOFTWARE_RENDERER in err and not self.gl:
             self.software = True
         with open(out_path) as f:
             self.last_stdout = f.read()
@@ -251,12 +283,18 @@ def keys_at(start, rows):
     return first[1] + first[2] / 1000.0 - start
 
 
-def refresh_and_winmem_rows(run, pin, battle_frames, battle_bytes, repeat):
+def double_steps(rows):
+    """Shown frames that ran two or more steps (the frame column jumps)."""
+    return sum(1 for a, b in zip(rows, rows[1:]) if b[0] - a[0] >= 2)
+
+
+def refresh_and_winmem_rows(run, pin, battle_frames, battle_bytes, repeat, name="refresh"):
     """The battle in the window against the bare program drawing as many quads for as many frames."""
-    ratios, game_missed, bare_missed, own, present, peaks, longest = [], [], [], [], [], [], []
+    ratios, game_missed, bare_missed, own, present, peaks, longest, doubles = [], [], [], [], [], [], [], []
     for _ in range(repeat):
         _, rows, rss = run.frame_times(BATTLE + ["--frames", str(battle_frames)], pin)
         shown = after_keys(rows)
+        doubles.append(double_steps(shown))
         log = run.fresh("bare-frames") + ".txt"
         game_log = run.fresh("game-frames") + ".txt"
         with open(game_log, "w") as f:
@@ -273,28 +311,36 @@ def refresh_and_winmem_rows(run, pin, battle_frames, battle_bytes, repeat):
         peaks.append(rss)
     own.sort()
     rss = median(peaks)
-    refresh = ("refresh %5.1f missed / %5.1f bare = (g+1)/(b+1) %.2fx   (%d frames; longest gap %.1f ms; own work "
-               "median %.2f ms, 99th %.1f ms; presenting median %.1f ms; %s renderer)" %
-               (median(game_missed), median(bare_missed), median(ratios), len(shown), median(longest),
-                median(own), own[int(len(own) * 0.99)], median(present), "software" if run.software else "GL"))
+    refresh = ("%-8s %5.1f missed / %5.1f bare = (g+1)/(b+1) %.2fx   (%d frames; %.0f with double steps; longest "
+               "gap %.1f ms; own work median %.2f ms, 99th %.1f ms; presenting median %.1f ms; %s renderer)" %
+               (name, median(game_missed), median(bare_missed), median(ratios), len(shown), median(doubles),
+                median(longest), median(own), own[int(len(own) * 0.99)], median(present),
+                "software" if run.software and not run.gl else "GL"))
     winmem = "winmem  %6.1f MiB peak / %6.1f MiB pictures = %.2fx" % (rss / 2**20, battle_bytes / 2**20,
                                                                       rss / battle_bytes)
     return refresh, winmem
 
 
 def idle_row(run, pin, repeat):
-    """Processor time per second of the idle menus and of the bare program showing one picture."""
+    """Processor time per second of the idle menus, against the bare program presenting one picture in
+    the frames the game presented, and against it presenting every frame."""
     frames = str(int((IDLE_TO + 1.0) * 60))
     rates = {name: [] for name in list(IDLE_SCREENS) + ["bare"]}
+    same = {name: [] for name in IDLE_SCREENS}
     for _ in range(repeat):
         for name, extra in IDLE_SCREENS.items():
-            rates[name].append(run.window(run.game_args(extra + ["--frames", frames], False), pin,
-                                          sample=(IDLE_FROM, IDLE_TO))[2])
+            log = run.fresh("idle-frames") + ".txt"
+            rates[name].append(run.window(run.game_args(extra + ["--frames", frames, "--frame-times", log], False),
+                                          pin, sample=(IDLE_FROM, IDLE_TO))[2])
+            same[name].append(run.window([run.bare, "presents", log, run.fresh("idle") + ".txt"], pin, bare=True,
+                                         sample=(IDLE_FROM, IDLE_TO))[2])
         rates["bare"].append(run.window([run.bare, "picture", str(IDLE_TO + 0.5), run.fresh("idle") + ".txt"], pin,
                                         bare=True, sample=(IDLE_FROM, IDLE_TO))[2])
     bare = median(rates["bare"])
-    return "idle    " + "; ".join("%s %.3f s/s = %.2fx" % (name, median(rates[name]), median(rates[name]) / bare)
-                                  for name in IDLE_SCREENS) + " of bare %.3f s/s" % bare
+    return ("idle    " + "; ".join("%s %.3f s/s = %.2fx of bare presenting its frames %.3f s/s" %
+                                   (name, median(rates[name]), median(rates[name]) / median(same[name]),
+                                    median(same[name])) for name in IDLE_SCREENS) +
+            "; bare presenting every frame %.3f s/s (menu %.2fx)" % (bare, median(rates["menu"]) / bare))
 
 
 def start_rows(run, pin, threads, pictures, repeat):
@@ -309,10 +355,86 @@ def start_rows(run, pin, threads, pictures, repeat):
         t0, _, _ = run.window([run.bare, "first"], pin, bare=True)
         times["bare"].append(float(re.search(r"first_present_s (\S+)", run.last_stdout).group(1)) - t0)
     d, h, w, b = (median(times[k]) for k in ("decode", "headless", "window", "bare"))
-    winstart = ("winstart %5.1f ms to keys / (%5.1f ms bare first present + %5.1f ms decoding only) = %.2fx" %
-                (w * 1000, b * 1000, d * 1000, w / (b + d)))
+    winstart = ("winstart %5.1f ms to keys / (%5.1f ms bare first present + %5.1f ms decoding only) = %.2fx; "
+                "/ bare first present alone = %.2fx" % (w * 1000, b * 1000, d * 1000, w / (b + d), w / b))
     start = "start   %6.1f ms to keys / %6.1f ms decoding only = %.2fx" % (h * 1000, d * 1000, h / d)
     return winstart, start
+
+
+def skills_row(run, pin, repeat):
+    """Frames over the budget while every skill fires, the game against the bare program drawing as many
+    quads for as many frames."""
+    game_over, bare_over, counts = [], [], []
+    for _ in range(repeat):
+        _, rows, _ = run.frame_times(BATTLE + SKILLS + ["--frames", str(SKILLS_FRAMES)], pin)
+        firing = [r for r in rows if r[0] >= SKILLS_FROM]
+        log = run.fresh("skill-frames") + ".txt"
+        with open(log, "w") as f:
+            f.writelines("%d %.6f %.3f %d %.3f %d\n" % (r[0], r[1], r[2], r[3], r[4], r[5]) for r in firing)
+        bare_log = run.fresh("bare-skill-frames") + ".txt"
+        run.window([run.bare, "quads", log, bare_log], pin, bare=True)
+        game_over.append(sum(1 for r in firing if r[2] > FRAME_BUDGET_MS))
+        bare_over.append(sum(1 for r in read_frames(bare_log) if r[2] > FRAME_BUDGET_MS))
+        counts.append(len(firing))
+    n = median(counts)
+    return ("skills  %5.1f of %d frames over 16.7 ms (%.1f %%) / %5.1f bare = (g+1)/(b+1) %.2fx   (each of the six "
+            "skills in turn, frames %d..%d; %s renderer)" %
+            (median(game_over), n, 100.0 * median(game_over) / n, median(bare_over),
+             (median(game_over) + 1) / (median(bare_over) + 1), SKILLS_FROM, SKILLS_FRAMES,
+             "software" if run.software else "GL"))
+
+
+def disk_run(run, pin, delay_us):
+    """The scripted game under strace (only its fdatasync calls stop): (frames over the budget after the
+    first, fdatasync calls on the game's own thread, all fdatasync calls, frames)."""
+    if not os.access(run.drive, os.X_OK):
+        fail(run.drive + " is missing; build first (./scripts/test.sh)")
+    log, frames = run.fresh("disk-strace") + ".txt", run.fresh("disk-frames") + ".txt"
+    args = ["strace", "-f", "-qq", "--seccomp-bpf", "-o", log, "-e", "trace=execve,fdatasync"]
+    if delay_us:
+        args += ["-e", "inject=fdatasync:delay_enter=%d" % delay_us]
+    args += [run.drive, "play", "--assets", run.assets, "--store", run.fresh("disk-store") + ".db",
+             "--frame-times", frames]
+    if pin:
+        args = ["taskset", "-c", pin] + args
+    p = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if p.returncode != 0:
+        fail("the scripted game did not win: %s" % p.stdout.decode(errors="replace")[-400:])
+    main_pid, own, total = None, 0, 0
+    with open(log) as f:
+        for line in f:
+            pid = line.split(None, 1)[0]
+            if main_pid is None and "execve(" in line:
+                main_pid = pid
+            if "fdatasync(" in line:
+                total += 1
+                own += pid == main_pid
+    rows = read_frames(frames)[1:]
+    return sum(1 for r in rows if r[2] > FRAME_BUDGET_MS), own, total, len(rows)
+
+
+def disk_row(run, pin, repeat):
+    slow, plain = [], []
+    for _ in range(repeat):
+        slow.append(disk_run(run, pin, DISK_DELAY_US))
+        plain.append(disk_run(run, pin, 0))
+    col = lambda runs, i: median([r[i] for r in runs])
+    return ("disk    %5.1f frames over 16.7 ms with each fdatasync delayed %d ms / %5.1f with the disk's own = "
+            "(d+1)/(p+1) %.2fx   (%d frames; fdatasync calls on the game's thread %d of %d)" %
+            (col(slow, 0), DISK_DELAY_US // 1000, col(plain, 0), (col(slow, 0) + 1) / (col(plain, 0) + 1),
+             col(slow, 3), col(slow, 1), col(slow, 2)))
+
+
+class Load:
+    """A busy loop on every core but one, as other services on a TV box or a build beside the game."""
+
+    def __init__(self, cores):
+        self.procs = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(max(1, cores - 1))]
+
+    def stop(self):
+        for p in self.procs:
+            p.kill()
+            p.wait()
 
 
 def memory_row(run, pin, battle_frames, battle_bytes, repeat):
@@ -347,6 +469,17 @@ def check_battle(run, battle_frames):
              battle_frames)
 
 
+def check_skills(run):
+    dump = run.fresh("dump") + ".json"
+    run.spawn(run.game_args(BATTLE + SKILLS + ["--frames", str(SKILLS_FRAMES), "--dump",
+                                               "%d:%s" % (SKILLS_FRAMES, dump)], True), None)
+    import json
+    with open(dump) as f:
+        store = json.load(f)["store"]
+    if any(store.get("PropAmount-%d" % t) != 8 for t in range(6)):
+        fail("the key script no longer fires each of the six skills once; update SKILLS")
+
+
 def start_xvfb():
     r, w = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
@@ -365,6 +498,7 @@ def start_xvfb():
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--build", default=os.path.join(ROOT, "build"))
+    ap.add_argument("--yardsticks", help="build folder of the bench programs (default: --build)")
     ap.add_argument("--repeat", type=int, default=5)
     ap.add_argument("--battle-frames", type=int, default=900)
     ap.add_argument("--rows", default=",".join(ROWS), help="comma-separated, of: " + " ".join(ROWS))
@@ -379,8 +513,10 @@ def main():
     work = tempfile.mkdtemp(prefix="moatfall-perf-")
     xvfb, display = start_xvfb()
     try:
-        run = Run(os.path.abspath(o.build), work, display)
+        run = Run(os.path.abspath(o.build), os.path.abspath(o.yardsticks or o.build), work, display)
         check_battle(run, o.battle_frames)
+        if "skills" in rows:
+            check_skills(run)
         start_pictures = run.pictures_opened(["--frames", "1"])
         battle_pictures = run.pictures_opened(BATTLE + ["--frames", str(o.battle_frames)])
         battle_bytes = sum(picture_bytes(p) for p in battle_pictures)
@@ -394,6 +530,24 @@ def main():
                 for line in refresh_and_winmem_rows(run, pin, o.battle_frames, battle_bytes, o.repeat):
                     if line.split()[0] in rows:
                         print(line, flush=True)
+            if "refreshgl" in rows:
+                run.gl = True
+                try:
+                    print(refresh_and_winmem_rows(run, pin, o.battle_frames, battle_bytes, o.repeat,
+                                                  "refreshgl")[0], flush=True)
+                finally:
+                    run.gl = False
+            if "load" in rows:
+                load = Load(cores)
+                try:
+                    print(refresh_and_winmem_rows(run, pin, o.battle_frames, battle_bytes, o.repeat, "load")[0] +
+                          " with %d busy loops" % len(load.procs), flush=True)
+                finally:
+                    load.stop()
+            if "skills" in rows:
+                print(skills_row(run, pin, o.repeat), flush=True)
+            if "disk" in rows:
+                print(disk_row(run, pin, o.repeat), flush=True)
             if "idle" in rows:
                 print(idle_row(run, pin, o.repeat), flush=True)
             if "winstart" in rows or "start" in rows:
