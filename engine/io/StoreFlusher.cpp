@@ -112,13 +112,9 @@ struct StoreFlusher::State {
     }
 };
 
+// Only a write-ahead journal asks for it, which a browser's store never has (its file system keeps
+// everything in memory, and its build no threads).
 std::unique_ptr<StoreFlusher> StoreFlusher::start(const std::string& file, const std::string& uri) {
-#if defined(__EMSCRIPTEN__)
-    // No threads in the browser build; its file system keeps everything in memory anyway.
-    (void)file;
-    (void)uri;
-    return nullptr;
-#else
     auto state = std::make_shared<State>();
     state->file = file;
     state->uri = uri;
@@ -132,7 +128,6 @@ std::unique_ptr<StoreFlusher> StoreFlusher::start(const std::string& file, const
     std::unique_ptr<StoreFlusher> flusher(new StoreFlusher());
     flusher->mState = std::move(state);
     return flusher;
-#endif
 }
 
 StoreFlusher::~StoreFlusher() {
