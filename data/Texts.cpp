@@ -62,6 +62,8 @@ constexpr auto kChinese = inKeyOrder({{
     {Text::TankName5, "朱迪"},
     {Text::PropName1, "火烧全城"},
     {Text::PropName2, "燃烧战士"},
+    {Text::BuyOffer1, "火烧全城"},
+    {Text::BuyOffer2, "燃烧战士"},
     {Text::DefenderLine0, "你们先走，我垫后!"},
     {Text::DefenderLine1, "父皇，我好怕!"},
     {Text::DefenderLine2, "父皇，僵尸来了!"},
@@ -77,11 +79,11 @@ constexpr auto kEnglish = inKeyOrder({{
     {Text::UnitDiamond, "diamonds"},
     {Text::LevelMark, "Lv:"},
     {Text::ExitGame, "Quit the game?"},
-    {Text::Restart, "You lost! Try this pass again?"},
+    {Text::Restart, "You lost! Try this level again?"},
     {Text::StoreInUse, "The game is already running!"},
     {Text::TipMaxLevel, "This tank is at its top level!"},
-    {Text::TipEnterFailed, "Win the passes in order!"},
-    {Text::TipBuyFailed, "Not bought!"},
+    {Text::TipEnterFailed, "Beat the levels in order!"},
+    {Text::TipBuyFailed, "Purchase cancelled!"},
     {Text::TipBuilt, "That tank is built already!"},
     {Text::TipDiamondNotEnough, "Not enough diamonds!"},
     {Text::TipOnlyOnce, "You can claim it only once!"},
@@ -96,7 +98,7 @@ constexpr auto kEnglish = inKeyOrder({{
     {Text::GotDiamondsHead, "Bought! You got "},
     {Text::GotDiamondsTail, " diamonds!"},
     {Text::GiftHead, "Take your "},
-    {Text::GiftTail, " bonus diamonds! (Only once!)"},
+    {Text::GiftTail, " bonus diamonds!"},
     {Text::ReviveHead, "Revive for "},
     {Text::ReviveTail, "?"},
     {Text::TankName0, "Meteor"},
@@ -106,7 +108,9 @@ constexpr auto kEnglish = inKeyOrder({{
     {Text::TankName4, "Guardian"},
     {Text::TankName5, "Medic"},
     {Text::PropName1, "Meteor Storm"},
-    {Text::PropName2, "Flame Wall"},
+    {Text::PropName2, "Flame Sword"},
+    {Text::BuyOffer1, "Buy 3 Meteor Storms"},
+    {Text::BuyOffer2, "Buy 3 Flame Swords"},
     {Text::DefenderLine0, "Go! I'll hold them!"},
     {Text::DefenderLine1, "Father, I'm scared!"},
     {Text::DefenderLine2, "Father, zombies!"},
@@ -120,6 +124,7 @@ Text numberedKey(Text first, Text last, int n) {
 }
 static_assert(static_cast<int>(Text::TankName5) - static_cast<int>(Text::TankName0) + 1 == kTankTypes);
 static_assert(static_cast<int>(Text::PropName2) - static_cast<int>(Text::PropName1) + 1 == kPropOffers);
+static_assert(static_cast<int>(Text::BuyOffer2) - static_cast<int>(Text::BuyOffer1) + 1 == kPropOffers);
 
 } // namespace
 
@@ -143,6 +148,10 @@ Text tankName(int type) {
 
 Text propName(int offer) {
     return numberedKey(Text::PropName1, Text::PropName2, offer - 1);
+}
+
+Text buyOffer(int offer) {
+    return numberedKey(Text::BuyOffer1, Text::BuyOffer2, offer - 1);
 }
 
 Text defenderLine(int k) {

@@ -46,7 +46,7 @@ enum class Text : size_t {
     GiftTail,
     ReviveHead,
     ReviveTail,
-    // Numbered families: reached through tankName, propName and defenderLine.
+    // Numbered families: reached through tankName, propName, buyOffer and defenderLine.
     TankName0,
     TankName1,
     TankName2,
@@ -55,6 +55,8 @@ enum class Text : size_t {
     TankName5,
     PropName1,
     PropName2,
+    BuyOffer1, // what the purchase box offers, before its price: the prop's name, or "Buy 3 ..."
+    BuyOffer2,
     DefenderLine0,
     DefenderLine1,
     DefenderLine2,
@@ -78,6 +80,7 @@ inline mf::Words words(Text key) {
 // The keys of the numbered families; Text::Count (no words, one log line) for a number out of range.
 Text tankName(int type);  // tank type 0..5
 Text propName(int offer); // the purchase box's prop number 1..2
+Text buyOffer(int offer);
 Text defenderLine(int k); // defender index 0..2
 
 } // namespace game

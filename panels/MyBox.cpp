@@ -75,7 +75,7 @@ std::optional<mf::Words> confirmBoxText(int kind, int b, int c) {
                mf::Words::number(kTankUnlockPrice[b]) + words(Text::WordDiamond) + words(Text::WordAsk);
     case kBoxBuy:
         if (c < 1 || c > kPropOffers) return std::nullopt;
-        return words(propName(c)) + words(Text::WordCost) + mf::Words::number(kPropPrices[c - 1]) +
+        return words(buyOffer(c)) + words(Text::WordCost) + mf::Words::number(kPropPrices[c - 1]) +
                words(Text::WordDiamond) + words(Text::WordAsk);
     case kBoxRestart:
         return words(Text::Restart);

@@ -36,11 +36,12 @@ TEST(Texts, NumberedFamiliesReachTheirOwnEntriesAndNothingPastThem) {
     for (const Case& c :
          {Case{game::tankName(0), "叉叉"}, Case{game::tankName(5), "朱迪"},
           Case{game::propName(1), "火烧全城"}, Case{game::propName(2), "燃烧战士"},
+          Case{game::buyOffer(1), "火烧全城"}, Case{game::buyOffer(2), "燃烧战士"},
           Case{game::defenderLine(0), "你们先走，我垫后!"}, Case{game::defenderLine(2), "父皇，僵尸来了!"}}) {
         EXPECT_EQ(zh.text(static_cast<size_t>(c.key)), c.text);
     }
     for (Text outside : {game::tankName(-1), game::tankName(6), game::propName(0), game::propName(3),
-                         game::defenderLine(3)}) {
+                         game::buyOffer(0), game::buyOffer(3), game::defenderLine(3)}) {
         EXPECT_EQ(outside, Text::Count);
         std::vector<std::string> log;
         mf::setLogSink([&](const std::string& line) { log.push_back(line); });
