@@ -2,6 +2,7 @@
 // own decoder and parsers (pictures, frame lists, bitmap fonts, animated node files, music, system font).
 #include "tests/assets/AssetNames.h"
 
+#include "battle/BattleLayout.h"
 #include "battle/TankTable.h"
 #include "data/Sounds.h"
 
@@ -113,6 +114,43 @@ TEST(AssetTree, PicturesHaveTheSizesTheLayoutNeeds) {
               fill = decode(kRoot / "gamelayer/heroblood-1.png");
     EXPECT_EQ(frame.width, fill.width);
     EXPECT_EQ(frame.height, fill.height);
+}
+
+// The drawn part of a picture: the bounds of its pixels that are not fully transparent.
+struct Drawn {
+    int x0, y0, x1, y1; // y down, x1 and y1 past the last pixel
+};
+Drawn drawnPart(const mf::Image& img) {
+    Drawn d{img.width, img.height, 0, 0};
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (img.pixel(x, y)[3] > 0) {
+                d.x0 = std::min(d.x0, x), d.y0 = std::min(d.y0, y);
+                d.x1 = std::max(d.x1, x + 1), d.y1 = std::max(d.y1, y + 1);
+            }
+    return d;
+}
+
+TEST(AssetTree, SkillIconsBesideTheirTanksStayOnTheScreen) {
+    // Types 0-2 stand on the left-hand slots (even battle items), 3-5 on the right-hand ones.
+    for (int slot = 0; slot < 6; ++slot)
+        for (int k = 0; k < 3; ++k) {
+            const int type = slot % 2 == 1 ? k + 3 : k;
+            const game::TankInfo& info = game::kTanks[static_cast<size_t>(type)];
+            const mf::Vec2 at = game::kCasePositions[static_cast<size_t>(slot)];
+            const float cx = at.x + (type < 3 ? game::kTankIconLeftX : game::kTankIconRightX),
+                        cy = at.y + game::kTankIconY;
+            const mf::Image img = decode(kRoot / info.skillIcon);
+            const Drawn d = drawnPart(img);
+            const float left = cx - img.width / 2.0f + d.x0, right = cx - img.width / 2.0f + d.x1,
+                        top = cy + img.height / 2.0f - d.y0, bottom = cy + img.height / 2.0f - d.y1;
+            SCOPED_TRACE(std::string(info.skillIcon) + " on slot " + std::to_string(slot));
+            // A couple of pixels inside, as the left-hand icons begin.
+            EXPECT_GE(left, 2);
+            EXPECT_LE(right, 1278);
+            EXPECT_GE(bottom, 0);
+            EXPECT_LE(top, 720);
+        }
 }
 
 TEST(AssetTree, FrameListsParseAndTheirFramesLieInsideTheirTexture) {

@@ -348,7 +348,11 @@ void gems(Output& out) {
 
 void skillIcons(Output& out) {
     for (int i = 0; i < 6; ++i) {
-        Canvas c(66, 66);
+        // Beside a built tank the icon of a right-hand tank stands 30 px from the screen's right edge: it is
+        // drawn left of its picture's middle, so that it ends as far inside the screen as the left-hand
+        // icons begin.
+        const double shift = i >= 3 ? 8 : 0;
+        Canvas c(static_cast<int>(66 + 2 * shift), 66);
         drawSkillIcon(c.cr(), i, 33, 33, 62);
         out.png("gamelayer/skill-" + std::to_string(i) + ".png", c);
     }
