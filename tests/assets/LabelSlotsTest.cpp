@@ -1,6 +1,12 @@
-// Labels the game writes onto its pictures stand whole inside the slots the pictures give them: the pass
-// cards' numbers inside their tabs, on every page.
+// Labels the game writes onto its pictures stand whole inside the slots the pictures give them (the pass
+// cards' numbers inside their tabs, on every page), and the build panel's price keeps clear of its unit.
+#include "app/GameApplication.h"
+#include "app/GameScene.h"
+#include "battle/GameLayer.h"
+#include "engine/io/Language.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/render/BMFont.h"
+#include "engine/render/DrawContext.h"
 #include "tests/assets/PictureWords.h"
 #include "tests/menus/MenuFixture.h"
 
@@ -94,5 +100,71 @@ TEST_F(LabelSlots, PassNumbersStandInTheirCardsTabs) {
         }
     }
 }
+
+// The build panel in a battle, drawn with the real font so that its labels have their sizes.
+class BuildPanelLabels : public GameFixture, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        mf::setGameLanguages(moatfallLanguages());
+        decoder = mf::createImageDecoder();
+        rasterizer = mf::createTextRasterizer();
+        GameFixture::SetUp();
+        mf::setLanguage(GetParam());
+        auto& rs = mf::RenderServices::get();
+        rs.decoder = decoder.get();
+        rs.text = rasterizer.get();
+    }
+    void TearDown() override {
+        mf::EngineState::reset(); // the engine goes before the services it uses
+        auto& rs = mf::RenderServices::get();
+        rs.decoder = nullptr;
+        rs.text = nullptr;
+    }
+    void key(mf::KeyCode code) {
+        mf::Director::getInstance().queueKey(code, true);
+        mf::Director::getInstance().queueKey(code, false);
+        step(1);
+    }
+    void draw() {
+        step(2);
+        auto renderer = mf::createOffscreenRenderer(1280, 720);
+        ASSERT_TRUE(renderer);
+        mf::Image shot;
+        ASSERT_TRUE(mf::captureFrame(*renderer, 1280, 720, shot));
+    }
+    std::unique_ptr<mf::ImageDecoder> decoder;
+    std::unique_ptr<mf::TextRasterizer> rasterizer;
+};
+
+TEST_P(BuildPanelLabels, PriceKeepsClearOfItsUnit) {
+    const mf::BMFontData digits = font("gamelayer/tankbox/property-number.fnt");
+    GameData::getInstance()->setNowSelectPass(2);
+    mf::Director::getInstance().runWithScene(GameScene::create());
+    step(102 + 480); // the layer is built, the banner has crossed and the count-down has run
+    auto* battle = mf::Director::getInstance().getRunningScene()->getChildByName<GameLayer>("GameLayer");
+    ASSERT_TRUE(battle);
+    // The left-hand slot's panel offers types 0-2, the right-hand one 3-5; each case shows its price.
+    for (bool right : {false, true}) {
+        if (right) key(mf::KeyCode::RightArrow);
+        key(mf::KeyCode::Enter);
+        for (int k = 0; k < 3; ++k) {
+            draw();
+            mf::Node* panel = battle->getChildByName("CreateTankBox");
+            ASSERT_TRUE(panel);
+            auto* price = panel->getChildByName<mf::Label>("CreateTankBox-PriceLabel");
+            auto* unit = panel->getChildByName<mf::Label>("CreateTankBox-UnitLabel");
+            ASSERT_TRUE(price && unit);
+            const Box digitsInk = glyphBox(price, digits), word = worldBox(unit);
+            // A few pixels of air at 1080p between the digits' outline and the word's first letter.
+            EXPECT_GE(word.x0 - digitsInk.x1, 4) << "\"" << price->getString() << "\" at " << digitsInk
+                                                 << " touches \"" << unit->getString() << "\" at " << word;
+            key(mf::KeyCode::RightArrow);
+        }
+        key(mf::KeyCode::Back);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, BuildPanelLabels, ::testing::Values("zh", "en"),
+                         [](const auto& info) { return std::string(info.param); });
 
 } // namespace

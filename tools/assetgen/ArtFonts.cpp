@@ -26,8 +26,11 @@ void drawBitmapFonts(Output& out) {
                     style(28, hex(0xffb0a0), hex(0xe01a1a), 3, hex(0x3a0a0a)));
     // Prop counts: small, white on the purple badges.
     writeBitmapFont(out, "propnum.fnt", style(22, hex(0xffffff), hex(0xd8e8ff), 2.5));
-    // Prices in the build panel: gold.
-    writeBitmapFont(out, "gamelayer/tankbox/property-number.fnt", style(30, hex(0xfff2a0), hex(0xe89a1a), 3));
+    // Prices in the build panel: gold, and narrow enough that three digits keep clear of the unit word the
+    // game writes 85 px right of their middle.
+    BitmapFontStyle price = style(26, hex(0xfff2a0), hex(0xe89a1a), 3);
+    price.spacing = 0;
+    writeBitmapFont(out, "gamelayer/tankbox/property-number.fnt", price);
     // Pass numbers on the tiles.
     writeBitmapFont(out, "passlayer/pass-number.fnt", style(26, hex(0xffffff), hex(0xffe08a), 3));
 }
