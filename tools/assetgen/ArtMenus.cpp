@@ -182,9 +182,11 @@ void mainMenu(Output& out) {
             {380, 0x2a4a8a, 30}, {455, 0x3a5a2a, 28}, {500, 0x3a5a2a, 28}, {612, 0x8a3a2a, 26},
         };
         // Below the banner, inside the paper's frame: the last line stands clear of the frame's bottom.
-        WordBox box(cr, within({140, 130, 1140, 650}, paper));
+        const PixelBox room = within({140, 130, 1140, 650}, paper);
+        WordBox box(cr, room);
         for (size_t i = 0; i < w.helpLines.size(); ++i)
-            drawText(cr, w.helpLines[i], 640, lines[i].y, inkText(lines[i].size, hex(lines[i].color)));
+            drawTextFit(cr, w.helpLines[i], 640, lines[i].y, room.x1 - room.x0 - 8,
+                        inkText(lines[i].size, hex(lines[i].color)));
         for (int i = 0; i < 6; ++i)
             drawSkillIcon(cr, i, 340 + i * 120, 560, 56);
         out.png("mainlayer/helpbg_0.png", c);
@@ -694,8 +696,8 @@ void recommend(Output& out) {
         }
         drawButton(cr, 660, Y(115), 210, 64, w.startBattle, false, hex(0xd8602a));
         {
-            WordBox box(cr, 40, Y(60), 1200, 40);
-            drawText(cr, w.recommendHint, 640, Y(40), inkText(22, hex(0xffffff)));
+            WordBox box(cr, 40, Y(62), 1200, 44);
+            drawTextFit(cr, w.recommendHint, 640, Y(40), 1190, inkText(26, hex(0xffffff)));
         }
         out.jpg("recommendlayer/bg_0.jpg", c, 90);
     }
