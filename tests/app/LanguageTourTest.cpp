@@ -13,7 +13,7 @@
 #include "engine/render/DrawContext.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
-#include "tests/app/GameFixture.h"
+#include "tests/app/DrawnFixture.h"
 #include "tests/assets/PictureWords.h"
 
 #include <gtest/gtest.h>
@@ -26,26 +26,12 @@
 namespace {
 
 using mf::KeyCode;
+using mf::test::Box;
+using mf::test::DrawnFixture;
 using mf::test::hasCjk;
-
-struct Box {
-    float x0, y0, x1, y1; // design pixels, y up
-    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-    bool inside(const Box& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
-    Box inset(float dx, float dy) const { return {x0 + dx, y0 + dy, x1 - dx, y1 - dy}; }
-};
-std::ostream& operator<<(std::ostream& os, const Box& b) {
-    return os << "(" << b.x0 << ", " << b.y0 << ")-(" << b.x1 << ", " << b.y1 << ")";
-}
+using mf::test::worldBox;
 
 const Box kScreen{0, 0, 1280, 720};
-
-Box worldBox(const mf::Node* n) {
-    const mf::Transform t = n->worldTransform();
-    const mf::Size s = n->getContentSize();
-    const mf::Vec2 a = t.apply({0, 0}), b = t.apply({s.width, s.height});
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
 
 bool shown(const mf::Node* n) {
     for (; n; n = n->getParent())
@@ -71,29 +57,8 @@ std::vector<std::pair<std::string, Box>> wordsShown(const mf::Sprite* s, const s
     return out;
 }
 
-class LanguageTour : public GameFixture, public ::testing::WithParamInterface<const char*> {
+class LanguageTour : public DrawnFixture {
   protected:
-    void SetUp() override {
-        mf::setGameLanguages(moatfallLanguages());
-        decoder = mf::createImageDecoder();
-        rasterizer = mf::createTextRasterizer();
-        GameFixture::SetUp();
-        mf::setLanguage(GetParam());
-        auto& rs = mf::RenderServices::get();
-        rs.decoder = decoder.get();
-        rs.text = rasterizer.get();
-    }
-    void TearDown() override {
-        mf::EngineState::reset(); // the engine goes before the services it uses
-        auto& rs = mf::RenderServices::get();
-        rs.decoder = nullptr;
-        rs.text = nullptr;
-    }
-    void key(KeyCode code, int after = 1) {
-        mf::Director::getInstance().queueKey(code, true);
-        mf::Director::getInstance().queueKey(code, false);
-        step(after);
-    }
     mf::Scene* scene() const { return mf::Director::getInstance().getRunningScene(); }
     mf::Node* layer(const char* name) const { return scene() ? scene()->getChildByName(name) : nullptr; }
     void startMenus(int passLevel = 1) {
@@ -114,10 +79,8 @@ class LanguageTour : public GameFixture, public ::testing::WithParamInterface<co
         SCOPED_TRACE(std::string(GetParam()) + " " + stop);
         ASSERT_TRUE(scene());
         step(2); // pictures asked for in the last frame have arrived
-        auto renderer = mf::createOffscreenRenderer(1280, 720);
-        ASSERT_TRUE(renderer);
         mf::Image shot;
-        ASSERT_TRUE(mf::captureFrame(*renderer, 1280, 720, shot));
+        ASSERT_TRUE(drawFrame(shot));
         if (const char* dir = std::getenv("MOATFALL_TOUR_SHOTS")) {
             std::string error;
             EXPECT_TRUE(mf::writePng(shot, std::string(dir) + "/" + GetParam() + "-" + stop + ".png", error))
@@ -201,8 +164,6 @@ class LanguageTour : public GameFixture, public ::testing::WithParamInterface<co
         (void)background;
     }
 
-    std::unique_ptr<mf::ImageDecoder> decoder;
-    std::unique_ptr<mf::TextRasterizer> rasterizer;
     int stops = 0, labels = 0;
 };
 

@@ -1,12 +1,9 @@
 // Labels the game writes onto its pictures stand whole inside the slots the pictures give them (the pass
 // cards' numbers inside their tabs, on every page), and the build panel's price keeps clear of its unit.
-#include "app/GameApplication.h"
 #include "app/GameScene.h"
 #include "battle/GameLayer.h"
-#include "engine/io/Language.h"
-#include "engine/platform/PlatformServices.h"
 #include "engine/render/BMFont.h"
-#include "engine/render/DrawContext.h"
+#include "tests/app/DrawnFixture.h"
 #include "tests/assets/PictureWords.h"
 #include "tests/menus/MenuFixture.h"
 
@@ -17,20 +14,9 @@
 
 namespace {
 
-struct Box {
-    float x0, y0, x1, y1; // design pixels, y up
-    bool inside(const Box& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
-};
-std::ostream& operator<<(std::ostream& os, const Box& b) {
-    return os << "(" << b.x0 << ", " << b.y0 << ")-(" << b.x1 << ", " << b.y1 << ")";
-}
-
-Box worldBox(const mf::Node* n) {
-    const mf::Transform t = n->worldTransform();
-    const mf::Size s = n->getContentSize();
-    const mf::Vec2 a = t.apply({0, 0}), b = t.apply({s.width, s.height});
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
+using mf::test::Box;
+using mf::test::DrawnFixture;
+using mf::test::worldBox;
 
 mf::BMFontData font(const std::string& name) {
     std::ifstream in(std::string(MOATFALL_TEST_ASSETS) + "/" + name);
@@ -102,38 +88,13 @@ TEST_F(LabelSlots, PassNumbersStandInTheirCardsTabs) {
 }
 
 // The build panel in a battle, drawn with the real font so that its labels have their sizes.
-class BuildPanelLabels : public GameFixture, public ::testing::WithParamInterface<const char*> {
+class BuildPanelLabels : public DrawnFixture {
   protected:
-    void SetUp() override {
-        mf::setGameLanguages(moatfallLanguages());
-        decoder = mf::createImageDecoder();
-        rasterizer = mf::createTextRasterizer();
-        GameFixture::SetUp();
-        mf::setLanguage(GetParam());
-        auto& rs = mf::RenderServices::get();
-        rs.decoder = decoder.get();
-        rs.text = rasterizer.get();
-    }
-    void TearDown() override {
-        mf::EngineState::reset(); // the engine goes before the services it uses
-        auto& rs = mf::RenderServices::get();
-        rs.decoder = nullptr;
-        rs.text = nullptr;
-    }
-    void key(mf::KeyCode code) {
-        mf::Director::getInstance().queueKey(code, true);
-        mf::Director::getInstance().queueKey(code, false);
-        step(1);
-    }
     void draw() {
         step(2);
-        auto renderer = mf::createOffscreenRenderer(1280, 720);
-        ASSERT_TRUE(renderer);
         mf::Image shot;
-        ASSERT_TRUE(mf::captureFrame(*renderer, 1280, 720, shot));
+        ASSERT_TRUE(drawFrame(shot));
     }
-    std::unique_ptr<mf::ImageDecoder> decoder;
-    std::unique_ptr<mf::TextRasterizer> rasterizer;
 };
 
 TEST_P(BuildPanelLabels, PriceKeepsClearOfItsUnit) {
