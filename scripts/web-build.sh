@@ -68,12 +68,8 @@ mkdir -p "$site.new"
 /usr/bin/python3 "$web_scripts/subset-font.py" "$wasm/assets/fonts/system.ttc" "$out/system-subset.ttf" \
   "$here/app" "$here/data" "$here/battle" "$here/panels" "$here/menus" "$here/engine" "$wasm/assets" ||
   die "step 'site': cutting the system font down failed"
-# The sound effects at half their sample rate: half their download.
-rm -rf "$out/sound-half"
-mapfile -t halved < <(python3 -W ignore::DeprecationWarning "$web_scripts/halve-sounds.py" "$wasm/assets" \
-  "$out/sound-half") || die "step 'site': halving the sound effects' rate failed"
 python3 "$web_scripts/pack-assets.py" "$wasm/assets" "$site.new/assets.pack" "$site.new/assets.json" \
-  "fonts/system.ttc=$out/system-subset.ttf" "${halved[@]}" || die "step 'site': packing the assets failed"
+  "fonts/system.ttc=$out/system-subset.ttf" || die "step 'site': packing the assets failed"
 cp "$wasm/moatfall.js" "$wasm/moatfall.wasm" "$site.new/"
 cp "$here/packaging/web/index.html" "$here/packaging/web/page.js" "$here/packaging/web/page.css" "$site.new/"
 cp "$wasm/assets/moatfall-icon.png" "$site.new/icon.png"

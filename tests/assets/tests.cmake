@@ -2,6 +2,7 @@
 target_sources(moatfall_tests PRIVATE
   assets/AssetTreeTest.cpp
   assets/AssetGeneratorTest.cpp
+  assets/BrowserSoundsTest.cpp
   assets/PictureWordsTest.cpp
   assets/LabelSlotsTest.cpp
 )

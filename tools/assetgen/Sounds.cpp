@@ -271,9 +271,11 @@ std::vector<float> renderSound(const SoundRecipe& r) {
     return finish(r.make(rng), r.loudness);
 }
 
-void writeSounds(Output& out) {
-    for (const SoundRecipe& r : soundRecipes())
-        out.bytes(r.file, encodeWav(renderSound(r)));
+void writeSounds(Output& out, int rate) {
+    for (const SoundRecipe& r : soundRecipes()) {
+        const std::vector<float> s = renderSound(r);
+        out.bytes(r.file, rate == kSoundRate ? encodeWav(s) : encodeWav(halveRate(s), rate));
+    }
 }
 
 } // namespace ag

@@ -19,8 +19,9 @@ const std::vector<SoundRecipe>& soundRecipes();
 
 // The finished samples of one recipe (deterministic: seeded by the file name).
 std::vector<float> renderSound(const SoundRecipe& r);
-// Writes every effect as a WAV file.
-void writeSounds(Output& out);
+// Writes every effect as a WAV file at `rate`: kSoundRate, or kBrowserSoundRate for the browser's
+// download (half the bytes).
+void writeSounds(Output& out, int rate = kSoundRate);
 // One strip per effect (name, waveform, spectrogram, measured figures) beside the music's figures.
 void writeSoundSheet(const std::string& file);
 

@@ -236,6 +236,37 @@ std::vector<float> finish(const Track& t, double loudness) {
     return s;
 }
 
+std::vector<float> halveRate(const std::vector<float>& s) {
+    // A windowed-sinc low-pass: Blackman-windowed, 191 taps, cut at 10.4 kHz; more than 70 dB down from
+    // the new Nyquist frequency (11.025 kHz) on.
+    constexpr int kHalf = 95;
+    constexpr double kCutoff = 0.235; // of the old rate
+    static const std::vector<double> taps = [] {
+        std::vector<double> h(2 * kHalf + 1);
+        double sum = 0;
+        for (int j = -kHalf; j <= kHalf; ++j) {
+            const double x = 2 * kCutoff * j;
+            const double sinc = j == 0 ? 1.0 : std::sin(M_PI * x) / (M_PI * x);
+            const double w =
+                0.42 + 0.5 * std::cos(M_PI * j / (kHalf + 1)) + 0.08 * std::cos(2 * M_PI * j / (kHalf + 1));
+            sum += h[size_t(j + kHalf)] = sinc * w;
+        }
+        for (double& v : h)
+            v /= sum; // unity gain for the lowest tones
+        return h;
+    }();
+    std::vector<float> out((s.size() + 1) / 2);
+    const long n = static_cast<long>(s.size());
+    for (size_t k = 0; k < out.size(); ++k) {
+        const long centre = 2 * static_cast<long>(k);
+        double acc = 0;
+        for (long j = std::max(-long(kHalf), -centre); j <= kHalf && centre + j < n; ++j)
+            acc += taps[size_t(j + kHalf)] * s[size_t(centre + j)];
+        out[k] = static_cast<float>(acc);
+    }
+    return out;
+}
+
 std::vector<unsigned char> encodeWav(const std::vector<float>& s, int rate) {
     std::vector<unsigned char> out;
     auto u32 = [&](uint32_t v) {

@@ -79,6 +79,11 @@ std::vector<float> finish(const Track& t, double loudness = 1.0);
 // The common level and ceiling (fractions of full scale) every effect is set to.
 inline constexpr double kEffectLoudness = 0.16, kEffectCeiling = 0.5;
 
+// The samples at half the rate (kBrowserSoundRate), as a proper conversion gives them: low-passed below
+// the new Nyquist frequency first, so nothing above it folds back as a false tone.
+std::vector<float> halveRate(const std::vector<float>& s);
+inline constexpr int kBrowserSoundRate = kSoundRate / 2;
+
 // 16-bit PCM mono WAV bytes.
 std::vector<unsigned char> encodeWav(const std::vector<float>& s, int rate = kSoundRate);
 

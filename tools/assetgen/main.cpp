@@ -1,5 +1,6 @@
-// The asset generator: `assetgen [--contact-sheet FILE] [--words FILE] OUTDIR` draws the whole assets tree
-// into OUTDIR, the pictures with words once per language.
+// The asset generator: `assetgen [--contact-sheet FILE] [--words FILE] [--effects-rate HZ] OUTDIR` draws the
+// whole assets tree into OUTDIR, the pictures with words once per language; the sound effects at 44.1 kHz,
+// or at 22.05 kHz for the browser's download.
 #include "Art.h"
 #include "ArtWords.h"
 #include "ContactSheet.h"
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -38,7 +40,7 @@ std::vector<Job> wordJobs() {
             {"recommend", drawRecommend}, {"loading", drawLoading}};
 }
 
-std::vector<Job> jobs() {
+std::vector<Job> jobs(int effectsRate) {
     using namespace ag;
     std::vector<Job> j;
     // Music first: the slowest jobs start early so the pool finishes together.
@@ -46,7 +48,7 @@ std::vector<Job> jobs() {
         j.push_back({track.first, [file = track.first, tune = track.second](Output& o) {
                          o.bytes(file, encodeMp3(synthesize(tune, 44100), 44100, 80));
                      }});
-    j.push_back({"sound effects", writeSounds});
+    j.push_back({"sound effects", [effectsRate](Output& o) { writeSounds(o, effectsRate); }});
     j.push_back({"maps", drawMaps});
     for (int t = 1; t <= 12; ++t)
         j.push_back({"monster", [t](Output& o) { drawMonsterAtlas(o, t); }});
@@ -65,7 +67,9 @@ std::vector<Job> jobs() {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: assetgen [--contact-sheet FILE] [--words FILE] OUTDIR\n");
+    std::fprintf(
+        stderr,
+        "usage: assetgen [--contact-sheet FILE] [--words FILE] [--effects-rate 44100|22050] OUTDIR\n");
     return 2;
 }
 
@@ -129,12 +133,16 @@ void writeWords(const ag::Output& out, const std::string& file) {
 
 int main(int argc, char** argv) {
     std::string outDir, sheet, words;
+    int effectsRate = ag::kSoundRate;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--contact-sheet") == 0 && i + 1 < argc)
             sheet = argv[++i];
         else if (std::strcmp(argv[i], "--words") == 0 && i + 1 < argc)
             words = argv[++i];
-        else if (argv[i][0] == '-')
+        else if (std::strcmp(argv[i], "--effects-rate") == 0 && i + 1 < argc) {
+            effectsRate = std::atoi(argv[++i]);
+            if (effectsRate != ag::kSoundRate && effectsRate != ag::kBrowserSoundRate) return usage();
+        } else if (argv[i][0] == '-')
             return usage();
         else if (outDir.empty())
             outDir = argv[i];
@@ -149,7 +157,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     ag::Output out(outDir, !sheet.empty());
-    std::vector<std::string> failures = runAll(jobs(), out);
+    std::vector<std::string> failures = runAll(jobs(effectsRate), out);
     // The further languages compare their pictures with the first's, so they follow it.
     for (size_t l = 1; l < ag::artWords().size() && failures.empty(); ++l) {
         ag::Output variant(out, ag::artWords()[l]);
