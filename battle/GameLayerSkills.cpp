@@ -37,7 +37,10 @@ void GameLayer::requestTankSkill(int skill) {
         return;
     }
     TankSkill* skills = TankSkill::getInstance();
-    if (skills->getSkillState()) return; // one skill at a time; asking again costs nothing
+    if (skills->getSkillState()) { // one skill at a time; asking again costs nothing
+        playSound(Sound::SkillRefused);
+        return;
+    }
     GameData* data = GameData::getInstance();
     {
         GameData::Transaction readAndWrite; // the prop counted is the prop used

@@ -96,6 +96,7 @@ void GameLayer::createMonster(float) {
         mMonsters.push_back(monster);
         ++mProductMonsterAmount;
         addChild(monster, 0);
+        if (type >= kFirstBossType) playSound(Sound::BossArrives);
 
         GameData* data = GameData::getInstance();
         if (mMonsters.size() >= 4 && data->getPassLevel() == 1 && data->getTeachSkillState() &&

@@ -4,41 +4,55 @@
 
 #include "data/GameTables.h"
 #include "data/Numbered.h"
+#include "engine/audio/Music.h"
 #include "engine/audio/SoundEffects.h"
 
 #include <array>
 
 namespace {
 
+// How loud each class of event plays (before the effects' volume): the battle's constant chatter well
+// under the music, what the player does above it, the big moments above all.
+enum class Level { Chatter, Action, Big };
+constexpr float kLevelGain[] = {0.2f, 0.7f, 1.0f};
+
+// What an effect does to the music: the jingles that end a battle play alone, and a revive brings the
+// battle's music back.
+enum class MusicCue { None, Hold, Resume };
+
 struct SoundEntry {
     Sound sound;
     const char* file; // with "%d" for a numbered effect
     int count;        // how many numbers a numbered effect has; 1 otherwise
     int priority;
+    Level level;
+    MusicCue music = MusicCue::None;
 };
 
-constexpr std::array<SoundEntry, 21> kSounds = {{
-    {Sound::Shot, "sound/shot-%d.wav", game::kTankTypes, 2},
-    {Sound::BulletHit, "sound/hit.wav", 1, 1},
-    {Sound::MonsterExplosion, "sound/explode-monster.wav", 1, 4},
-    {Sound::BossExplosion, "sound/explode-boss.wav", 1, 6},
-    {Sound::DiamondArrives, "sound/diamond.wav", 1, 3},
-    {Sound::TankBuilt, "sound/tank-built.wav", 1, 6},
-    {Sound::Purchase, "sound/purchase.wav", 1, 6},
-    {Sound::NotEnoughDiamonds, "sound/no-diamonds.wav", 1, 6},
-    {Sound::SkillCast, "sound/skill-cast-%d.wav", game::kTankTypes, 7},
-    {Sound::SkillLands, "sound/skill-land-%d.wav", game::kTankTypes, 7},
-    {Sound::DefenderHit, "sound/defender-hit.wav", 1, 3},
-    {Sound::DefenderFalls, "sound/defender-fall.wav", 1, 8},
-    {Sound::Revive, "sound/revive.wav", 1, 8},
-    {Sound::CountdownTick, "sound/tick.wav", 1, 5},
-    {Sound::WaveBanner, "sound/wave.wav", 1, 6},
-    {Sound::Victory, "sound/victory.wav", 1, 9},
-    {Sound::Defeat, "sound/defeat.wav", 1, 9},
-    {Sound::MarkerMove, "sound/move.wav", 1, 5},
-    {Sound::Ok, "sound/ok.wav", 1, 5},
-    {Sound::Back, "sound/back.wav", 1, 5},
-    {Sound::BoxOpens, "sound/box-open.wav", 1, 5},
+constexpr std::array<SoundEntry, 23> kSounds = {{
+    {Sound::Shot, "sound/shot-%d.wav", game::kTankTypes, 2, Level::Chatter},
+    {Sound::BulletHit, "sound/hit.wav", 1, 1, Level::Chatter},
+    {Sound::MonsterExplosion, "sound/explode-monster.wav", 1, 4, Level::Chatter},
+    {Sound::BossExplosion, "sound/explode-boss.wav", 1, 6, Level::Big},
+    {Sound::DiamondArrives, "sound/diamond.wav", 1, 3, Level::Chatter},
+    {Sound::TankBuilt, "sound/tank-built.wav", 1, 6, Level::Action},
+    {Sound::Purchase, "sound/purchase.wav", 1, 6, Level::Action},
+    {Sound::NotEnoughDiamonds, "sound/no-diamonds.wav", 1, 6, Level::Action},
+    {Sound::SkillCast, "sound/skill-cast-%d.wav", game::kTankTypes, 7, Level::Big},
+    {Sound::SkillLands, "sound/skill-land-%d.wav", game::kTankTypes, 7, Level::Big},
+    {Sound::SkillRefused, "sound/skill-refused.wav", 1, 6, Level::Action},
+    {Sound::BossArrives, "sound/boss-arrives.wav", 1, 7, Level::Big},
+    {Sound::DefenderHit, "sound/defender-hit.wav", 1, 3, Level::Chatter},
+    {Sound::DefenderFalls, "sound/defender-fall.wav", 1, 8, Level::Big},
+    {Sound::Revive, "sound/revive.wav", 1, 8, Level::Big, MusicCue::Resume},
+    {Sound::CountdownTick, "sound/tick.wav", 1, 5, Level::Action},
+    {Sound::WaveBanner, "sound/wave.wav", 1, 6, Level::Action},
+    {Sound::Victory, "sound/victory.wav", 1, 9, Level::Big, MusicCue::Hold},
+    {Sound::Defeat, "sound/defeat.wav", 1, 9, Level::Big, MusicCue::Hold},
+    {Sound::MarkerMove, "sound/move.wav", 1, 5, Level::Action},
+    {Sound::Ok, "sound/ok.wav", 1, 5, Level::Action},
+    {Sound::Back, "sound/back.wav", 1, 5, Level::Action},
+    {Sound::BoxOpens, "sound/box-open.wav", 1, 5, Level::Action},
 }};
 
 // Looked up by the event's number: the rows stand in the order of the events.
@@ -61,7 +75,10 @@ std::string fileOf(const SoundEntry& e, int number) {
 void playSound(Sound sound, int number) {
     const SoundEntry& e = entry(sound);
     if (number < 0 || number >= e.count) return;
-    mf::SoundEffects::getInstance().play(fileOf(e, number), e.priority);
+    mf::SoundEffects::getInstance().play(fileOf(e, number), e.priority,
+                                         kLevelGain[static_cast<size_t>(e.level)]);
+    if (e.music == MusicCue::Hold) mf::music().hold();
+    if (e.music == MusicCue::Resume) mf::music().resume();
 }
 
 std::vector<std::string> soundFiles() {

@@ -12,8 +12,10 @@ enum class Sound {
     TankBuilt,
     Purchase,
     NotEnoughDiamonds,
-    SkillCast,  // numbered by skill
-    SkillLands, // numbered by skill
+    SkillCast,    // numbered by skill
+    SkillLands,   // numbered by skill
+    SkillRefused, // asked for while another skill plays
+    BossArrives,
     DefenderHit,
     DefenderFalls,
     Revive,

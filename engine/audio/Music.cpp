@@ -132,6 +132,7 @@ std::unique_ptr<EnginePart> makeAudioPart() {
 void MusicPlayer::playBackgroundMusic(const std::string& file, bool loop) {
     mCurrent = file;
     mLoop = loop;
+    mHeld = false;
     std::string path = FileUtils::getInstance().fullPathForFilename(file);
     // A bad track is reported whichever device plays it.
     if (!path.empty()) checkMusicFile(file, path);
@@ -140,7 +141,18 @@ void MusicPlayer::playBackgroundMusic(const std::string& file, bool loop) {
 
 void MusicPlayer::stopBackgroundMusic() {
     mCurrent.clear();
+    mHeld = false;
     audioDevice().stopMusic();
+}
+
+void MusicPlayer::hold() {
+    if (mCurrent.empty() || mHeld) return;
+    mHeld = true;
+    audioDevice().stopMusic();
+}
+
+void MusicPlayer::resume() {
+    if (mHeld) playBackgroundMusic(mCurrent, mLoop);
 }
 
 void MusicPlayer::setVolume(int percent) {
@@ -150,7 +162,7 @@ void MusicPlayer::setVolume(int percent) {
 
 void MusicPlayer::replayOn(AudioDevice& device) {
     device.setMusicVolume(mVolume);
-    if (!mCurrent.empty()) playBackgroundMusic(mCurrent, mLoop);
+    if (!mCurrent.empty() && !mHeld) playBackgroundMusic(mCurrent, mLoop);
 }
 
 MusicPlayer& music() {

@@ -14,9 +14,14 @@ class MusicPlayer {
   public:
     void playBackgroundMusic(const std::string& file, bool loop);
     void stopBackgroundMusic();
-    // The file playing now ("" when none); kept even when no device plays it.
+    // The file playing now ("" when none); kept even when no device plays it, and while held.
     const std::string& currentMusic() const { return mCurrent; }
     bool loops() const { return mLoop; }
+    // Holds the track silent (a jingle that plays alone) until resume() starts it again from its
+    // beginning; playing or stopping a track ends the hold too.
+    void hold();
+    void resume();
+    bool held() const { return mHeld; }
     // Loudness from 0 (silent) to 100 (as the file is), kept for a device opened later.
     void setVolume(int percent);
     int volume() const { return mVolume; }
@@ -26,6 +31,7 @@ class MusicPlayer {
     void replayOn(AudioDevice& device);
     std::string mCurrent;
     bool mLoop = false;
+    bool mHeld = false;
     int mVolume = 100;
 };
 

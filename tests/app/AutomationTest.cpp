@@ -157,9 +157,10 @@ TEST_F(Automation, TheSoundLogHasAClickForEveryMarkerMoveAndOkAndNothingWithTheE
     Outcome r = run("--store " + path("s.db") + common + path("sound.log") + " --effects-volume 40");
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string log = read(dir / "sound.log");
-    for (const char* line : {"2 sound/ok.wav 40\n", "3 sound/move.wav 40\n", "4 sound/ok.wav 40\n",
-                             "6 sound/move.wav 40\n", "7 sound/ok.wav 40\n", "109 sound/wave.wav 40\n",
-                             "400 sound/move.wav 40\n", "460 sound/move.wav 40\n", "520 sound/back.wav 40\n"})
+    // The remote's clicks and the wave banner are actions the player hears clearly: 0.7 of the volume.
+    for (const char* line : {"2 sound/ok.wav 28\n", "3 sound/move.wav 28\n", "4 sound/ok.wav 28\n",
+                             "6 sound/move.wav 28\n", "7 sound/ok.wav 28\n", "109 sound/wave.wav 28\n",
+                             "400 sound/move.wav 28\n", "460 sound/move.wav 28\n", "520 sound/back.wav 28\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
     // Headless and muted alike, nothing starts with the effects at 0.
     Outcome quiet =

@@ -309,7 +309,7 @@ TEST(AssetTree, SoundEffectsAreShortMonoWavsWithoutClicks) {
             peak = std::max(peak, std::abs(int(sample(i))));
             if (i < ms || i >= sound.samples - ms) edge = std::max(edge, std::abs(int(sample(i))));
         }
-        EXPECT_LE(peak, 16384 + 1); // the common ceiling, half of full scale
+        EXPECT_LE(peak, 29164 + 1); // the common ceiling, -1 dBFS
         EXPECT_GT(peak, 4000);      // and none nearly silent
         EXPECT_LT(edge, peak / 4);
     }

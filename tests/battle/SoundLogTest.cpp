@@ -1,6 +1,8 @@
 // What the sound log says of a battle: a shot in the frame each bullet is made, an explosion in the
-// frame of each kill, the jingle in the victory frame, and nothing at all with the effects at 0.
+// frame of each kill, the levels of chatter and big moments, a refused skill and a boss heard, the
+// jingle in the victory frame (the music held), and nothing at all with the effects at 0.
 #include "battle/Bullet.h"
+#include "engine/audio/Music.h"
 #include "engine/audio/SoundEffects.h"
 #include "tests/TempDir.h"
 #include "tests/battle/CombatFixture.h"
@@ -97,10 +99,20 @@ TEST_F(SoundLogTest, EveryBulletIsAShotAndEveryKillAnExplosionInItsFrame) {
             << "frame " << frame << " type " << type;
     }
     EXPECT_TRUE(boss);
-    // Every line at the effects' volume (the default) and at most one start of an effect per frame.
+    // The battle's chatter a fifth of the effects' volume (the default), the big moments at it, and at
+    // most one start of an effect per frame.
+    const double volume = mf::SoundEffects::getInstance().volume();
     std::set<std::pair<uint64_t, std::string>> seen;
     for (auto& l : lines()) {
-        EXPECT_EQ(l.volume, mf::SoundEffects::getInstance().volume());
+        const bool chatter = l.file.rfind("sound/shot-", 0) == 0 || l.file == "sound/hit.wav" ||
+                             l.file == "sound/explode-monster.wav";
+        const bool big = l.file.rfind("sound/skill-", 0) == 0 || l.file == "sound/explode-boss.wav";
+        if (chatter) {
+            EXPECT_DOUBLE_EQ(l.volume, volume / 5) << l.file;
+        }
+        if (big) {
+            EXPECT_DOUBLE_EQ(l.volume, volume) << l.file;
+        }
         EXPECT_TRUE(seen.insert({l.frame, l.file}).second) << l.frame << " " << l.file;
     }
 }
@@ -119,6 +131,38 @@ TEST_F(SoundLogTest, TheVictoryJinglePlaysInTheFrameTheVictoryBoxOpens) {
     ASSERT_TRUE(layer()->getChildByName("GameOverBox"));
     EXPECT_TRUE(logged(frame(), "sound/victory.wav"));
     EXPECT_FALSE(logged(frame() - 1, "sound/victory.wav"));
+    // The jingle plays alone; the battle's music waits.
+    EXPECT_TRUE(mf::music().held());
+    EXPECT_EQ(mf::music().currentMusic(), "music/fight.mp3");
+}
+
+TEST_F(SoundLogTest, ASkillAskedForWhileAnotherPlaysIsRefusedAloud) {
+    GameData::getInstance()->setDiamondAmount(1000);
+    openField(5);
+    ASSERT_TRUE(buildTank(0, 0));
+    ASSERT_TRUE(buildTank(2, 1));
+    layer()->requestTankSkill(0);
+    EXPECT_TRUE(logged(frame(), "sound/skill-cast-0.wav"));
+    step();
+    layer()->requestTankSkill(1); // the other tank's, while the first plays: refused, and heard
+    mRead.clear();
+    EXPECT_TRUE(logged(frame(), "sound/skill-refused.wav"));
+    EXPECT_FALSE(logged(frame(), "sound/skill-cast-1.wav"));
+}
+
+TEST_F(SoundLogTest, ABossIsHeardInTheFrameItComesOut) {
+    start(1); // its last wave brings one
+    runToBattleStart();
+    const Monster* boss = nullptr;
+    for (int f = 0; f < 20000 && !boss; ++f) {
+        step();
+        for (auto& m : layer()->monsters())
+            if (m->getMonsterType() + 1 >= game::kFirstBossType) boss = m.get();
+        if (!boss) killAll(); // the waves before it go as they come
+    }
+    ASSERT_TRUE(boss) << "no boss came out";
+    EXPECT_TRUE(logged(frame(), "sound/boss-arrives.wav"));
+    EXPECT_FALSE(logged(frame() - 1, "sound/boss-arrives.wav"));
 }
 
 } // namespace

@@ -118,7 +118,9 @@ std::vector<short> synthesize(Tune tune, int rate) {
     for (float v : mx.samples())
         peak = std::max(peak, std::abs(v));
     std::vector<short> out(total);
-    const float gain = 0.85f * 32767.f / peak;
+    // The music leaves room above it for what the player does and the big moments: the battle's loop
+    // peaks at -6.9 dBFS; the menu's, denser, at -11 dBFS, for the same loudness beside the clicks.
+    const float gain = (menu ? 0.28f : 0.45f) * 32767.f / peak;
     for (size_t i = 0; i < total; ++i)
         out[i] = static_cast<short>(std::lround(mx.samples()[i] * gain));
     return out;

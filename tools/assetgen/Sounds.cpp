@@ -62,15 +62,59 @@ Track explosion(bool boss, Rng& rng) {
     return t.drive(1.6);
 }
 
-// A skill as it is fired: a rising whoosh coloured by the skill.
+// A skill as it is fired, in its tank's character: meteors, fire, blasts, frost, shields, healing.
 Track skillCast(int skill, Rng& rng) {
-    Track t(0.7);
-    const double colour[6] = {900, 1200, 700, 2600, 1800, 1500};
-    t.noise(0, 0.7, Pass::Band, colour[skill] * 0.4, colour[skill] * 2, 2.5, 0.9, rng, 0.3, 0);
-    static const int notes[6][2] = {{62, 69}, {65, 72}, {57, 64}, {74, 81}, {69, 76}, {72, 79}}; // D minor
-    t.tone(0.05, 0.62, noteHz(notes[skill][0]), noteHz(notes[skill][1]),
-           skill == 3 ? Shape::Sine : Shape::Triangle, 0.25, 0.25, 0, 0.3);
-    return t;
+    switch (skill) {
+    case 0: { // meteors: a whistle falling from high, an airy rush under it
+        Track t(0.7);
+        t.tone(0, 0.7, 2600, 420, Shape::Sine, 0.45, 0.02, 0, 0.4);
+        t.noise(0, 0.7, Pass::Band, 3500, 500, 1.5, 0.6, rng, 0.1, 0);
+        t.tone(0.55, 0.15, 110, 45, Shape::Sine, 0.6, 0.003, 0.05);
+        return t;
+    }
+    case 1: { // fire: an ignition "whoomp" swelling into a crackling roar
+        Track t(0.7);
+        t.noise(0, 0.7, Pass::Low, 250, 3200, 1.2, 1.0, rng, 0.06, 0.35);
+        t.tone(0, 0.6, 70, 110, Shape::Saw, 0.3, 0.03, 0.3);
+        for (int k = 0; k < 7; ++k)
+            t.noise(0.12 + k * 0.075 + rng.uniform(0, 0.02), 0.02, Pass::High, 3500, 3500, 1, 0.55, rng,
+                    0.001, 0.005);
+        return t.drive(1.3);
+    }
+    case 2: { // blasts: a gun loading, a rising charge, the shot's thump
+        Track t(0.6);
+        t.noise(0, 0.04, Pass::Band, 2500, 2500, 4, 0.8, rng, 0.001, 0.01);
+        t.noise(0.1, 0.04, Pass::Band, 1800, 1800, 4, 0.8, rng, 0.001, 0.01);
+        t.tone(0.15, 0.3, 180, 900, Shape::Square, 0.25, 0.01, 0);
+        t.tone(0.45, 0.15, 140, 50, Shape::Sine, 0.9, 0.002, 0.05);
+        t.noise(0.45, 0.15, Pass::Low, 3000, 400, 0.8, 0.7, rng, 0.001, 0.04);
+        return t;
+    }
+    case 3: { // frost: glassy notes climbing over a cold hiss
+        Track t(0.7);
+        const int notes[4] = {81, 86, 89, 93}; // A D F A, high
+        for (int k = 0; k < 4; ++k)
+            t.bell(k * 0.1, 0.7 - k * 0.1, noteHz(notes[k]), 0.3, 0.18, 3.01, 1.2);
+        t.noise(0, 0.7, Pass::High, 5000, 8000, 1, 0.25, rng, 0.2, 0);
+        return t;
+    }
+    case 4: { // shields: a metallic "shing" over a hum that swells
+        Track t(0.7);
+        t.tone(0, 0.7, noteHz(45), noteHz(45), Shape::Saw, 0.3, 0.2, 0, 0.1);
+        t.filter(Pass::Low, 300, 1800, 2);
+        t.bell(0.12, 0.58, noteHz(88), 0.4, 0.2, 1.41, 3.0);
+        t.noise(0.12, 0.1, Pass::High, 6000, 6000, 1, 0.3, rng, 0.001, 0.03);
+        return t;
+    }
+    default: { // healing: a soft, quick rising chime in D major
+        Track t(0.6);
+        const int notes[4] = {74, 78, 81, 86};
+        for (int k = 0; k < 4; ++k)
+            t.tone(k * 0.07, 0.6 - k * 0.07, noteHz(notes[k]), noteHz(notes[k]), Shape::Sine, 0.3, 0.01, 0.2);
+        t.noise(0, 0.6, Pass::Band, 3000, 6000, 2, 0.12, rng, 0.15, 0.2);
+        return t;
+    }
+    }
 }
 
 // A skill as it lands on every monster or defender.
@@ -188,12 +232,34 @@ std::vector<SoundRecipe> makeRecipes() {
     const char* skillWhat[6] = {"fire roar with crackles",  "blast and low roar",
                                 "five shell thumps",        "glassy bells, cold shimmer",
                                 "swelling hum with a ring", "gentle rising arpeggio"};
+    const char* castWhat[6] = {"falling whistle, airy rush",    "whoomp into a crackling roar",
+                               "loading clicks, charge, thump", "glassy notes climbing, cold hiss",
+                               "metallic shing over a hum",     "soft rising chime"};
     for (int k = 0; k < 6; ++k) {
-        r.push_back({"sound/skill-cast-" + std::to_string(k) + ".wav", "rising whoosh", 0.9,
+        r.push_back({"sound/skill-cast-" + std::to_string(k) + ".wav", castWhat[k], 1.0,
                      [k](Rng& g) { return skillCast(k, g); }});
         r.push_back({"sound/skill-land-" + std::to_string(k) + ".wav", skillWhat[k], 1.0,
                      [k](Rng& g) { return skillLand(k, g); }});
     }
+    r.push_back({"sound/boss-arrives.wav", "low horn over a drum roll, D", 1.0, [](Rng& g) {
+                     Track t(1.3);
+                     for (int k = 0; k < 8; ++k)
+                         t.noise(k * 0.06, 0.08, Pass::Low, 700, 300, 1, 0.35 + 0.05 * k, g, 0.002, 0.03);
+                     t.tone(0.1, 1.2, noteHz(38), noteHz(38), Shape::Saw, 0.4, 0.15, 0, 0.15);
+                     t.tone(0.1, 1.2, noteHz(45), noteHz(44), Shape::Saw, 0.25, 0.2, 0, 0.15);
+                     t.filter(Pass::Low, 500, 1400, 1.2);
+                     t.tone(0.48, 0.6, 90, 35, Shape::Sine, 0.8, 0.003, 0.25);
+                     return t.drive(1.4);
+                 }});
+    r.push_back({"sound/skill-refused.wav", "short dull double knock", 0.9, [](Rng& g) {
+                     Track t(0.2);
+                     for (int k = 0; k < 2; ++k) {
+                         t.tone(k * 0.09, 0.08, 330 - 60 * k, 200 - 40 * k, Shape::Triangle, 0.6, 0.002,
+                                0.025);
+                         t.noise(k * 0.09, 0.03, Pass::Band, 900, 700, 2, 0.3, g, 0.001, 0.01);
+                     }
+                     return t;
+                 }});
     r.push_back({"sound/defender-hit.wav", "short grunt", 0.85, [](Rng& g) {
                      Track t(0.18);
                      t.tone(0, 0.18, 240, 150, Shape::Saw, 0.5, 0.004, 0.06);
@@ -233,7 +299,7 @@ std::vector<SoundRecipe> makeRecipes() {
                      return jingle({{69, 0, 1}, {65, 1, 1}, {62, 2, 1}, {61, 3, 1.5}}, 0.26, Shape::Triangle,
                                    1.45, false);
                  }});
-    r.push_back({"sound/move.wav", "soft tick", 0.55, [](Rng&) {
+    r.push_back({"sound/move.wav", "soft tick", 0.7, [](Rng&) {
                      Track t(0.06);
                      t.tone(0, 0.06, noteHz(79), noteHz(79), Shape::Sine, 0.5, 0.001, 0.015);
                      return t;

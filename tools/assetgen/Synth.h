@@ -77,7 +77,8 @@ SoundFigures measure(const std::vector<float>& s);
 // set to `loudness` (relative: 1 is the common level), the peak kept under the common ceiling.
 std::vector<float> finish(const Track& t, double loudness = 1.0);
 // The common level and ceiling (fractions of full scale) every effect is set to.
-inline constexpr double kEffectLoudness = 0.16, kEffectCeiling = 0.5;
+// The game sets each event class's level below this (the chatter of a battle well down).
+inline constexpr double kEffectLoudness = 0.35, kEffectCeiling = 0.89;
 
 // The samples at half the rate (kBrowserSoundRate), as a proper conversion gives them: low-passed below
 // the new Nyquist frequency first, so nothing above it folds back as a false tone.

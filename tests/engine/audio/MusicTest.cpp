@@ -58,6 +58,31 @@ TEST_F(MusicTest, TheTrackAskedForIsKeptAndStartsOnADeviceInstalledLater) {
     EXPECT_EQ(music().volume(), 40);
 }
 
+TEST_F(MusicTest, AHeldTrackIsSilentUntilResumedOrReplaced) {
+    std::vector<std::string> calls;
+    setAudioDevice(std::make_unique<RecordingDevice>(&calls));
+    music().hold(); // nothing playing: nothing to hold
+    EXPECT_FALSE(music().held());
+    music().playBackgroundMusic("music/fight.mp3", true);
+    music().hold();
+    EXPECT_TRUE(music().held());
+    EXPECT_EQ(music().currentMusic(), "music/fight.mp3");
+    EXPECT_EQ(calls.back(), "stop");
+    // A device installed while held stays silent; resuming starts the track again.
+    setAudioDevice(std::make_unique<RecordingDevice>(&calls));
+    EXPECT_EQ(calls.back(), "volume 100");
+    music().resume();
+    EXPECT_FALSE(music().held());
+    EXPECT_EQ(calls.back(), "play music/fight.mp3 loop");
+    music().resume(); // not held: nothing
+    EXPECT_EQ(calls.back(), "play music/fight.mp3 loop");
+    // A new track ends the hold.
+    music().hold();
+    music().playBackgroundMusic("music/enter.mp3", true);
+    EXPECT_FALSE(music().held());
+    setAudioDevice(nullptr);
+}
+
 TEST_F(MusicTest, TheSdlDeviceLogsBadTracksOnce) {
     // The dummy driver stands in for a sound card; with none at all the device is the null one anyway.
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
