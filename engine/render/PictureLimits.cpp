@@ -11,6 +11,8 @@ namespace mf {
 namespace {
 
 std::atomic<int> gRendererSide{0};
+std::atomic<int64_t> gHeldCeiling{kHeldPixelCeiling};
+std::atomic<int64_t> gHeld{0};
 
 struct Budget {
     std::mutex mutex;
@@ -69,6 +71,33 @@ DecodeRoom::~DecodeRoom() {
         b.inFlight -= mPixels;
     }
     b.freed.notify_all();
+}
+
+void setHeldPixelCeiling(int64_t pixels) {
+    gHeldCeiling = pixels > 0 ? pixels : kHeldPixelCeiling;
+}
+
+int64_t heldPixels() {
+    return gHeld.load();
+}
+
+bool HeldPixels::take(int width, int height, std::string& why) {
+    const int64_t pixels = int64_t(std::max(0, width)) * std::max(0, height);
+    const int64_t ceiling = gHeldCeiling.load();
+    int64_t held = gHeld.load();
+    do {
+        if (held + pixels > ceiling) {
+            why = "the pictures held would come to " + std::to_string(held + pixels) +
+                  " pixels, over the ceiling of " + std::to_string(ceiling);
+            return false;
+        }
+    } while (!gHeld.compare_exchange_weak(held, held + pixels));
+    mPixels = pixels;
+    return true;
+}
+
+HeldPixels::~HeldPixels() {
+    gHeld -= mPixels;
 }
 
 } // namespace mf

@@ -13,6 +13,29 @@ inline constexpr int kMaxPictureSide = 16384;
 // picture has about 1 Mi). A picture alone over it is refused; one that fits waits its turn.
 inline constexpr int64_t kDecodePixelBudget = int64_t(1) << 25;
 
+// The pixels all decoded pictures may hold at once, in memory or in the renderer: about twice the game's
+// own (some 33 Mi), 256 MiB of RGBA. A picture that would bring them over it is refused (drawn as a
+// placeholder), however many pictures each within the limits a folder of assets holds.
+inline constexpr int64_t kHeldPixelCeiling = int64_t(1) << 26;
+// Sets the ceiling on held pixels (tests lower it; 0 restores kHeldPixelCeiling).
+void setHeldPixelCeiling(int64_t pixels);
+// The pixels held now.
+int64_t heldPixels();
+
+// One picture's share of the held pixels, from its decode to the texture's end.
+class HeldPixels {
+  public:
+    HeldPixels() = default;
+    HeldPixels(const HeldPixels&) = delete;
+    HeldPixels& operator=(const HeldPixels&) = delete;
+    ~HeldPixels();
+    // False with `why` when the pictures held would go over the ceiling; once per object.
+    bool take(int width, int height, std::string& why);
+
+  private:
+    int64_t mPixels = 0;
+};
+
 // The installed renderer's own texture limit (0: none of its own).
 void setRendererTextureSide(int side);
 

@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"
 #include "engine/render/Image.h"
+#include "engine/render/PictureLimits.h"
 #include "engine/render/Renderer.h"
 
 #include <memory>
@@ -66,6 +67,7 @@ class Texture2D : public RefCounted {
     mutable bool mPlaceholder = false;
     mutable bool mKeepPixels = false;
     mutable std::shared_ptr<PictureDecode> mDecode;
+    mutable HeldPixels mHeld; // a decoded picture's share of all the pixels pictures hold
     TextureId mId = 0;
     Renderer* mOwner = nullptr;
     uint64_t mOwnerSerial = 0;

@@ -97,14 +97,20 @@ void Texture2D::settle() const {
     if (!mDecode) return;
     std::shared_ptr<PictureDecode> decode = std::move(mDecode);
     decode->wait();
+    std::string error = decode->error();
     if (decode->ok()) {
-        mImage = decode->takeImage();
-        mWidth = mImage.width;
-        mHeight = mImage.height;
-        return;
+        Image image = decode->takeImage();
+        if (mHeld.take(image.width, image.height, error)) {
+            mImage = std::move(image);
+            mWidth = mImage.width;
+            mHeight = mImage.height;
+            return;
+        }
+        mWidth = image.width;
+        mHeight = image.height;
     }
     logOnce("picture:" + decode->name(),
-            "texture: " + decode->name() + ": " + decode->error() + "; drawing a placeholder");
+            "texture: " + decode->name() + ": " + error + "; drawing a placeholder");
     if (mWidth > 0 && mHeight > 0) {
         // Drawn at the header's size (within the limits), so the layout made with it still holds; its
         // pixels are few and stretched.

@@ -1,6 +1,7 @@
 // The real binary on an assets folder whose pictures claim sizes no decode should allocate (a 377-byte
 // battle map saying 65500 x 65500, 16k atlases, a BMP under a JPEG's name), under a memory limit as on a TV
 // box: each is refused from its header in one line, drawn as a small placeholder, and the game plays on.
+#include "engine/platform/PlatformServices.h"
 #include "tests/app/BinaryRun.h"
 #include "tests/engine/render/PictureHeaders.h"
 
@@ -97,6 +98,43 @@ TEST_F(OversizedPictures, AreRefusedFromTheirHeaderAndTheBattlePlaysOn) {
     EXPECT_EQ((*layer)["fields"]["mGameRunning"], true);
     EXPECT_TRUE(findChild(*layer, "Tank-0")) << "keys still reach the battle";
     EXPECT_GE(doc["store"]["DiamondAmount"].get<int>(), 1150 - 30) << "the tank paid for, kills paid in";
+}
+
+// Pictures each within the limits, but together far more than the game's own: the six tank atlases as
+// 4096 x 4096 pictures (16 Mi pixels each). What would bring the pixels held over their ceiling is
+// refused in one line per picture and drawn as a placeholder; the others are drawn, and the game plays.
+TEST_F(OversizedPictures, PicturesHeldTogetherStopAtTheirCeiling) {
+    fs::create_directories(dir / "assets");
+    for (auto& e : fs::recursive_directory_iterator(assets())) {
+        fs::path to = dir / "assets" / fs::relative(e.path(), assets());
+        if (e.is_directory())
+            fs::create_directories(to);
+        else
+            fs::create_symlink(e.path(), to);
+    }
+    mf::Image big;
+    big.width = big.height = 4096;
+    big.rgba.assign(size_t(big.width) * big.height * 4, 200);
+    std::string error;
+    ASSERT_TRUE(mf::writePng(big, path("big.png"), error)) << error;
+    const std::string atlases[] = {"csb/tank1/1.png", "csb/tank2/2.png", "csb/tank3/3.png",
+                                   "csb/tank4/4.png", "csb/tank5/5.png", "csb/tank6/6.png"};
+    for (auto& file : atlases) {
+        fs::remove(dir / "assets" / file);
+        fs::create_symlink(path("big.png"), dir / "assets" / file);
+    }
+    Outcome r =
+        runCommand(std::string(MOATFALL_BINARY) + " --headless --assets " + path("assets") + " --store " +
+                   path("s.db") + " --now \"2026-12-23 10:00\" --frames 240 --dump 240:" + path("menu.json"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const int refused = occurrences(r.output, "over the ceiling of 67108864");
+    EXPECT_GE(refused, 1) << r.output;
+    EXPECT_LT(refused, 6) << "the ones that fit are kept\n" << r.output;
+    int named = 0;
+    for (auto& file : atlases)
+        named += occurrences(r.output, "texture: " + file + ": the pictures held would come to");
+    EXPECT_EQ(named, refused) << "one line per refused picture, naming it\n" << r.output;
+    EXPECT_TRUE(findChild(json("menu.json")["scene"], "MainLayer")) << "the game plays on";
 }
 
 } // namespace
