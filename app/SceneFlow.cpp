@@ -77,7 +77,11 @@ void SceneFlow::finishLoading(StartScene& scene) {
 void SceneFlow::noticeProgressNotKept(mf::Layer& menu) {
     mf::Node* scene = menu.getParent();
     if (!scene || scene->getChildByName("LoadLayer") || menu.getChildByName("zq_sp")) return;
-    if (GameData::getInstance()->progressNotKeptNoticeDue())
+    // Told on the first screen after progress stopped being kept, and again on every main menu while it
+    // is not: a player who missed it once meets it where each visit to the menus begins.
+    GameData* data = GameData::getInstance();
+    const bool firstTime = data->progressNotKeptNoticeDue();
+    if (firstTime || (dynamic_cast<MainLayer*>(&menu) && data->progressNotKept()))
         MyBox::getInstance()->getTip(&menu, game::kTipProgressNotKept, -1, -1, -1);
 }
 

@@ -178,3 +178,6 @@ void GameData::setNowDay(int day) {
 bool GameData::progressNotKeptNoticeDue() {
     return store().volatileNoticeDue();
 }
+bool GameData::progressNotKept() {
+    return store().isVolatile();
+}

@@ -51,6 +51,8 @@ class GameData {
     // True once per run while progress is kept in memory only (the store cannot be written), so that
     // the first menu can tell the player.
     bool progressNotKeptNoticeDue();
+    // Whether progress is kept in memory only (the store cannot be written).
+    bool progressNotKept();
 
     // One action that writes two values that belong together (a gift and its day, a price and what it
     // buys) writes them in one of these: a kill in between leaves both or neither.

@@ -36,6 +36,8 @@ const mf::Vec2 kScreenCentre{640, 360};
 const mf::Vec2 kTipLabelStart{640, 400};
 const mf::Vec2 kTipRise{0, 150};
 constexpr float kTipSeconds = 1.0f;
+// The notice that progress is not kept stays up after its rise, long enough to be read from the sofa.
+constexpr float kNoticeHoldSeconds = 4.0f;
 const mf::Vec2 kGameTipRise{0, 150};
 constexpr float kGameTipSeconds = 2.0f;
 
@@ -169,10 +171,14 @@ mf::Node* MyBox::getTip(mf::Node* layer, int kind, int a, int b, int c) {
         tip = fresh.get();
     }
     // The call-back reaches the layer through the tip itself, so a layer that is gone is never touched.
-    tip->runAction(
-        mf::sequence(mf::MoveBy::create(kTipSeconds, kTipRise), mf::CallFunc::create([kind](mf::Node* n) {
-                         if (mf::Node* parent = n->getParent()) getInstance()->setTipAction(parent, kind);
-                     })));
+    auto end = mf::CallFunc::create([kind](mf::Node* n) {
+        if (mf::Node* parent = n->getParent()) getInstance()->setTipAction(parent, kind);
+    });
+    if (kind == game::kTipProgressNotKept)
+        tip->runAction(mf::sequence(mf::MoveBy::create(kTipSeconds, kTipRise),
+                                    mf::DelayTime::create(kNoticeHoldSeconds), end));
+    else
+        tip->runAction(mf::sequence(mf::MoveBy::create(kTipSeconds, kTipRise), end));
     return tip;
 }
 

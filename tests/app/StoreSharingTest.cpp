@@ -383,7 +383,7 @@ TEST_F(StoreSharing, APathThatIsNoRegularFileIsRefusedAtOnceAndTheGamePlaysFromM
     EXPECT_TRUE(fs::is_fifo(path("f.db")));
 }
 
-TEST_F(StoreSharing, TheNoticeIsDrawnOnceOnTheFirstMenuInAWindowToo) {
+TEST_F(StoreSharing, TheNoticeStaysToBeReadAndComesAgainOnEachMainMenuInAWindowToo) {
     // A FIFO keeps progress in memory; the tip rises over the first menu (here the pass selection).
     const std::string store = fifo("f.db");
     Outcome r = runCommand("timeout 60 " + window() + " --frames 15 --store " + store +
@@ -394,18 +394,25 @@ TEST_F(StoreSharing, TheNoticeIsDrawnOnceOnTheFirstMenuInAWindowToo) {
     auto* menu = findChild(a["scene"], "PassLayer");
     ASSERT_TRUE(menu);
     EXPECT_TRUE(findChild(*menu, "SaveFailedTip"));
-    // To the tank factory and back: the main menu and its opening picture come again, the notice not.
-    Outcome back = run("--store " + store + " --key 200:enter --key 300:back --dump 182:" + path("b.json") +
-                       " --dump 490:" + path("c.json"));
+    // On the main menu it is still up some four seconds later, long enough to be read from the sofa.
+    Outcome stay =
+        run("--store " + store + " --dump 182:" + path("b.json") + " --dump 400:" + path("d.json"));
+    ASSERT_EQ(stay.status, 0) << stay.output;
+    for (const char* name : {"b.json", "d.json"}) {
+        const auto doc = json(name);
+        auto* first = findChild(doc["scene"], "MainLayer");
+        ASSERT_TRUE(first) << name;
+        EXPECT_TRUE(findChild(*first, "SaveFailedTip")) << name;
+    }
+    // To the tank factory and back: the main menu and its opening picture come again, and so does the
+    // notice, while progress is still not kept.
+    Outcome back = run("--store " + store + " --key 200:enter --key 300:back --dump 490:" + path("c.json"));
     ASSERT_EQ(back.status, 0) << back.output;
-    const auto b = json("b.json"), c = json("c.json");
-    auto* first = findChild(b["scene"], "MainLayer");
-    ASSERT_TRUE(first);
-    EXPECT_TRUE(findChild(*first, "SaveFailedTip"));
+    const auto c = json("c.json");
     auto* again = findChild(c["scene"], "MainLayer");
     ASSERT_TRUE(again);
     EXPECT_FALSE(findChild(*again, "zq_sp")) << "the second opening picture has gone";
-    EXPECT_FALSE(findChild(*again, "SaveFailedTip"));
+    EXPECT_TRUE(findChild(*again, "SaveFailedTip"));
     mf::Image shot;
     std::string error;
     ASSERT_TRUE(mf::createImageDecoder()->decode(path("tip.png"), shot, error)) << error;
