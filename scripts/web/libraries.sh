@@ -18,7 +18,7 @@ die() {
 }
 
 mapfile -t pins < <(grep -v '^\s*#' "$here/libraries.txt" | sed '/^\s*$/d')
-key="$( (cat "$here/libraries.txt" "$0" "$here/node" && emcc --version | head -1) | sha256sum | cut -c1-16)"
+key="$( (cat "$here/libraries.txt" "$0" "$here/node" && emcc --version | sed -n 1p) | sha256sum | cut -c1-16)"
 prefix="$cache/libs-$key"
 src="$cache/sources"
 work="$cache/work"
