@@ -2,6 +2,7 @@
 // and length, and no tone folded back from above the new Nyquist frequency, measured against an ideal
 // conversion of the desktop's files.
 #include "engine/audio/EffectSound.h"
+#include "tests/assets/Spectrum.h"
 
 #include <gtest/gtest.h>
 
@@ -38,32 +39,6 @@ std::vector<double> samples(const std::string& bytes, mf::EffectSound& sound) {
     return out;
 }
 
-void fft(std::vector<std::complex<double>>& a, bool inverse) {
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const double angle = 2 * M_PI / double(len) * (inverse ? 1 : -1);
-        const std::complex<double> step(std::cos(angle), std::sin(angle));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> w(1);
-            for (size_t k = 0; k < len / 2; ++k, w *= step) {
-                const auto u = a[i + k], v = a[i + k + len / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-        }
-    }
-    if (inverse)
-        for (auto& v : a)
-            v /= double(n);
-}
-
 // The ideal conversion to half the rate: everything at or above the new Nyquist frequency removed in
 // the spectrum, then every second sample.
 std::vector<double> idealHalf(const std::vector<double>& s) {
@@ -73,10 +48,10 @@ std::vector<double> idealHalf(const std::vector<double>& s) {
     std::vector<std::complex<double>> a(n);
     for (size_t i = 0; i < s.size(); ++i)
         a[i] = s[i];
-    fft(a, false);
+    mf::test::fft(a, false);
     for (size_t k = n / 4; k <= n - n / 4; ++k)
         a[k] = 0;
-    fft(a, true);
+    mf::test::fft(a, true);
     std::vector<double> out((s.size() + 1) / 2);
     for (size_t i = 0; i < out.size(); ++i)
         out[i] = a[2 * i].real();
@@ -96,7 +71,7 @@ double errorDbBelow(const std::vector<double>& got, const std::vector<double>& w
         e[i] = got[i] - want[i];
         energy += want[i] * want[i];
     }
-    fft(e, false);
+    mf::test::fft(e, false);
     const size_t top = static_cast<size_t>(hz / 22050.0 * double(n));
     double error = std::norm(e[0]);
     for (size_t k = 1; k < top; ++k)

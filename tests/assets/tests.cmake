@@ -3,6 +3,7 @@ target_sources(moatfall_tests PRIVATE
   assets/AssetTreeTest.cpp
   assets/AssetGeneratorTest.cpp
   assets/BrowserSoundsTest.cpp
+  assets/SkillSoundsTest.cpp
   assets/PictureWordsTest.cpp
   assets/LabelSlotsTest.cpp
 )
