@@ -4,6 +4,7 @@
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "data/BoxTexts.h"
 #include "data/GameData.h"
 #include "data/Sounds.h"
 
@@ -36,8 +37,8 @@ void GameLayer::myUpdate(float) {
         }
         return;
     }
-    if (!getChildByName("ExitBox") && !getChildByName("BuyDiamondBox") && !getChildByName("GameOverBox") &&
-        !getChildByName("CreateTankBox"))
+    if (!getChildByName(kExitBox) && !getChildByName(kBuyDiamondBox) && !getChildByName(kGameOverBox) &&
+        !getChildByName(kCreateTankBox))
         mGameRunning = true;
     if (getChildByName("CutDownLabel")) {
         removeChildByName("CutDownLabel");

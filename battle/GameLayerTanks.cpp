@@ -8,6 +8,7 @@
 #include "battle/Person.h"
 #include "battle/Tank.h"
 #include "battle/TankTable.h"
+#include "data/BoxTexts.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
@@ -59,7 +60,7 @@ void GameLayer::createTank() {
     mTankTypeBuilt[type] = true;
     playSound(Sound::TankBuilt);
     setAfterCreateTankCaseIndex();
-    removeChildByName("CreateTankBox");
+    removeChildByName(kCreateTankBox);
     resumeGame();
 }
 

@@ -15,16 +15,27 @@ inline constexpr int kBoxUnlock = 1;  // unlock tank b for its price?
 inline constexpr int kBoxBuy = 3;     // buy prop c for its price?
 inline constexpr int kBoxRestart = 5; // challenge failed, start again?
 
+// Node names of the boxes and panels, as the screens look them up.
+inline constexpr const char* kExitBox = "ExitBox";             // exit and restart confirm boxes
+inline constexpr const char* kUnLockBox = "UnLockBox";         // unlock confirm box (factory, build panel)
+inline constexpr const char* kBuyBox = "BuyBox";               // prop confirm box (recommend screen)
+inline constexpr const char* kUpLevelBox = "UpLevelBox";       // the factory's upgrade box
+inline constexpr const char* kGameOverBox = "GameOverBox";     // victory and defeat box
+inline constexpr const char* kUseSkillBox = "UseSkillBox";     // first-pass skill teaching box
+inline constexpr const char* kCreateTankBox = "CreateTankBox"; // the battle's build panel
+// Named by the battle clock's pause rule with the boxes above; no screen of this game opens one.
+inline constexpr const char* kBuyDiamondBox = "BuyDiamondBox";
+
 // Confirm boxes by kind. Kinds 0 and 5 share a node name: a screen holds only one of them at a time.
 struct ConfirmBoxKind {
     int kind;
     std::string_view nodeName;
 };
 inline constexpr std::array<ConfirmBoxKind, 4> kConfirmBoxes = {{
-    {kBoxExit, "ExitBox"},
-    {kBoxUnlock, "UnLockBox"},
-    {kBoxBuy, "BuyBox"},
-    {kBoxRestart, "ExitBox"},
+    {kBoxExit, kExitBox},
+    {kBoxUnlock, kUnLockBox},
+    {kBoxBuy, kBuyBox},
+    {kBoxRestart, kExitBox},
 }};
 
 // Floating tip kinds, the kind argument of MyBox::getTip (a, b, c are its other arguments).

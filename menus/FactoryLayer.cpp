@@ -5,6 +5,7 @@
 #include "app/RemoteKeys.h"
 #include "app/SceneFlow.h"
 #include "battle/Tank.h"
+#include "data/BoxTexts.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
@@ -45,8 +46,6 @@ constexpr float kBoxStarStep = 25;
 constexpr float kBoxStarX[2] = {450, 755};
 constexpr float kBoxCaseY = 205;
 
-const char* kUnLockBox = "UnLockBox";
-const char* kUpLevelBox = "UpLevelBox";
 const char* kUpLevelBoxCase = "UpLevelBox-Case";
 
 } // namespace
@@ -107,7 +106,7 @@ bool FactoryLayer::takesKeys() const {
 }
 
 std::string_view FactoryLayer::openBox() const {
-    for (const char* name : {kUnLockBox, kUpLevelBox})
+    for (const char* name : {game::kUnLockBox, game::kUpLevelBox})
         if (getChildByName(name)) return name;
     return {};
 }
@@ -176,19 +175,19 @@ void FactoryLayer::flipBoxButton(mf::Node* box) {
 }
 
 void FactoryLayer::clickUp() {
-    if (getChildByName(kUnLockBox) || getChildByName(kUpLevelBox)) return;
+    if (getChildByName(game::kUnLockBox) || getChildByName(game::kUpLevelBox)) return;
     moveSelection(kUp);
 }
 
 void FactoryLayer::clickDown() {
-    if (getChildByName(kUnLockBox) || getChildByName(kUpLevelBox)) return;
+    if (getChildByName(game::kUnLockBox) || getChildByName(game::kUpLevelBox)) return;
     moveSelection(kDown);
 }
 
 void FactoryLayer::clickLeft() {
-    if (auto* box = getChildByName(kUnLockBox)) {
+    if (auto* box = getChildByName(game::kUnLockBox)) {
         flipBoxButton(box);
-    } else if (getChildByName(kUpLevelBox)) {
+    } else if (getChildByName(game::kUpLevelBox)) {
         mUpLevelBoxIndex = mUpLevelBoxIndex == 0 ? 1 : 0;
         setUpLevelBoxCaseIndex();
     } else {
@@ -197,7 +196,7 @@ void FactoryLayer::clickLeft() {
 }
 
 void FactoryLayer::clickRight() {
-    if (getChildByName(kUnLockBox) || getChildByName(kUpLevelBox)) {
+    if (getChildByName(game::kUnLockBox) || getChildByName(game::kUpLevelBox)) {
         clickLeft(); // inside a box both directions flip the same two-way choice
         return;
     }
@@ -206,20 +205,20 @@ void FactoryLayer::clickRight() {
 
 void FactoryLayer::clickEnter() {
     MyBox* boxes = MyBox::getInstance();
-    if (getChildByName(kUnLockBox)) {
+    if (getChildByName(game::kUnLockBox)) {
         if (boxes->mBtnIndex == 0) {
             unlock();
         } else {
-            removeChildByName(kUnLockBox);
+            removeChildByName(game::kUnLockBox);
             boxes->getTip(this, game::kTipBuyFailed, -1, -1, -1);
         }
         return;
     }
-    if (getChildByName(kUpLevelBox)) {
+    if (getChildByName(game::kUpLevelBox)) {
         if (mUpLevelBoxIndex == 0)
             upgrade();
         else
-            removeChildByName(kUpLevelBox);
+            removeChildByName(game::kUpLevelBox);
         return;
     }
     if (mSelectIndex == kStartItem)
@@ -231,11 +230,11 @@ void FactoryLayer::clickEnter() {
 }
 
 void FactoryLayer::clickBack() {
-    if (getChildByName(kUnLockBox)) {
-        removeChildByName(kUnLockBox);
+    if (getChildByName(game::kUnLockBox)) {
+        removeChildByName(game::kUnLockBox);
         MyBox::getInstance()->getTip(this, game::kTipBuyFailed, -1, -1, -1);
-    } else if (getChildByName(kUpLevelBox)) {
-        removeChildByName(kUpLevelBox);
+    } else if (getChildByName(game::kUpLevelBox)) {
+        removeChildByName(game::kUpLevelBox);
     } else {
         SceneFlow::toMainMenu(*this);
     }
@@ -264,10 +263,10 @@ void FactoryLayer::paySuccess() {
     GameData* data = GameData::getInstance();
     if (mPayType == 0) {
         data->setTankState(mSelectIndex, true);
-        removeChildByName(kUnLockBox);
+        removeChildByName(game::kUnLockBox);
     } else {
         data->setTankLevel(mSelectIndex, data->getTankLevel(mSelectIndex) + 1);
-        removeChildByName(kUpLevelBox);
+        removeChildByName(game::kUpLevelBox);
     }
     updateTankState();
     nodes::setNumberText(this, "DiamondLabel", data->getDiamondAmount());
@@ -300,11 +299,11 @@ void FactoryLayer::createUpLevelBox() {
     for (int k = 0; k < level + 1 && k < game::kTankMaxLevel; ++k)
         addSprite(box.get(), "factorylayer/star.png", {kBoxStarX[1] + kBoxStarStep * k, kBoxStarY});
     addSprite(box.get(), "factorylayer/case-1.png", {kBoxCaseX[0], kBoxCaseY}, kUpLevelBoxCase);
-    addChild(box, 0, kUpLevelBox);
+    addChild(box, 0, game::kUpLevelBox);
 }
 
 void FactoryLayer::setUpLevelBoxCaseIndex() {
-    auto* box = getChildByName(kUpLevelBox);
+    auto* box = getChildByName(game::kUpLevelBox);
     auto* frame = box ? box->getChildByName(kUpLevelBoxCase) : nullptr;
     if (frame) frame->setPositionX(kBoxCaseX[mUpLevelBoxIndex]);
 }

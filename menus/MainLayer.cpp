@@ -4,6 +4,7 @@
 #include "app/NodeBuilders.h"
 #include "app/RemoteKeys.h"
 #include "app/SceneFlow.h"
+#include "data/BoxTexts.h"
 #include "data/GameData.h"
 #include "data/Numbered.h"
 #include "engine/core/Director.h"
@@ -64,14 +65,14 @@ void MainLayer::createHelpBg() {
 }
 
 std::string_view MainLayer::openBox() const {
-    for (const char* name : {"HelpBg", "ExitBox"}) // the help picture is drawn over everything
+    for (const char* name : {"HelpBg", game::kExitBox}) // the help picture is drawn over everything
         if (getChildByName(name)) return name;
     return {};
 }
 
 void MainLayer::clickLeft() {
     if (getChildByName("HelpBg")) return;
-    if (auto* box = getChildByName("ExitBox")) {
+    if (auto* box = getChildByName(game::kExitBox)) {
         MyBox* boxes = MyBox::getInstance();
         boxes->mBtnIndex = boxes->mBtnIndex == 0 ? 1 : 0;
         boxes->setBtnState(box);
@@ -83,7 +84,7 @@ void MainLayer::clickLeft() {
 
 void MainLayer::clickRight() {
     if (getChildByName("HelpBg")) return;
-    if (getChildByName("ExitBox")) {
+    if (getChildByName(game::kExitBox)) {
         clickLeft(); // the box's flip is the same in both directions
         return;
     }
@@ -93,11 +94,11 @@ void MainLayer::clickRight() {
 
 void MainLayer::clickEnter() {
     if (getChildByName("HelpBg")) return;
-    if (getChildByName("ExitBox")) {
+    if (getChildByName(game::kExitBox)) {
         if (MyBox::getInstance()->mBtnIndex == 0)
             SceneFlow::quitGame(*this);
         else
-            removeChildByName("ExitBox");
+            removeChildByName(game::kExitBox);
         return;
     }
     switch (mSelectBtnIndex) {
@@ -118,8 +119,8 @@ void MainLayer::clickBack() {
         removeChildByName("HelpBg");
         return;
     }
-    if (getChildByName("ExitBox")) {
-        removeChildByName("ExitBox");
+    if (getChildByName(game::kExitBox)) {
+        removeChildByName(game::kExitBox);
         return;
     }
     openExitBox();

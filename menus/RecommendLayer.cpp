@@ -4,6 +4,7 @@
 #include "app/NodeBuilders.h"
 #include "app/RemoteKeys.h"
 #include "app/SceneFlow.h"
+#include "data/BoxTexts.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
@@ -16,7 +17,6 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-const char* kBuyBox = "BuyBox";
 constexpr float kOfferX = 520;
 constexpr float kOfferStepX = 275;
 constexpr float kCountY = 480;
@@ -55,7 +55,7 @@ bool RecommendLayer::init() {
 }
 
 std::string_view RecommendLayer::openBox() const {
-    return getChildByName(kBuyBox) ? kBuyBox : std::string_view();
+    return getChildByName(game::kBuyBox) ? game::kBuyBox : std::string_view();
 }
 
 void RecommendLayer::setSelectPosition() {
@@ -71,11 +71,11 @@ void RecommendLayer::select(int item) {
 void RecommendLayer::flipBoxButton() {
     MyBox* boxes = MyBox::getInstance();
     boxes->mBtnIndex = boxes->mBtnIndex == 0 ? 1 : 0;
-    boxes->setBtnState(getChildByName(kBuyBox));
+    boxes->setBtnState(getChildByName(game::kBuyBox));
 }
 
 void RecommendLayer::clickUp() {
-    if (!getChildByName(kBuyBox)) select(kUpDown[mRecommendIndex]);
+    if (!getChildByName(game::kBuyBox)) select(kUpDown[mRecommendIndex]);
 }
 
 void RecommendLayer::clickDown() {
@@ -83,14 +83,14 @@ void RecommendLayer::clickDown() {
 }
 
 void RecommendLayer::clickLeft() {
-    if (getChildByName(kBuyBox))
+    if (getChildByName(game::kBuyBox))
         flipBoxButton();
     else
         select(kLeft[mRecommendIndex]);
 }
 
 void RecommendLayer::clickRight() {
-    if (getChildByName(kBuyBox))
+    if (getChildByName(game::kBuyBox))
         flipBoxButton();
     else
         select(kRight[mRecommendIndex]);
@@ -98,11 +98,11 @@ void RecommendLayer::clickRight() {
 
 void RecommendLayer::clickEnter() {
     MyBox* boxes = MyBox::getInstance();
-    if (getChildByName(kBuyBox)) {
+    if (getChildByName(game::kBuyBox)) {
         if (boxes->mBtnIndex == 0) {
             buy();
         } else {
-            removeChildByName(kBuyBox);
+            removeChildByName(game::kBuyBox);
             boxes->getTip(this, game::kTipBuyFailed, -1, -1, -1);
         }
         return;
@@ -116,8 +116,8 @@ void RecommendLayer::clickEnter() {
 }
 
 void RecommendLayer::clickBack() {
-    if (getChildByName(kBuyBox)) {
-        removeChildByName(kBuyBox);
+    if (getChildByName(game::kBuyBox)) {
+        removeChildByName(game::kBuyBox);
         MyBox::getInstance()->getTip(this, game::kTipBuyFailed, -1, -1, -1);
         return;
     }
@@ -129,7 +129,7 @@ void RecommendLayer::buy() {
 }
 
 void RecommendLayer::paySuccess() {
-    removeChildByName(kBuyBox);
+    removeChildByName(game::kBuyBox);
     GameData* data = GameData::getInstance();
     int k = mBuyPropIndex;
     nodes::setNumberText(this, numbered(game::kPropLabel, k), data->addPropAmount(k, kUsesPerPurchase));

@@ -7,6 +7,7 @@
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle/TankSkill.h"
+#include "data/BoxTexts.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "data/Sounds.h"
@@ -34,14 +35,14 @@ enum class InputState {
 };
 
 InputState inputState(const GameLayer& layer) {
-    if (layer.getChildByName("ExitBox"))
+    if (layer.getChildByName(kExitBox))
         return layer.mExitFromGameOver == 0 ? InputState::ExitBox : InputState::RestartBox;
-    bool panel = layer.getChildByName("CreateTankBox") != nullptr;
-    if (panel && layer.getChildByName("UnLockBox")) return InputState::UnlockBox;
-    if (layer.getChildByName("GameOverBox"))
+    bool panel = layer.getChildByName(kCreateTankBox) != nullptr;
+    if (panel && layer.getChildByName(kUnLockBox)) return InputState::UnlockBox;
+    if (layer.getChildByName(kGameOverBox))
         return layer.mIsWin ? InputState::VictoryBox : InputState::DefeatBox;
     if (panel) return InputState::BuildPanel;
-    if (layer.getChildByName("UseSkillBox")) return InputState::TeachingBox;
+    if (layer.getChildByName(kUseSkillBox)) return InputState::TeachingBox;
     return InputState::FreePlay;
 }
 
@@ -61,7 +62,7 @@ void closeBox(GameLayer& layer, const char* name) {
 
 // The unlock box declined: only the box closes; the panel stays and the battle stays paused.
 void cancelUnlock(GameLayer& layer) {
-    layer.removeChildByName("UnLockBox");
+    layer.removeChildByName(kUnLockBox);
     layer.focusGameOverBox();
     MyBox::getInstance()->getTip(&layer, kTipBuyFailed, -1, -1, -1);
 }
@@ -100,7 +101,7 @@ void teachSkill(GameLayer& layer) {
     skills->setSkillState(true);
     skills->createTankSkill(&layer, skill);
     layer.useTankSkill(skill);
-    closeBox(layer, "UseSkillBox");
+    closeBox(layer, kUseSkillBox);
 }
 
 } // namespace
@@ -114,16 +115,16 @@ std::string_view GameLayer::openBox() const {
     switch (inputState(*this)) {
     case InputState::ExitBox:
     case InputState::RestartBox:
-        return "ExitBox";
+        return kExitBox;
     case InputState::VictoryBox:
     case InputState::DefeatBox:
-        return "GameOverBox";
+        return kGameOverBox;
     case InputState::BuildPanel:
-        return "CreateTankBox";
+        return kCreateTankBox;
     case InputState::UnlockBox:
-        return "UnLockBox";
+        return kUnLockBox;
     case InputState::TeachingBox:
-        return "UseSkillBox";
+        return kUseSkillBox;
     case InputState::FreePlay:
         break;
     }
@@ -157,7 +158,7 @@ void GameLayer::directionClick(Direction d) {
     case InputState::ExitBox:
     case InputState::RestartBox:
         flipBoxFocus();
-        box->setBtnState(getChildByName("ExitBox"));
+        box->setBtnState(getChildByName(kExitBox));
         break;
     case InputState::BuildPanel:
         if (vertical) break;
@@ -166,20 +167,20 @@ void GameLayer::directionClick(Direction d) {
         break;
     case InputState::UnlockBox:
         flipBoxFocus();
-        box->setBtnState(getChildByName("UnLockBox"));
+        box->setBtnState(getChildByName(kUnLockBox));
         break;
     case InputState::TeachingBox:
         flipBoxFocus();
-        box->setUseSkillBoxBtnState(getChildByName("UseSkillBox"));
+        box->setUseSkillBoxBtnState(getChildByName(kUseSkillBox));
         break;
     case InputState::VictoryBox:
         if (!vertical) flipBoxFocus(); // Up and Down only redraw the buttons row
-        box->setGameOverBoxBtnState(getChildByName("GameOverBox"));
+        box->setGameOverBoxBtnState(getChildByName(kGameOverBox));
         break;
     case InputState::DefeatBox:
         if (vertical) break;
         flipBoxFocus();
-        box->setGameOverBoxBtnState(getChildByName("GameOverBox"));
+        box->setGameOverBoxBtnState(getChildByName(kGameOverBox));
         break;
     }
 }
@@ -207,7 +208,7 @@ void GameLayer::clickEnter() {
         if (confirm)
             leaveToMenus();
         else
-            closeBox(*this, "ExitBox");
+            closeBox(*this, kExitBox);
         break;
     case InputState::RestartBox:
         if (confirm)
@@ -228,7 +229,7 @@ void GameLayer::clickEnter() {
         if (confirm)
             teachSkill(*this);
         else
-            closeBox(*this, "UseSkillBox");
+            closeBox(*this, kUseSkillBox);
         break;
     case InputState::VictoryBox:
         if (confirm)
@@ -253,16 +254,16 @@ void GameLayer::clickBack() {
         MyBox::getInstance()->getBox(this, kBoxExit, -1, 0);
         break;
     case InputState::ExitBox:
-        closeBox(*this, "ExitBox");
+        closeBox(*this, kExitBox);
         break;
     case InputState::BuildPanel:
-        closeBox(*this, "CreateTankBox");
+        closeBox(*this, kCreateTankBox);
         break;
     case InputState::UnlockBox:
         cancelUnlock(*this);
         break;
     case InputState::TeachingBox:
-        closeBox(*this, "UseSkillBox");
+        closeBox(*this, kUseSkillBox);
         break;
     case InputState::RestartBox:
     case InputState::VictoryBox:
@@ -293,7 +294,7 @@ void GameLayer::openGameOverBox(bool win) {
 }
 
 bool GameLayer::focusGameOverBox() {
-    mf::Node* gameOver = getChildByName("GameOverBox");
+    mf::Node* gameOver = getChildByName(kGameOverBox);
     if (!gameOver) return false;
     MyBox* boxes = MyBox::getInstance();
     boxes->mBtnIndex = 0; // as it was drawn when it opened: no key has reached it since
@@ -339,7 +340,7 @@ void GameLayer::selectCaseActionFinish(mf::Node*) {
     mSelectIndex = kFirstSkillItem;
     setSelectCase();
     // A battle that ended during the move keeps its game-over box alone: nothing is taught over it.
-    if (getChildByName("GameOverBox")) return;
+    if (getChildByName(kGameOverBox)) return;
     pauseGame();
     MyBox::getInstance()->getUseSkillBox(this);
 }

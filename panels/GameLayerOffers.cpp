@@ -4,6 +4,7 @@
 #include "battle/GameLayer.h"
 #include "battle/Person.h"
 #include "battle/PersonTable.h"
+#include "data/BoxTexts.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
@@ -64,7 +65,7 @@ bool GameLayer::spendDiamonds(int price, const std::function<void()>& goods) {
 }
 
 void GameLayer::giveUp() {
-    removeChildByName("GameOverBox");
+    removeChildByName(kGameOverBox);
     mExitFromGameOver = 1;
     MyBox::getInstance()->getBox(this, kBoxRestart, -1, 0);
 }
@@ -81,7 +82,7 @@ void GameLayer::paySuccess() {
     }
     case kPayUnlock:
         data->setTankState(getReadyBuildTankType(), true);
-        removeChildByName("UnLockBox");
+        removeChildByName(kUnLockBox);
         focusGameOverBox();
         updateTankBox();
         box->getTip(this, kTipSuccess, -1, -1, kSuccessUnlocked);
@@ -114,5 +115,5 @@ void GameLayer::clickRevive() {
         else
             mPersons.push_back(person);
     }
-    removeChildByName("GameOverBox");
+    removeChildByName(kGameOverBox);
 }

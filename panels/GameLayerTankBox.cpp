@@ -19,7 +19,6 @@ using namespace game;
 
 namespace {
 
-constexpr const char* kPanelName = "CreateTankBox";
 constexpr int kPanelZ = 1;
 constexpr int kCases = static_cast<int>(kTankBoxPositions.size());
 // Left-column slots offer types 0-2, right-column slots types 3-5.
@@ -101,12 +100,12 @@ void GameLayer::createTankBox() {
 
     addSprite(panel, kCasePicture, mTankBoxPositions[static_cast<size_t>(mTankBoxIndex)],
               "CreateTankBox-Case");
-    addChild(panel, kPanelZ, kPanelName);
+    addChild(panel, kPanelZ, kCreateTankBox);
     updateTankBox();
 }
 
 void GameLayer::updateTankBox() {
-    mf::Node* panel = getChildByName(kPanelName);
+    mf::Node* panel = getChildByName(kCreateTankBox);
     if (!panel) return;
     GameData* data = GameData::getInstance();
     int t = getReadyBuildTankType();
@@ -141,7 +140,7 @@ void GameLayer::updateTankBox() {
 }
 
 void GameLayer::setCreateTankBoxCase() {
-    mf::Node* panel = getChildByName(kPanelName);
+    mf::Node* panel = getChildByName(kCreateTankBox);
     if (!panel) return;
     if (mf::Node* marker = panel->getChildByName("CreateTankBox-Case"))
         marker->setPosition(mTankBoxPositions[static_cast<size_t>(mTankBoxIndex)]);

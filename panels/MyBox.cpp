@@ -207,7 +207,7 @@ mf::Node* MyBox::getGameOverBox(mf::Node* layer, int kind) {
     addSprite(box, numbered("gameover/box-%d-btn-1.png", kind), {kWideBtnX[1], kWideBtnY});
     addSprite(box, "gameover/button-0-btn-0.png", {kWideBtnX[0], kWideBtnY}, "BtnBg");
     setGameOverBoxBtnState(box);
-    layer->addChild(box, kGameOverBoxZ, "GameOverBox");
+    layer->addChild(box, kGameOverBoxZ, game::kGameOverBox);
     return box.get();
 }
 
@@ -266,7 +266,7 @@ mf::Node* MyBox::getUseSkillBox(mf::Node* layer) {
     addSprite(box, "useskillbox/btn-0.png", {kWideBtnX[0], kWideBtnY});
     addSprite(box, "useskillbox/btn-1.png", {kWideBtnX[1], kWideBtnY});
     addSprite(box, "useskillbox/button-0.png", {kWideBtnX[0], kWideBtnY}, "BtnBg");
-    layer->addChild(box, kUseSkillBoxZ, "UseSkillBox");
+    layer->addChild(box, kUseSkillBoxZ, game::kUseSkillBox);
     return box.get();
 }
 
