@@ -116,6 +116,9 @@ Image withOutline(const Image& text, Color3B color, float width) {
             const float weight = std::clamp(width + 0.5f - std::hypot(float(dx), float(dy)), 0.0f, 1.0f);
             if (weight > 0) taps.push_back({dx, dy, weight});
         }
+    // Strongest first: a pixel's search stops once no tap left can raise its ring.
+    std::stable_sort(taps.begin(), taps.end(),
+                     [](const Tap& a, const Tap& b) { return a.weight > b.weight; });
     Image out;
     out.width = text.width + 2 * r;
     out.height = text.height + 2 * r;
@@ -123,15 +126,16 @@ Image withOutline(const Image& text, Color3B color, float width) {
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < out.width; ++x) {
             const int sx = x - r, sy = y - r;
+            const bool inside = sx >= 0 && sy >= 0 && sx < text.width && sy < text.height;
+            const uint8_t* letter = inside ? text.pixel(sx, sy) : nullptr;
+            const float a = letter ? letter[3] / 255.0f : 0;
             float ring = 0;
-            for (const Tap& t : taps) {
+            for (size_t i = 0; a < 1 && i < taps.size() && ring < taps[i].weight; ++i) {
+                const Tap& t = taps[i];
                 const int tx = sx + t.dx, ty = sy + t.dy;
                 if (tx < 0 || ty < 0 || tx >= text.width || ty >= text.height) continue;
                 ring = std::max(ring, t.weight * text.pixel(tx, ty)[3] / 255.0f);
             }
-            const bool inside = sx >= 0 && sy >= 0 && sx < text.width && sy < text.height;
-            const uint8_t* letter = inside ? text.pixel(sx, sy) : nullptr;
-            const float a = letter ? letter[3] / 255.0f : 0;
             const float alpha = a + ring * (1 - a);
             if (alpha <= 0) continue;
             uint8_t* o = out.pixel(x, y);
