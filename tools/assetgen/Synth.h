@@ -56,7 +56,12 @@ class Track {
   private:
     Track(size_t samples, int rate, bool wraps) : mS(samples, 0.f), mRate(rate), mWraps(wraps) {}
     size_t at(double seconds) const;
-    void add(size_t i, double v) { mS[i % mS.size()] += static_cast<float>(v); }
+    void add(size_t i, double v) {
+        if (i < mS.size())
+            mS[i] += static_cast<float>(v);
+        else if (mWraps && !mS.empty())
+            mS[i % mS.size()] += static_cast<float>(v);
+    }
     std::vector<float> mS;
     int mRate = kSoundRate;
     bool mWraps = false;
