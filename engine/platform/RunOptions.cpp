@@ -29,7 +29,6 @@ std::optional<uint64_t> parseWhole(const std::string& s) {
     return v;
 }
 
-// "FRAME:FILE" with FRAME >= 1 and a non-empty FILE.
 // Whether two names reach one file: the same path once made absolute and normal, or (both existing)
 // the same file through a link.
 bool sameFile(const std::string& a, const std::string& b) {
@@ -40,6 +39,7 @@ bool sameFile(const std::string& a, const std::string& b) {
     return fs::equivalent(a, b, ec) && !ec;
 }
 
+// "FRAME:FILE" with FRAME >= 1 and a non-empty FILE.
 bool parseFrameFile(const std::string& arg, std::pair<uint64_t, std::string>& out) {
     auto colon = arg.find(':');
     if (colon == std::string::npos) return false;
@@ -192,28 +192,8 @@ std::string keyScriptName(KeyCode code) {
     return text;
 }
 
-std::string usage() {
-    return "usage: " + gameInfo().name +
-           " [--headless] [--frames N] [--keys FILE] [--key FRAME:KEY ...]\n"
-           "                [--dump FRAME:FILE ...] [--screenshot FRAME:FILE ...]\n"
-           "                [--store FILE] [--set KEY=VALUE ...] [--seed N] [--now \"YYYY-MM-DD HH:MM\"]\n"
-           "                [--assets DIR] [--overscan PERCENT] [--frame-times FILE] [--fullscreen] "
-           "[--mute]\n"
-           "                [--record FILE] [--music-volume N] [--effects-volume N] [--sound-log FILE]\n"
-           "                [--lang CODE]";
-}
-
 namespace {
-bool isValueOption(const std::string& a) {
-    static const char* const names[] = {
-        "--frames",    "--keys",        "--key",    "--dump",         "--screenshot",
-        "--store",     "--set",         "--seed",   "--now",          "--assets",
-        "--overscan",  "--frame-times", "--record", "--music-volume", "--effects-volume",
-        "--sound-log", "--lang"};
-    for (const char* n : names)
-        if (a == n) return true;
-    return false;
-}
+
 // Reads a key script: a regular file of at most kMaxKeyScriptBytes.
 bool readKeyScript(const std::string& file, std::string& text, std::string& error) {
     SmallFile f = readSmallFile(file, kMaxKeyScriptBytes);
@@ -229,142 +209,224 @@ bool readKeyScript(const std::string& file, std::string& text, std::string& erro
     return true;
 }
 
+// A file an option names: any name but the empty one.
+bool fileName(const std::string& name, const std::string& v, std::string& into, std::string& error) {
+    if (v.empty()) {
+        error = "option " + name + ": empty file name";
+        return false;
+    }
+    into = v;
+    return true;
+}
+
+// The value of --dump or --screenshot.
+bool readFrameFile(const std::string& name, const std::string& v, RunOptions& o, std::string& error) {
+    std::pair<uint64_t, std::string> ff;
+    if (!parseFrameFile(v, ff) || ff.first > kMaxFrames) {
+        error = "option " + name + ": expected FRAME:FILE with FRAME from 1 to " +
+                std::to_string(kMaxFrames) + ", got '" + printable(v) + "'";
+        return false;
+    }
+    (name == "--dump" ? o.dumps : o.screenshots).push_back(ff);
+    return true;
+}
+
+// The value of --music-volume or --effects-volume.
+bool readVolume(const std::string& name, const std::string& v, RunOptions& o, std::string& error) {
+    auto n = parseWhole(v);
+    if (!n || *n > 100) {
+        error = "option " + name + ": '" + printable(v) + "' is not a whole number from 0 to 100";
+        return false;
+    }
+    (name == "--music-volume" ? o.musicVolume : o.effectsVolume) = static_cast<int>(*n);
+    return true;
+}
+
+// One row per option, in the order the usage lists them: its name, the value it takes as the usage
+// writes it (none for a switch), whether it may come again, whether the usage starts a new line with
+// it, and how its value goes into the options (false with `error` naming the option and the value).
+struct OptionRow {
+    const char* name;
+    const char* value;
+    bool repeats;
+    bool newLine;
+    bool (*read)(const std::string& name, const std::string& v, RunOptions& o, std::string& error);
+};
+
+const OptionRow kOptions[] = {
+    {"--headless", nullptr, false, false,
+     [](const std::string&, const std::string&, RunOptions& o, std::string&) {
+         o.headless = true;
+         return true;
+     }},
+    {"--frames", "N", false, false,
+     [](const std::string&, const std::string& v, RunOptions& o, std::string& error) {
+         if (o.frames) {
+             error = "option --frames is given twice";
+             return false;
+         }
+         auto n = parseWhole(v);
+         if (!n || *n == 0) {
+             error = "option --frames: '" + printable(v) + "' is not a whole number of frames above 0";
+             return false;
+         }
+         if (*n > kMaxFrames) {
+             error = "option --frames: " + v + " is more than the " + std::to_string(kMaxFrames) +
+                     " frames (24 hours of play) a run may have";
+             return false;
+         }
+         o.frames = *n;
+         return true;
+     }},
+    {"--keys", "FILE", false, false,
+     [](const std::string&, const std::string& v, RunOptions& o, std::string& error) {
+         std::string text;
+         return readKeyScript(v, text, error) && parseKeyScript(text, v, o.keys, error);
+     }},
+    {"--key", "FRAME:KEY", true, false,
+     [](const std::string&, const std::string& v, RunOptions& o, std::string& error) {
+         auto colon = v.find(':');
+         std::string line = colon == std::string::npos ? v : v.substr(0, colon) + " " + v.substr(colon + 1);
+         if (colon == std::string::npos || !parseKeyScript(line, "--key " + printable(v), o.keys, error)) {
+             if (error.empty()) error = "option --key: expected FRAME:KEY, got '" + printable(v) + "'";
+             return false;
+         }
+         return true;
+     }},
+    {"--dump", "FRAME:FILE", true, true, readFrameFile},
+    {"--screenshot", "FRAME:FILE", true, false, readFrameFile},
+    {"--store", "FILE", false, true,
+     [](const std::string& name, const std::string& v, RunOptions& o, std::string& error) {
+         return fileName(name, v, o.store, error);
+     }},
+    {"--set", "KEY=VALUE", true, false,
+     [](const std::string&, const std::string& v, RunOptions& o, std::string& error) {
+         auto eq = v.find('=');
+         if (eq == std::string::npos || eq == 0) {
+             error = "option --set: expected KEY=VALUE, got '" + printable(v) + "'";
+             return false;
+         }
+         o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+         return true;
+     }},
+    {"--seed", "N", false, false,
+     [](const std::string&, const std::string& v, RunOptions& o, std::string& error) {
+         auto n = parseWhole(v);
+         if (!n) {
+             error = "option --seed: '" + printable(v) + "' is not a whole number";
+             return false;
+         }
+         o.seed = *n;
+         return true;
+     }},
+    {"--now", "\"YYYY-MM-DD HH:MM\"", false, false,
+     [](const std::string&, const std::string& v, RunOptions& o, std::string& error) {
+         auto t = Clock::parse(v);
+         if (!t) {
+             error = "option --now: '" + printable(v) + "' is not a valid \"YYYY-MM-DD HH:MM\"";
+             return false;
+         }
+         o.now = *t;
+         return true;
+     }},
+    {"--assets", "DIR", false, true,
+     [](const std::string&, const std::string& v, RunOptions& o, std::string&) {
+         o.assets = v;
+         return true;
+     }},
+    {"--overscan", "PERCENT", false, false,
+     [](const std::string&, const std::string& v, RunOptions& o, std::string& error) {
+         auto n = parseWhole(v);
+         if (!n || *n > 10) {
+             error = "option --overscan: '" + printable(v) + "' is not a whole percent from 0 to 10";
+             return false;
+         }
+         o.overscan = static_cast<int>(*n);
+         return true;
+     }},
+    {"--frame-times", "FILE", false, false,
+     [](const std::string& name, const std::string& v, RunOptions& o, std::string& error) {
+         return fileName(name, v, o.frameTimes, error);
+     }},
+    {"--fullscreen", nullptr, false, false,
+     [](const std::string&, const std::string&, RunOptions& o, std::string&) {
+         o.fullscreen = true;
+         return true;
+     }},
+    {"--mute", nullptr, false, false,
+     [](const std::string&, const std::string&, RunOptions& o, std::string&) {
+         o.mute = true;
+         return true;
+     }},
+    {"--record", "FILE", false, true,
+     [](const std::string& name, const std::string& v, RunOptions& o, std::string& error) {
+         return fileName(name, v, o.record, error);
+     }},
+    {"--music-volume", "N", false, false, readVolume},
+    {"--effects-volume", "N", false, false, readVolume},
+    {"--sound-log", "FILE", false, false,
+     [](const std::string& name, const std::string& v, RunOptions& o, std::string& error) {
+         return fileName(name, v, o.soundLog, error);
+     }},
+    {"--lang", "CODE", false, true,
+     [](const std::string&, const std::string& v, RunOptions& o, std::string& error) {
+         std::string known;
+         bool found = gameLanguages().empty();
+         for (const GameLanguage& l : gameLanguages()) {
+             known += (known.empty() ? "" : ", ") + l.code;
+             found = found || l.code == v;
+         }
+         if (!found || v.empty()) {
+             error = "option --lang: '" + printable(v) + "' is not a language of the game (" + known + ")";
+             return false;
+         }
+         o.lang = v;
+         return true;
+     }},
+};
+
+const OptionRow* optionRow(const std::string& name) {
+    for (const OptionRow& row : kOptions)
+        if (name == row.name) return &row;
+    return nullptr;
+}
+
 } // namespace
+
+std::string usage() {
+    const std::string head = "usage: " + gameInfo().name;
+    std::string text = head;
+    for (const OptionRow& row : kOptions) {
+        text += row.newLine ? "\n" + std::string(head.size() + 1, ' ') : std::string(" ");
+        text += "[" + std::string(row.name);
+        if (row.value) text += " " + std::string(row.value);
+        text += row.repeats ? " ...]" : "]";
+    }
+    return text;
+}
 
 std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std::string& error) {
     RunOptions o;
     for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            return o;
+        }
+        const OptionRow* row = optionRow(a);
+        if (!row) {
+            error = "unknown option '" + printable(a) + "'";
+            return std::nullopt;
+        }
         std::string v;
-        if (isValueOption(a)) {
+        if (row->value) {
             if (i + 1 >= argc) {
                 error = "option " + a + " needs a value";
                 return std::nullopt;
             }
             v = argv[++i];
         }
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--frames") {
-            if (o.frames) {
-                error = "option --frames is given twice";
-                return std::nullopt;
-            }
-            auto n = parseWhole(v);
-            if (!n || *n == 0) {
-                error = "option --frames: '" + printable(v) + "' is not a whole number of frames above 0";
-                return std::nullopt;
-            }
-            if (*n > kMaxFrames) {
-                error = "option --frames: " + v + " is more than the " + std::to_string(kMaxFrames) +
-                        " frames (24 hours of play) a run may have";
-                return std::nullopt;
-            }
-            o.frames = *n;
-        } else if (a == "--keys") {
-            std::string text;
-            if (!readKeyScript(v, text, error) || !parseKeyScript(text, v, o.keys, error))
-                return std::nullopt;
-        } else if (a == "--key") {
-            auto colon = v.find(':');
-            std::string line =
-                colon == std::string::npos ? v : v.substr(0, colon) + " " + v.substr(colon + 1);
-            if (colon == std::string::npos || !parseKeyScript(line, "--key " + printable(v), o.keys, error)) {
-                if (error.empty()) error = "option --key: expected FRAME:KEY, got '" + printable(v) + "'";
-                return std::nullopt;
-            }
-        } else if (a == "--dump" || a == "--screenshot") {
-            std::pair<uint64_t, std::string> ff;
-            if (!parseFrameFile(v, ff) || ff.first > kMaxFrames) {
-                error = "option " + a + ": expected FRAME:FILE with FRAME from 1 to " +
-                        std::to_string(kMaxFrames) + ", got '" + printable(v) + "'";
-                return std::nullopt;
-            }
-            (a == "--dump" ? o.dumps : o.screenshots).push_back(ff);
-        } else if (a == "--store") {
-            if (v.empty()) {
-                error = "option --store: empty file name";
-                return std::nullopt;
-            }
-            o.store = v;
-        } else if (a == "--set") {
-            auto eq = v.find('=');
-            if (eq == std::string::npos || eq == 0) {
-                error = "option --set: expected KEY=VALUE, got '" + printable(v) + "'";
-                return std::nullopt;
-            }
-            o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
-        } else if (a == "--seed") {
-            auto n = parseWhole(v);
-            if (!n) {
-                error = "option --seed: '" + printable(v) + "' is not a whole number";
-                return std::nullopt;
-            }
-            o.seed = *n;
-        } else if (a == "--now") {
-            auto t = Clock::parse(v);
-            if (!t) {
-                error = "option --now: '" + printable(v) + "' is not a valid \"YYYY-MM-DD HH:MM\"";
-                return std::nullopt;
-            }
-            o.now = *t;
-        } else if (a == "--assets") {
-            o.assets = v;
-        } else if (a == "--frame-times") {
-            if (v.empty()) {
-                error = "option --frame-times: empty file name";
-                return std::nullopt;
-            }
-            o.frameTimes = v;
-        } else if (a == "--record") {
-            if (v.empty()) {
-                error = "option --record: empty file name";
-                return std::nullopt;
-            }
-            o.record = v;
-        } else if (a == "--lang") {
-            std::string known;
-            bool found = gameLanguages().empty();
-            for (const GameLanguage& l : gameLanguages()) {
-                known += (known.empty() ? "" : ", ") + l.code;
-                found = found || l.code == v;
-            }
-            if (!found || v.empty()) {
-                error = "option --lang: '" + printable(v) + "' is not a language of the game (" + known + ")";
-                return std::nullopt;
-            }
-            o.lang = v;
-        } else if (a == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (a == "--mute") {
-            o.mute = true;
-        } else if (a == "--overscan") {
-            auto n = parseWhole(v);
-            if (!n || *n > 10) {
-                error = "option --overscan: '" + printable(v) + "' is not a whole percent from 0 to 10";
-                return std::nullopt;
-            }
-            o.overscan = static_cast<int>(*n);
-        } else if (a == "--music-volume" || a == "--effects-volume") {
-            auto n = parseWhole(v);
-            if (!n || *n > 100) {
-                error = "option " + a + ": '" + printable(v) + "' is not a whole number from 0 to 100";
-                return std::nullopt;
-            }
-            (a == "--music-volume" ? o.musicVolume : o.effectsVolume) = static_cast<int>(*n);
-        } else if (a == "--sound-log") {
-            if (v.empty()) {
-                error = "option --sound-log: empty file name";
-                return std::nullopt;
-            }
-            o.soundLog = v;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-            return o;
-        } else {
-            error = "unknown option '" + printable(a) + "'";
-            return std::nullopt;
-        }
+        if (!row->read(a, v, o, error)) return std::nullopt;
     }
     // A dump or screenshot after the last frame would silently never be written.
     if (o.frames) {

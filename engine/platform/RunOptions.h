@@ -57,6 +57,7 @@ bool parseKeyScript(const std::string& text, const std::string& fileName, std::v
 std::optional<KeyCode> parseKeyName(const std::string& name);
 // The name a key script uses for a key code (the inverse of parseKeyName).
 std::string keyScriptName(KeyCode code);
+// What --help prints: every option the parser takes, written from its one table of options.
 std::string usage();
 // Text from outside (an option, a key-script line) as it may be echoed: control and non-UTF-8 bytes
 // written as \xNN, long text cut short.
