@@ -182,7 +182,16 @@ struct Application::Session {
 
     Session(Application& a, const RunOptions& o, const Settings& s) : app(a), options(o), settings(s) {}
 
+    // The start's steps, in order (see the top of this file).
     bool start(std::unique_ptr<Backend> owned);
+    bool useAssets();
+    void chooseRunLanguage();
+    bool claimStore();
+    bool applyStoreOptions();
+    bool openOwnFiles();
+    bool openWindow();
+    bool launchGame();
+    void planFrames();
     bool over() const {
         return !running || Director::getInstance().isEnded() || (lastFrame != 0 && tick >= lastFrame);
     }
@@ -262,70 +271,109 @@ int Application::finish() {
 bool Application::Session::start(std::unique_ptr<Backend> owned) {
     backend = owned.get();
     EngineState::get<BackendPart>(EngineState::Part::Backend).backend = std::move(owned);
-    const RunOptions& o = options;
+    // A step that refuses has set the run's status; the start ends there.
     // 1. the options
-    if (!o.assets.empty()) {
-        // Without its assets the game would run blank and end as if all went well.
-        std::error_code ec;
-        const char* fault = !std::filesystem::is_directory(o.assets, ec)    ? "is missing or not a folder"
-                            : std::filesystem::is_empty(o.assets, ec) || ec ? "is empty"
-                                                                            : nullptr;
-        if (fault) {
-            fail(2, "assets folder '" + printable(o.assets) + "' " + fault);
-            return false;
-        }
-        // Absolute, so that no later lookup depends on the working folder.
-        FileUtils::getInstance().setAssetsRoot(std::filesystem::absolute(o.assets, ec).string());
+    if (!useAssets()) return false;
+    chooseRunLanguage();
+    if (!claimStore() || !applyStoreOptions()) return false;
+    // 2. the session's own files
+    if (!openOwnFiles()) return false;
+    // 3. the backend, the music, the game
+    if (!openWindow() || !launchGame()) return false;
+    planFrames();
+    launched = running = true;
+    return true;
+}
+
+// 1. The assets folder named by --assets: it must exist and hold something.
+bool Application::Session::useAssets() {
+    const RunOptions& o = options;
+    if (o.assets.empty()) return true;
+    // Without its assets the game would run blank and end as if all went well.
+    std::error_code ec;
+    const char* fault = !std::filesystem::is_directory(o.assets, ec)    ? "is missing or not a folder"
+                        : std::filesystem::is_empty(o.assets, ec) || ec ? "is empty"
+                                                                        : nullptr;
+    if (fault) {
+        fail(2, "assets folder '" + printable(o.assets) + "' " + fault);
+        return false;
     }
+    // Absolute, so that no later lookup depends on the working folder.
+    FileUtils::getInstance().setAssetsRoot(std::filesystem::absolute(o.assets, ec).string());
+    return true;
+}
+
+// 1. The language shown: --lang, else the settings, else the environment.
+void Application::Session::chooseRunLanguage() {
     std::vector<std::string> languages;
     for (const GameLanguage& l : gameLanguages())
         languages.push_back(l.code);
-    setLanguage(chooseLanguage(languages, o.lang, settings.language,
+    setLanguage(chooseLanguage(languages, options.lang, settings.language,
                                [](const char* name) { return std::getenv(name); }));
-    if (!o.store.empty()) KeyValueStore::setPath(o.store);
+}
+
+// 1. The store, claimed before anything reads or writes it: a second game on it changes nothing and
+// says why. False only headless, where nothing could show the player the reason.
+bool Application::Session::claimStore() {
+    if (!options.store.empty()) KeyValueStore::setPath(options.store);
     std::string error;
-    // Before anything reads or writes the store: a second game on it changes nothing and says why.
     storeInUse = !KeyValueStore::claim(error);
     if (storeInUse) {
         fail(kStoreInUseStatus, error);
-        if (o.headless) return false;
+        if (options.headless) return false;
     }
+    return true;
+}
+
+// 1. The seed, the clock and the --set values (a refused one changes nothing).
+bool Application::Session::applyStoreOptions() {
+    const RunOptions& o = options;
     if (o.seed) seedRandom(*o.seed);
     if (o.now) Clock::fix(*o.now);
+    std::string error;
     if (!storeInUse && !applySets(o, app.mSchema, error)) {
         fail(2, error);
         return false;
     }
+    return true;
+}
 
-    // 2. the session's own files (a recording's header holds the store's values)
+// 2. The recording (its header holds the store's values), the frame times and the sound log.
+bool Application::Session::openOwnFiles() {
+    const RunOptions& o = options;
+    std::string error;
     if ((!storeInUse && !o.record.empty() && !recorder.start(o, error)) ||
-        (!o.frameTimes.empty() && !frameTimes.open(o.frameTimes, error))) {
+        (!o.frameTimes.empty() && !frameTimes.open(o.frameTimes, error)) ||
+        (!o.soundLog.empty() && !SoundEffects::getInstance().openLog(o.soundLog, error))) {
         fail(2, error);
         return false;
     }
+    return true;
+}
 
-    if (!o.soundLog.empty() && !SoundEffects::getInstance().openLog(o.soundLog, error)) {
-        fail(2, error);
-        return false;
-    }
-
-    // 3. the backend, the music, the game
+// 3. The window (or off-screen frame) with the title in the language shown, then the sound device.
+bool Application::Session::openWindow() {
     const GameInfo& game = gameInfo();
     const int width = static_cast<int>(game.designSize.width),
               height = static_cast<int>(game.designSize.height);
     std::string title = game.title;
     for (const GameLanguage& l : gameLanguages())
         if (l.code == language()) title = l.title;
+    std::string error;
     if (!backend || !backend->open(title, width, height, error)) {
         fail(1, "cannot open the window: " + error + " (try --headless)");
         return false;
     }
-    startAudioDevice(o.headless || o.mute || storeInUse);
+    startAudioDevice(options.headless || options.mute || storeInUse);
     music().setVolume(settings.musicVolume);
     SoundEffects::getInstance().setVolume(settings.effectsVolume);
+    return true;
+}
 
+// 3. The game's launch (or its store-in-use screen) on the frame's size, then the overscan.
+bool Application::Session::launchGame() {
     Director& director = Director::getInstance();
-    director.setPlatformFrameSize(game.designSize);
+    director.setPlatformFrameSize(gameInfo().designSize);
     if (int w = 0, h = 0; backend->frameSize(w, h)) director.setPlatformFrameSize({float(w), float(h)});
     if (storeInUse) {
         if (!app.applicationFoundStoreInUse()) return false;
@@ -334,7 +382,12 @@ bool Application::Session::start(std::unique_ptr<Backend> owned) {
         return false;
     }
     if (director.getView()) director.getView()->setOverscanPercent(float(settings.overscan));
+    return true;
+}
 
+// 3. The last frame, the key script in frame order and the loop's clock.
+void Application::Session::planFrames() {
+    const RunOptions& o = options;
     // Without --frames a headless run ends after the last frame the options name; a window runs until closed.
     lastFrame = o.frames.value_or(0);
     if (!o.frames && o.headless) {
@@ -350,10 +403,9 @@ bool Application::Session::start(std::unique_ptr<Backend> owned) {
     std::stable_sort(options.keys.begin(), options.keys.end(),
                      [](const ScriptedKey& x, const ScriptedKey& y) { return x.frame < y.frame; });
 
+    Director& director = Director::getInstance();
     if (director.getAnimationInterval() > 0) step = director.getAnimationInterval();
     last = backend->seconds();
-    launched = running = true;
-    return true;
 }
 
 // 1. events; false when the platform asks to quit.
