@@ -5,6 +5,7 @@
 #include "battle/Tank.h"
 #include "battle/TankSkill.h"
 #include "data/Numbered.h"
+#include "engine/audio/Music.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/render/Sprite.h"
 #include "tests/battle/BattleFixture.h"
@@ -756,8 +757,11 @@ TEST_F(BattleInput, ReviveWithExactlyThreeHundredBringsBackOnlyTheTopDefender) {
     step(200); // a few monsters on the field
     ASSERT_FALSE(layer()->monsters().empty());
     defeat();
+    EXPECT_TRUE(mf::music().held()) << "the defeat's jingle plays alone";
     mf::Ref<Person> fallen = layer()->mPersons[2];
     key(KeyCode::Enter);
+    EXPECT_FALSE(mf::music().held()) << "the revived battle has its music again";
+    EXPECT_EQ(mf::music().currentMusic(), "music/fight.mp3");
     EXPECT_EQ(diamonds(), 0);
     EXPECT_EQ(labelText("DiamondLabel"), "0");
     EXPECT_EQ(GameData::getInstance()->getPropAmount(2), 1);
