@@ -5,6 +5,7 @@
 #include "battle/Monster.h"
 #include "battle/Person.h"
 #include "battle/TankSkill.h"
+#include "data/BoxTexts.h"
 #include "data/GameTables.h"
 #include "data/Numbered.h"
 #include "data/Texts.h"
@@ -113,7 +114,7 @@ class PlayerController : public Controller {
         bool skill = TankSkill::getInstance()->getSkillState();
         if (skill && !mSkill) ++mBattle.skills;
         mSkill = skill;
-        if (!mBattle.won && layer->getChildByName("GameOverBox") && layer->mIsWin) {
+        if (!mBattle.won && layer->getChildByName(game::kGameOverBox) && layer->mIsWin) {
             mBattle.won = true;
             mBattle.seconds = static_cast<double>(mFrame - mBattleStart) / kFramesPerSecond;
         }
@@ -193,13 +194,13 @@ class PlayerController : public Controller {
         mf::Layer* layer = screenLayer();
         std::string box = openBox();
         int sel = intField(layer, "mSelectIndex", 0);
-        if (box == "UnLockBox") {
+        if (box == game::kUnLockBox) {
             if (MyBox::getInstance()->mBtnIndex != 0) return KeyCode::DpadLeft;
             mBought += "unlock " + std::to_string(sel) + "; ";
             return KeyCode::DpadCenter;
         }
-        if (box == "UpLevelBox") {
-            int price = upgradePriceShown(layer->getChildByName("UpLevelBox"));
+        if (box == game::kUpLevelBox) {
+            int price = upgradePriceShown(layer->getChildByName(game::kUpLevelBox));
             if (level(sel) >= game::kTankMaxLevel || price <= 0 || diamonds() - price < reserve(0)) {
                 mSkipUpgrade[static_cast<size_t>(sel)] = true;
                 return KeyCode::Back;
@@ -269,7 +270,7 @@ class PlayerController : public Controller {
         GameLayer* layer = battleLayer();
         MyBox* box = MyBox::getInstance();
         std::string open = openBox();
-        if (open == "GameOverBox") {
+        if (open == game::kGameOverBox) {
             if (layer->mIsWin) {
                 if (!mGiftAsked && box->mBtnIndex == 0) {
                     mGiftAsked = true;
@@ -284,16 +285,16 @@ class PlayerController : public Controller {
             }
             return KeyCode::Back; // give up: the restart box
         }
-        if (open == "ExitBox") {
+        if (open == game::kExitBox) {
             if (layer->mExitFromGameOver == 0) return KeyCode::Back; // not ours: play on
             // After a defeat: to the menus, to spend what the battle earned (or the same pass again).
             int wanted = mOptions.restartAfterDefeat ? 0 : 1;
             if (box->mBtnIndex != wanted) return KeyCode::DpadRight;
             return KeyCode::DpadCenter;
         }
-        if (open == "UseSkillBox") return box->mBtnIndex == 0 ? KeyCode::DpadCenter : KeyCode::DpadLeft;
-        if (open == "UnLockBox") return KeyCode::Back;
-        if (open == "CreateTankBox") {
+        if (open == game::kUseSkillBox) return box->mBtnIndex == 0 ? KeyCode::DpadCenter : KeyCode::DpadLeft;
+        if (open == game::kUnLockBox) return KeyCode::Back;
+        if (open == game::kCreateTankBox) {
             if (mBuildOkSent || mBuildType < 0) {
                 mBuildGivenUp = mBuildOkSent; // OK did not build: keep the diamonds for the fight
                 mBuildOkSent = false;
