@@ -25,18 +25,21 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: moatfall-drive soak [--hours N] [--seed N] [--assets DIR]\n"
+    "       moatfall-drive kill [--runs N] [--seed N] [--store FILE] [--assets DIR]\n"
+    "       moatfall-drive play [--seed N] [--store FILE] [--assets DIR] [--out DIR] [--sound-log FILE]\n"
+    "                     [--frame-times FILE] [--no-shopping]\n"
+    "       moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR]\n"
+    "                     [--findings DIR [--keep-all]] [--trace] [--guided]\n";
+
 int usage(const char* why) {
-    std::fprintf(
-        stderr,
-        "moatfall-drive: %s\n"
-        "usage: moatfall-drive soak [--hours N] [--seed N] [--assets DIR]\n"
-        "       moatfall-drive kill [--runs N] [--seed N] [--store FILE] [--assets DIR]\n"
-        "       moatfall-drive play [--seed N] [--store FILE] [--assets DIR] [--out DIR] [--sound-log FILE]\n"
-        "                     [--frame-times FILE]\n"
-        "       moatfall-drive monkey [--frames N] [--seed N] [--store FILE] [--assets DIR]\n"
-        "                     [--findings DIR [--keep-all]] [--trace] [--guided]\n",
-        why);
+    std::fprintf(stderr, "moatfall-drive: %s\n%s", why, kUsage);
     return 2;
+}
+
+bool asksForHelp(const std::string& a) {
+    return a == "--help" || a == "-h";
 }
 
 bool wholeNumber(const char* text, uint64_t& out) {
@@ -55,6 +58,11 @@ std::string freshStore() {
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage("no mode given");
+    for (int i = 1; i < argc; ++i)
+        if (asksForHelp(argv[i])) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
     std::string mode = argv[1];
     struct : whole::MonkeyOptions {
         uint64_t runs = 100;
