@@ -1,4 +1,4 @@
-// DrawContext: maps design pixels into the frame and batches consecutive quads of one texture.
+// DrawContext: maps design pixels into the frame and batches quads by texture where order allows.
 #include "engine/render/DrawContext.h"
 
 #include "engine/core/Director.h"
@@ -11,31 +11,50 @@ namespace mf {
 
 DrawContext::DrawContext(Renderer& renderer, const View::Viewport& viewport, int frameWidth, int frameHeight)
     : mRenderer(renderer), mViewport(viewport), mFrameW(frameWidth), mFrameH(frameHeight) {
-    mVertices.reserve(4 * 512);
-    mIndices.reserve(6 * 512);
+    mBatches.reserve(64);
 }
 
 Vec2 DrawContext::toFrame(Vec2 p) const {
     return {mViewport.x + p.x * mViewport.scale, mViewport.y + mViewport.height - p.y * mViewport.scale};
 }
 
-void DrawContext::use(TextureId id) {
-    if (id != mBatchId && !mVertices.empty()) flush();
-    mBatchId = id;
+// How many batches back a quad may move: enough for a battle's interleaved layers, while a frame of
+// many small batches does not compare each quad with all of them.
+constexpr size_t kLookBack = 24;
+
+DrawContext::Batch& DrawContext::batchFor(TextureId id, const Bounds& box) {
+    const size_t stop = mBatches.size() > kLookBack ? mBatches.size() - kLookBack : 0;
+    for (size_t i = mBatches.size(); i-- > stop;) {
+        Batch& b = mBatches[i];
+        if (b.id == id) return b;
+        // Blending is per pixel: the quad may be drawn before a batch none of whose quads it touches.
+        if (b.all.overlaps(box) &&
+            std::any_of(b.quads.begin(), b.quads.end(), [&](const Bounds& q) { return q.overlaps(box); }))
+            break;
+    }
+    Batch& b = mBatches.emplace_back();
+    b.id = id;
+    b.all = box;
+    return b;
 }
 
-void DrawContext::addQuad(const Vec2 (&pos)[4], const Vec2 (&uv)[4], Color4B color) {
+void DrawContext::addQuad(TextureId id, const Vec2 (&pos)[4], const Vec2 (&uv)[4], Color4B color) {
     float minX = pos[0].x, maxX = pos[0].x, minY = pos[0].y, maxY = pos[0].y;
     for (const Vec2& p : pos) {
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
     }
     if (maxX <= 0 || maxY <= 0 || minX >= mFrameW || minY >= mFrameH || minX == maxX || minY == maxY) return;
-    const int base = static_cast<int>(mVertices.size());
+    const Bounds box{minX - 1, minY - 1, maxX + 1, maxY + 1};
+    Batch& b = batchFor(id, box);
+    const int base = static_cast<int>(b.vertices.size());
     for (int i = 0; i < 4; ++i)
-        mVertices.push_back(Vertex{pos[i].x, pos[i].y, uv[i].x, uv[i].y, color});
+        b.vertices.push_back(Vertex{pos[i].x, pos[i].y, uv[i].x, uv[i].y, color});
     for (int i : {0, 1, 2, 0, 2, 3})
-        mIndices.push_back(base + i);
+        b.indices.push_back(base + i);
+    b.quads.push_back(box);
+    b.all = {std::min(b.all.x0, box.x0), std::min(b.all.y0, box.y0), std::max(b.all.x1, box.x1),
+             std::max(b.all.y1, box.y1)};
     ++mQuads;
 }
 
@@ -79,9 +98,7 @@ void DrawContext::drawPart(Texture2D* texture, const Corners& c, float x0, float
     const Vec2 pos[4] = {toFrame(world.apply({x0, y0})), toFrame(world.apply({x1, y0})),
                          toFrame(world.apply({x1, y1})), toFrame(world.apply({x0, y1}))};
     const Vec2 uv[4] = {at(fx0, fy0), at(fx1, fy0), at(fx1, fy1), at(fx0, fy1)};
-    use(id);
-    mBatchTexture = texture;
-    addQuad(pos, uv, tint);
+    addQuad(id, pos, uv, tint);
 }
 
 void DrawContext::drawQuad(Texture2D* texture, const Rect& src, float w, float h, const Transform& world,
@@ -94,17 +111,14 @@ void DrawContext::fillRect(const Transform& world, float w, float h, Color4B col
     const Vec2 pos[4] = {toFrame(world.apply({0, 0})), toFrame(world.apply({w, 0})),
                          toFrame(world.apply({w, h})), toFrame(world.apply({0, h}))};
     const Vec2 uv[4] = {};
-    use(0);
-    mBatchTexture = nullptr;
-    addQuad(pos, uv, color);
+    addQuad(0, pos, uv, color);
 }
 
 void DrawContext::flush() {
-    if (!mVertices.empty())
-        mRenderer.drawTriangles(mBatchId, mVertices.data(), static_cast<int>(mVertices.size()),
-                                mIndices.data(), static_cast<int>(mIndices.size()));
-    mVertices.clear();
-    mIndices.clear();
+    for (const Batch& b : mBatches)
+        mRenderer.drawTriangles(b.id, b.vertices.data(), static_cast<int>(b.vertices.size()),
+                                b.indices.data(), static_cast<int>(b.indices.size()));
+    mBatches.clear();
 }
 
 View::Viewport viewportFor(int frameWidth, int frameHeight) {

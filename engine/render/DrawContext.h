@@ -1,4 +1,6 @@
-// Collects the quads of one frame and hands them to the Renderer, batched by texture.
+// Collects the quads of one frame and hands them to the Renderer, batched by texture: a quad joins an
+// earlier batch of its texture when nothing drawn since then overlaps it, so the frame's pixels stay
+// as drawn in order while the texture switches fewer times.
 #pragma once
 #include "engine/core/Node.h"
 #include "engine/render/Renderer.h"
@@ -30,21 +32,30 @@ class DrawContext {
                   float fx0, float fy0, float fx1, float fy1, const Transform& world, Color4B tint);
     // Quads sent so far (after culling); for tests and benchmarks.
     int quadCount() const { return mQuads; }
-    // Sends the pending batch; called at the end of the frame and on a texture change.
+    // Sends the pending batches in order; called at the end of the frame.
     void flush();
     Renderer& renderer() { return mRenderer; }
 
   private:
     Vec2 toFrame(Vec2 design) const;
-    void use(TextureId id);
-    void addQuad(const Vec2 (&pos)[4], const Vec2 (&uv)[4], Color4B color);
+    // Frame-pixel bounds of a quad, widened by a pixel for the rasterisers' rounding.
+    struct Bounds {
+        float x0, y0, x1, y1;
+        bool overlaps(const Bounds& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    };
+    struct Batch {
+        TextureId id = 0;
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+        std::vector<Bounds> quads;
+        Bounds all{};
+    };
+    Batch& batchFor(TextureId id, const Bounds& box);
+    void addQuad(TextureId id, const Vec2 (&pos)[4], const Vec2 (&uv)[4], Color4B color);
     Renderer& mRenderer;
     View::Viewport mViewport;
     int mFrameW, mFrameH;
-    Texture2D* mBatchTexture = nullptr;
-    TextureId mBatchId = 0;
-    std::vector<Vertex> mVertices;
-    std::vector<int> mIndices;
+    std::vector<Batch> mBatches;
     int mQuads = 0;
 };
 

@@ -117,6 +117,42 @@ TEST_F(DrawTest, ConsecutiveQuadsOfOneTextureGoInOneBatch) {
         c->setPositionX(-500);
     EXPECT_TRUE(draw().empty());
 }
+TEST_F(DrawTest, AQuadJoinsAnEarlierBatchOfItsTextureOnlyPastQuadsItDoesNotTouch) {
+    // Drawn in order a, b, a; b is 200 x 20 around its position, a 8 x 4.
+    struct Case {
+        const char* name;
+        float a1x, bx, a2x;
+        std::vector<const char*> batches; // the textures sent, in order
+    };
+    const std::vector<Case> cases = {
+        {"b far from both", 100, 600, 110, {"a", "b"}},
+        {"b over the second a", 100, 300, 300, {"a", "b", "a"}},
+        {"b over the first a only", 300, 300, 100, {"a", "b"}},
+        {"the second a touching b's edge", 100, 300, 196, {"a", "b", "a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        std::vector<Ref<Sprite>> sprites;
+        for (auto [file, x] : {std::pair{"a.png", c.a1x}, {"b.png", c.bx}, {"a.png", c.a2x}}) {
+            sprites.push_back(Sprite::create(file));
+            sprites.back()->setPosition(x, 100);
+            scene->addChild(sprites.back());
+        }
+        const TextureId a = sprites[0]->getTexture()->id(renderer),
+                        b = sprites[1]->getTexture()->id(renderer);
+        auto& batches = draw();
+        ASSERT_EQ(batches.size(), c.batches.size());
+        for (size_t i = 0; i < batches.size(); ++i)
+            EXPECT_EQ(batches[i].texture, std::string(c.batches[i]) == "a" ? a : b) << i;
+        // Merged quads keep their order within the batch.
+        if (c.batches.size() == 2) {
+            ASSERT_EQ(batches[0].vertices.size(), 8u);
+            EXPECT_NEAR(quadBox(batches[0], 0).x0, c.a1x - 4, 0.01f);
+            EXPECT_NEAR(quadBox(batches[0], 1).x0, c.a2x - 4, 0.01f);
+        }
+    }
+}
 
 TEST_F(DrawTest, TexturesUploadOnceAndAgainForANewRenderer) {
     auto sprite = Sprite::create("a.png");
