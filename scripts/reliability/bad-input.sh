@@ -3,11 +3,14 @@
 # missing or malformed, bad options and key scripts. Every trial plays the same short session (menus,
 # a battle, a tank built) and prints one Markdown table row: the exit status, the lines the game wrote
 # about the fault (its plain diagnostic lines left out), and whether the stored progress was kept.
+# The rows are then compared with the table in docs/reliability.md (the work folder's random name left
+# out); any difference is printed and the script fails, so the document never tells an old story.
 # Usage: scripts/reliability/bad-input.sh [BUILD_DIR]   (default: build)
 set -uo pipefail
 
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(cd "${1:-$here/build}" && pwd)"
+doc="$here/docs/reliability.md"
 game="$build/moatfall"
 assets="$build/assets"
 work="$(mktemp -d "${TMPDIR:-/tmp}/moatfall-bad-input-XXXXXX")"
@@ -28,10 +31,18 @@ frames=2400
 progress=(--set DiamondAmount=777 --set PassLevel=5 --set TankState-3=true --set TankLevel-3=3
           --set PropAmount-0=4 --set NowDay=24)
 
-# A store holding some progress, made by the game itself.
-"$game" --headless --assets "$assets" --store "$work/progress.db" "${progress[@]}" --frames 1 >/dev/null 2>&1
+# A store holding some progress, made by the game itself, on the day the trials play (so the daily gift
+# is already taken and the diamonds are the same on any date).
+now="2026-12-24 10:00"
+"$game" --headless --assets "$assets" --store "$work/progress.db" --now "$now" "${progress[@]}" --frames 1 \
+    >/dev/null 2>&1
 # Checkpointed into the main file so that copies of it are whole.
 sqlite3 "$work/progress.db" "PRAGMA wal_checkpoint(TRUNCATE);" >/dev/null
+
+# Bytes that look random but are the same in every run (the rows are compared with the document).
+noise() { # count, seed
+    python3 -c 'import random, sys; random.seed(int(sys.argv[2])); sys.stdout.buffer.write(random.randbytes(int(sys.argv[1])))' "$1" "$2"
+}
 
 value() { sqlite3 "$1" "SELECT value FROM kv WHERE key='$2'" 2>/dev/null; }
 
@@ -43,14 +54,15 @@ kept() {
        "$(value "$db" PassLevel)" == 5 && "$(value "$db" DiamondAmount)" -ge 747 ]] && echo kept || echo LOST
 }
 
-# What the game said about the fault: everything but its own plain " ----- " diagnostics, on one line.
+# What the game said about the fault: everything but its own plain " ----- " diagnostics and the note on
+# the machine's drawing (a window under Xvfb has no GPU), on one line.
 said() {
-    grep -av '^ -----' "$1" | grep -av '^$' | head -n 3 | LC_ALL=C tr -c '[:print:]\n' '?' | cut -c1-200 | sed 's/|/\\|/g' |
+    grep -av '^ -----' "$1" | grep -av '^$' | grep -av '^renderer: no GPU device' | head -n 3 | LC_ALL=C tr -c '[:print:]\n' '?' | cut -c1-200 | sed 's/|/\\|/g' |
         awk 'NR > 1 { printf " ⏎ " } { printf "%s", $0 }'
 }
 
 row() { # name, status, said, progress
-    printf '| %s | %s | %s | %s |\n' "$1" "$2" "${3:-(nothing)}" "$4"
+    printf '| %s | %s | %s | %s |\n' "$1" "$2" "${3:-(nothing)}" "$4" | tee -a "$work/rows.md"
 }
 
 # Runs the session with the given assets folder on a copy of the progress store (or on the given
@@ -59,7 +71,7 @@ row() { # name, status, said, progress
 play() { # name, assets dir, [store file]
     local name="$1" dir="$2" db="${3:-$work/run.db}"
     if [[ -z "${3:-}" ]]; then rm -f "$db" "$db"-*; cp "$work/progress.db" "$db"; fi
-    local args=(--assets "$dir" --store "$db" --now "2026-12-24 10:00" --keys "$work/session.keys" --frames "$frames")
+    local args=(--assets "$dir" --store "$db" --now "$now" --keys "$work/session.keys" --frames "$frames")
     if [[ -n "${WINDOW:-}" ]]; then
         SDL_AUDIODRIVER=dummy timeout 300 xvfb-run -a -s "-screen 0 1280x720x24" "$game" "${args[@]}" \
             >"$work/out.txt" 2>&1
@@ -79,8 +91,8 @@ play() { # name, assets dir, [store file]
     row "$name" "$status" "$(said "$work/out.txt")" "$progress"
 }
 
-echo "| trial | exit | what the game said | progress |"
-echo "|---|---|---|---|"
+# Every row goes to the output and to the file compared with the document at the end.
+printf '| trial | exit | what the game said | progress |\n|---|---|---|---|\n' | tee "$work/rows.md"
 
 # --- the store ---
 play "store: a good one (the baseline)" "$assets"
@@ -88,11 +100,11 @@ WINDOW=1 play "store: a good one, in a window (the baseline)" "$assets"
 size=$(stat -c %s "$work/progress.db")
 head -c $((size / 2)) "$work/progress.db" >"$work/truncated.db"
 play "store: truncated to half" "$assets" "$work/truncated.db"
-head -c 8192 /dev/urandom >"$work/garbage.db"
+noise 8192 1 >"$work/garbage.db"
 play "store: 8 KiB of random bytes" "$assets" "$work/garbage.db"
 { cat "$work/progress.db"; head -c $((64 * 1024 * 1024)) /dev/zero; } >"$work/oversized.db"
 play "store: the good one followed by 64 MiB of zeros" "$assets" "$work/oversized.db"
-head -c $((64 * 1024 * 1024)) /dev/urandom >"$work/huge.db"
+noise $((64 * 1024 * 1024)) 2 >"$work/huge.db"
 play "store: 64 MiB of random bytes" "$assets" "$work/huge.db"
 : >"$work/empty.db"
 play "store: an empty file" "$assets" "$work/empty.db"
@@ -118,7 +130,7 @@ broken() { # kind, file: missing, cut to half, random bytes
     copy && size=$(stat -c %s "$assets/$file") && rm "$work/assets/$file" &&
         head -c $((size / 2)) "$assets/$file" >"$work/assets/$file"
     play "assets: $kind \`$file\` cut to half" "$work/assets"
-    copy && rm "$work/assets/$file" && head -c 4096 /dev/urandom >"$work/assets/$file"
+    copy && rm "$work/assets/$file" && noise 4096 3 >"$work/assets/$file"
     play "assets: $kind \`$file\` replaced by random bytes" "$work/assets"
 }
 declare -A kinds=(
@@ -179,3 +191,15 @@ option "key script: unknown word" --keys "$work/word.keys"
 option "key script: binary bytes" --keys "$work/binary.keys"
 option "key script: a 20-digit frame" --keys "$work/bigframe.keys"
 option "key script: key code 100000" --keys "$work/bigcode.keys"
+
+# --- the document ---
+table() { # the table's rows, the work folder named alike
+    sed -n '/^| trial | exit | what the game said | progress |$/,/^$/p' "$1" | grep '^|' |
+        sed -E 's#/[^ |]*/moatfall-bad-input-[A-Za-z0-9]+#WORK#g'
+}
+if ! diff <(table "$doc") <(table "$work/rows.md") >"$work/diff.txt"; then
+    echo "bad-input: the rows differ from the table in $doc (< the document, > this run):" >&2
+    cat "$work/diff.txt" >&2
+    exit 1
+fi
+echo "bad-input: every row is the one $doc shows" >&2
