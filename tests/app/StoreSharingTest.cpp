@@ -235,6 +235,7 @@ TEST_F(StoreSharing, AJournalOfAStoreInUseNamedAsAStoreIsRefusedLikeTheStore) {
 TEST_F(StoreSharing, ASecondGameStartedWhileABadStoreIsMovedAsideKeepsEverythingItWrites) {
     // The first game finds the store bad and, slowed by the preloaded library, holds still just after
     // giving the bad file its new name; the second starts right then on the same path.
+    if (std::string(MOATFALL_EMULATOR) != "") GTEST_SKIP() << "the library would be preloaded into the host";
     const std::string store = path("s.db");
     std::ofstream(store) << "no store at all";
     const std::string mark = path("moving");
