@@ -40,7 +40,9 @@ set_source_files_properties(engine/anim/AnimFile.cpp engine/platform/web/WebHost
 function(moatfall_web_page target)
   set(opts
     -sENVIRONMENT=web -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
+    # A TV browser with little memory may refuse a large block at start: the heap starts small and
+    # grows as the pictures come in.
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16777216
     "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','ccall','UTF8ToString']"
     # SDL's sound output calls back through dynCall, and resumes the browser's audio on the first key.
     # (From a file: the names begin with '$', which the shell of the link command would expand.)
