@@ -193,10 +193,13 @@ int first() {
 }
 
 // One frame of `count` quads: the first is the full-screen ground, the others 64-pixel sprites
-// moving over it.
-void drawQuads(SDL_Renderer* renderer, SDL_Texture* ground, SDL_Texture* atlas, int count, int frame) {
+// moving over it, from `atlases` (in runs, so that the frame binds `binds` textures: the ground and the
+// runs of sprites, taking the atlases in turn).
+void drawQuads(SDL_Renderer* renderer, SDL_Texture* ground, SDL_Texture* const* atlases, int count, int frame,
+               int binds = 2) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
+    const int runs = std::max(1, std::min(binds - 1, count - 1));
     for (int q = 0; q < count; ++q) {
         if (q == 0) {
             SDL_RenderCopy(renderer, ground, nullptr, nullptr);
@@ -205,7 +208,7 @@ void drawQuads(SDL_Renderer* renderer, SDL_Texture* ground, SDL_Texture* atlas, 
         const SDL_Rect src{(q % 16) * 64, (q / 16 % 16) * 64, 64, 64};
         const SDL_FRect dst{float((q * 97 + frame * 3) % (kWidth - 64)), float((q * 61) % (kHeight - 64)), 64,
                             64};
-        SDL_RenderCopyF(renderer, atlas, &src, &dst);
+        SDL_RenderCopyF(renderer, atlases[(q - 1) * runs / std::max(1, count - 1) % 2], &src, &dst);
     }
 }
 
@@ -217,7 +220,7 @@ int quads(const char* frameTimes, const char* outPath) {
     Log log(outPath);
     for (size_t f = 0; f < counts.size() && !w.pollQuit(); ++f) {
         const double start = now();
-        drawQuads(w.renderer, ground, atlas, counts[f], int(f));
+        drawQuads(w.renderer, ground, &atlas, counts[f], int(f));
         const double presentStart = now();
         log.frame(int(f) + 1, start, presentStart, w.present(), counts[f]);
     }
@@ -226,18 +229,19 @@ int quads(const char* frameTimes, const char* outPath) {
 
 #ifdef __EMSCRIPTEN__
 // In a page, the browser's animation frames drive the loop (as they drive the game's): `page COUNT
-// FRAMES` draws COUNT quads a frame and prints each frame's work (drawing and the present call) as a
-// "bare-frame-times" line in the frame-time format, then "bare-done".
+// FRAMES [BINDS]` draws COUNT quads a frame binding BINDS textures (2) and prints each frame's work (drawing
+// and the present call) as a "bare-frame-times" line in the frame-time format, then "bare-done".
 struct Page {
     Window* window;
-    SDL_Texture *ground, *atlas;
-    int count, frames, frame = 0;
+    SDL_Texture* ground;
+    SDL_Texture* atlases[2];
+    int count, frames, binds, frame = 0;
 };
 
 void pageFrame(void* arg) {
     Page& p = *static_cast<Page*>(arg);
     const double start = now();
-    drawQuads(p.window->renderer, p.ground, p.atlas, p.count, p.frame);
+    drawQuads(p.window->renderer, p.ground, p.atlases, p.count, p.frame, p.binds);
     const double presentStart = now();
     SDL_RenderPresent(p.window->renderer);
     const double end = now();
@@ -250,9 +254,14 @@ void pageFrame(void* arg) {
     }
 }
 
-int page(int count, int frames) {
+int page(int count, int frames, int binds) {
     static Window w;
-    static Page p{&w, w.picture(kWidth, kHeight, true), w.picture(1024, 1024, false), count, frames};
+    static Page p{&w,
+                  w.picture(kWidth, kHeight, true),
+                  {w.picture(1024, 1024, false), w.picture(1024, 1024, false)},
+                  count,
+                  frames,
+                  binds};
     emscripten_set_main_loop_arg(pageFrame, &p, 0, 1);
     return 0;
 }
@@ -306,7 +315,8 @@ int main(int argc, char** argv) {
     if (mode == "picture" && argc == 4) return picture(std::atof(argv[2]), argv[3]);
     if (mode == "presents" && argc == 4) return presents(argv[2], argv[3]);
 #ifdef __EMSCRIPTEN__
-    if (mode == "page" && argc == 4) return page(std::atoi(argv[2]), std::atoi(argv[3]));
+    if (mode == "page" && (argc == 4 || argc == 5))
+        return page(std::atoi(argv[2]), std::atoi(argv[3]), argc == 5 ? std::atoi(argv[4]) : 2);
 #endif
     std::fprintf(stderr, "usage: bench_bare_window first | quads FRAME_TIMES OUT | picture SECONDS OUT | "
                          "presents FRAME_TIMES OUT\n");

@@ -3,7 +3,13 @@
 //   frame   the game's work per shown frame (steps, drawing and the present call, from its frame-times
 //           log) in a pass-20 battle with six tanks built by keys, frames 600..1100, against a bare page
 //           of the same toolchain (bench/sdl/BareWindow.cpp, `page` mode) drawing as many textured quads
-//           per frame (the game's median) for as many frames;
+//           per frame (the game's median) for as many frames, switching textures as often as the
+//           game's frame binds them (its median), and against the same bare page at the game's binds
+//           before its draws were batched by texture (45, the fixed yardstick);
+//   gl      in a separate counted run of each (every WebGL call wrapped), the median battle frame's
+//           texture binds, draw calls and WebGL calls, the game's against the bare page's;
+//   memory  the wasm memory at the end of the battle (it only grows, so this is its peak) and the
+//           page's JavaScript heap, the game's and the bare page's;
 //   start   page load -> the first screen takes keys, against the native headless game's launch -> the
 //           same;
 //   size    the wasm and the packed assets, gzip -9 (what a server sends compressed).
@@ -26,6 +32,52 @@ const BATTLE = [['set', 'PassLevel=20'], ['set', 'NowSelectPass=20'], ['set', 'E
   .concat([NOW, ['seed', '7'], ['key', '5:enter'], ['key', '10:down'], ['key', '15:enter']])
   .concat([].concat(...[0, 1, 2, 3, 4, 5].map((n) => [['key', (330 + 40 * n) + ':enter'], ['key', (350 + 40 * n) + ':enter']])));
 const FROM = 600, TO = 1100;
+// The game's texture binds a battle frame before its draws were batched by texture.
+const BINDS_BEFORE = 45;
+
+// Counts each animation frame's texture binds, draw calls and WebGL calls (when `count` is set), and
+// keeps the wasm memory for its size at the end.
+function instrument(count) {
+  const wrap = (name, done) => {
+    const f = WebAssembly[name];
+    if (f) WebAssembly[name] = function () { return f.apply(this, arguments).then(done); };
+  };
+  const keep = (r) => { window.__wasm = (r.instance || r).exports; return r; };
+  wrap('instantiate', keep);
+  wrap('instantiateStreaming', keep);
+  if (!count) return;
+  const c = [0, 0, 0];
+  window.__gl = [];
+  for (const C of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!C) continue;
+    for (const name of Object.getOwnPropertyNames(C.prototype)) {
+      const d = Object.getOwnPropertyDescriptor(C.prototype, name);
+      if (typeof d.value !== 'function') continue;
+      const f = d.value, kind = name === 'bindTexture' ? 0 : name === 'drawElements' || name === 'drawArrays' ? 1 : -1;
+      C.prototype[name] = function () {
+        if (kind >= 0) c[kind]++;
+        c[2]++;
+        return f.apply(this, arguments);
+      };
+    }
+  }
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (cb) => raf((t) => {
+    cb(t);
+    if (c[1]) window.__gl.push(c.slice());
+    c.fill(0);
+  });
+}
+// The wasm memory's size and the JavaScript heap in use, MiB.
+const memory = (page) => page.evaluate(() => {
+  const m = window.__wasm && Object.values(window.__wasm).find((x) => x instanceof WebAssembly.Memory);
+  return [m ? m.buffer.byteLength / 1048576 : 0, performance.memory ? performance.memory.usedJSHeapSize / 1048576 : 0];
+});
+// The median frame's [binds, draw calls, WebGL calls] over the last `frames` drawn frames.
+const glFrames = async (page, frames) => {
+  const all = (await page.evaluate(() => window.__gl)).slice(-frames);
+  return [0, 1, 2].map((i) => median(all.map((x) => x[i])));
+};
 
 const q = (params) => params.map(([k, v]) => encodeURIComponent(k) + (v === undefined ? '' : '=' + encodeURIComponent(v))).join('&');
 const median = (xs) => {
@@ -47,24 +99,33 @@ async function waitTitle(page, done, failed) {
   if ((await page.title()) !== done) throw new Error('the page failed: ' + page.lines.slice(-3).join(' | '));
 }
 
-async function gameRun(context, base, params) {
+async function gameRun(context, base, params, counted) {
   const page = await open(context, base, q(params.concat([['frame-times'], ['mute']])));
   await waitTitle(page, 'moatfall-done', 'moatfall-error');
   const lines = page.lines.filter((l) => l.startsWith('moatfall-frame-times ')).map((l) => l.slice(21));
   const timing = page.lines.find((l) => l.startsWith('moatfall-timing '));
+  const mem = await memory(page);
+  const gl = counted ? await glFrames(page, TO - FROM) : null;
   await page.close();
   const out = rows(lines);
+  out.memory = mem;
+  out.gl = gl;
   // The page's marks (ms from navigation): its script ran, assets in, program compiled, game started.
   out.marks = timing ? (timing.match(/\d+(?= ms)/g) || []).map(Number) : [];
   return out;
 }
 
-async function bareRun(context, base, quads, frames) {
-  const page = await open(context, base, 'page&' + quads + '&' + frames);
+async function bareRun(context, base, quads, frames, binds, counted) {
+  const page = await open(context, base, 'page&' + quads + '&' + frames + '&' + binds);
   await waitTitle(page, 'bare-done', 'bare-error');
   const lines = page.lines.filter((l) => l.startsWith('bare-frame-times ')).map((l) => l.slice(17));
+  const mem = await memory(page);
+  const gl = counted ? await glFrames(page, frames - 50) : null;
   await page.close();
-  return rows(lines);
+  const out = rows(lines);
+  out.memory = mem;
+  out.gl = gl;
+  return out;
 }
 
 function nativeStart() {
@@ -84,18 +145,32 @@ function nativeStart() {
   const siteBase = 'http://127.0.0.1:' + site.address().port, bareBase = 'http://127.0.0.1:' + bare.address().port;
   const browser = await launch();
   const context = await browser.newContext();
-  const f = { game: [], bare: [], game95: [], bare95: [], quads: [], start: [], native: [], marks: [] };
+  await context.addInitScript(instrument, false);
+  const counting = await browser.newContext();
+  await counting.addInitScript(instrument, true);
+  const battleParams = (tag) => BATTLE.concat([['store', 'b-' + tag], ['frames', String(TO)]]);
+  const counted = await gameRun(counting, siteBase, battleParams('c-' + Date.now().toString(36)), true);
+  const binds = counted.gl[0];
+  const countedQuads = median(counted.filter((r) => r.frame >= FROM && r.frame <= TO).map((r) => r.quads)) || 44;
+  const bareCounted = await bareRun(counting, bareBase, countedQuads, TO - FROM + 50, binds, true);
+  const f = { game: [], bare: [], bareBefore: [], game95: [], bare95: [], quads: [], start: [], native: [], marks: [],
+    memGame: [], memBare: [] };
   for (let i = 0; i < RUNS; i++) {
     const tag = Date.now().toString(36) + i;
-    const battle = (await gameRun(context, siteBase, BATTLE.concat([['store', 'b-' + tag], ['frames', String(TO)]])))
-      .filter((r) => r.frame >= FROM && r.frame <= TO);
+    const whole = await gameRun(context, siteBase, battleParams(tag));
+    const battle = whole.filter((r) => r.frame >= FROM && r.frame <= TO);
     const quads = median(battle.map((r) => r.quads)) || 44;
-    const plain = (await bareRun(context, bareBase, quads, battle.length + 50)).slice(50);
+    const bare = await bareRun(context, bareBase, quads, battle.length + 50, binds);
+    const plain = bare.slice(50);
+    const before = (await bareRun(context, bareBase, quads, battle.length + 50, BINDS_BEFORE)).slice(50);
     f.game.push(mean(battle.map((r) => r.ms)));
     f.game95.push(pct(battle.map((r) => r.ms), 0.95));
     f.bare.push(mean(plain.map((r) => r.ms)));
     f.bare95.push(pct(plain.map((r) => r.ms), 0.95));
+    f.bareBefore.push(mean(before.map((r) => r.ms)));
     f.quads.push(quads);
+    f.memGame.push(whole.memory);
+    f.memBare.push(bare.memory);
     const start = await gameRun(context, siteBase, [['store', 's-' + tag], NOW, ['frames', '20']]);
     const first = start.find((r) => r.keys);
     f.start.push((first.start + first.ms / 1000) * 1000); // the page's clock starts at its navigation
@@ -106,6 +181,13 @@ function nativeStart() {
   console.log('frame   game %s ms (95th %s) / bare page %s ms (95th %s) a frame, means = %sx   (%d quads a frame, frames %d..%d)',
     m('game').toFixed(3), m('game95').toFixed(3), m('bare').toFixed(3), m('bare95').toFixed(3),
     (m('game') / m('bare')).toFixed(2), m('quads'), FROM, TO);
+  console.log('        bare page switching textures %d times a frame (the game\'s binds); at %d (the game\'s before batching) %s ms = %sx',
+    binds, BINDS_BEFORE, m('bareBefore').toFixed(3), (m('game') / m('bareBefore')).toFixed(2));
+  console.log('gl      game %d binds, %d draw calls, %d WebGL calls a frame / bare page %d, %d, %d',
+    counted.gl[0], counted.gl[1], counted.gl[2], bareCounted.gl[0], bareCounted.gl[1], bareCounted.gl[2]);
+  const mem = (k, i) => median(f[k].map((x) => x[i])).toFixed(1);
+  console.log('memory  game wasm %s MiB, JS heap %s MiB / bare page wasm %s MiB, JS heap %s MiB (at the end of the battle)',
+    mem('memGame', 0), mem('memGame', 1), mem('memBare', 0), mem('memBare', 1));
   console.log('start   page load to keys %s ms / native headless start %s ms = %sx', m('start').toFixed(0),
     m('native').toFixed(0), (m('start') / m('native')).toFixed(2));
   if (f.marks.every((x) => x.length === 5)) {
