@@ -12,10 +12,17 @@
 //           page's JavaScript heap, the game's and the bare page's;
 //   start   page load -> the first screen takes keys, against the native headless game's launch -> the
 //           same;
+//   visit   page load to keys on a first and a second visit in one browser profile, from a server
+//           that sends each file with a validator (an ETag) and `no-cache`, as docs/web.md asks of a
+//           host: the second visit revalidates (304) and takes the pack and the compiled code from the
+//           browser's cache; and the same over a link of 20 Mbit/s with 20 ms round trips (Chromium's
+//           own network throttling);
 //   size    the wasm and the packed assets, gzip -9 (what a server sends compressed).
+// ROWS=visit (say) measures only the rows named (frame, start, visit; all by default).
 // Run by scripts/bench/web-perf.sh.
 'use strict';
 const fs = require('fs');
+const http = require('http');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
@@ -23,6 +30,7 @@ const { spawnSync } = require('child_process');
 const { serve, launch, open } = require(process.env.BROWSER_JS);
 
 const RUNS = Number(process.env.RUNS || 5);
+const ROWS = (process.env.ROWS || 'frame,start,visit').split(',');
 const SITE = process.env.SITE, BARE = process.env.BARE, NATIVE = process.env.NATIVE;
 const NOW = ['now', '2026-12-23 10:00'];
 // As scripts/bench/perf.py's BATTLE: pass 20 from the pass selection, six tank types unlocked, OK on
@@ -79,6 +87,30 @@ const glFrames = async (page, frames) => {
   return [0, 1, 2].map((i) => median(all.map((x) => x[i])));
 };
 
+// The site as a host would serve it for a second visit: validators, so that the browser keeps the
+// files and asks only whether they changed.
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png' };
+function serveKept(site) {
+  const server = http.createServer((req, res) => {
+    const rel = path.normalize(decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname)).replace(/^(\.\.[/\\])+/, '');
+    const file = path.join(site, rel === '/' ? 'index.html' : rel);
+    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      return res.end('not found');
+    }
+    const st = fs.statSync(file), etag = '"' + st.size.toString(36) + '-' + st.mtimeMs.toString(36) + '"';
+    if (req.headers['if-none-match'] === etag) {
+      res.writeHead(304, { ETag: etag, 'Cache-Control': 'no-cache' });
+      return res.end();
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': st.size, 'Cache-Control': 'no-cache', ETag: etag });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
 const q = (params) => params.map(([k, v]) => encodeURIComponent(k) + (v === undefined ? '' : '=' + encodeURIComponent(v))).join('&');
 const median = (xs) => {
   const s = xs.slice().sort((a, b) => a - b);
@@ -99,8 +131,22 @@ async function waitTitle(page, done, failed) {
   if ((await page.title()) !== done) throw new Error('the page failed: ' + page.lines.slice(-3).join(' | '));
 }
 
-async function gameRun(context, base, params, counted) {
-  const page = await open(context, base, q(params.concat([['frame-times'], ['mute']])));
+// As browser.js's open, over a link of 20 Mbit/s with 20 ms round trips.
+async function openSlow(context, base, query) {
+  const page = await context.newPage();
+  page.lines = [];
+  page.on('console', (m) => page.lines.push(m.text()));
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 20, downloadThroughput: 20e6 / 8, uploadThroughput: 20e6 / 8 });
+  await page.setViewportSize({ width: 1280, height: 720 });
+  await page.goto(base + '/?' + query);
+  return page;
+}
+
+async function gameRun(context, base, params, counted, opener) {
+  const page = await (opener || open)(context, base, q(params.concat([['frame-times'], ['mute']])));
   await waitTitle(page, 'moatfall-done', 'moatfall-error');
   const lines = page.lines.filter((l) => l.startsWith('moatfall-frame-times ')).map((l) => l.slice(21));
   const timing = page.lines.find((l) => l.startsWith('moatfall-timing '));
@@ -141,59 +187,87 @@ function nativeStart() {
 }
 
 (async () => {
-  const site = await serve(SITE), bare = await serve(BARE);
+  const site = await serve(SITE), bare = await serve(BARE), kept = await serveKept(SITE);
   const siteBase = 'http://127.0.0.1:' + site.address().port, bareBase = 'http://127.0.0.1:' + bare.address().port;
+  const keptBase = 'http://127.0.0.1:' + kept.address().port;
+  const toKeys = (run) => { const r = run.find((x) => x.keys); return (r.start + r.ms / 1000) * 1000; };
   const browser = await launch();
   const context = await browser.newContext();
   await context.addInitScript(instrument, false);
   const counting = await browser.newContext();
   await counting.addInitScript(instrument, true);
   const battleParams = (tag) => BATTLE.concat([['store', 'b-' + tag], ['frames', String(TO)]]);
-  const counted = await gameRun(counting, siteBase, battleParams('c-' + Date.now().toString(36)), true);
-  const binds = counted.gl[0];
-  const countedQuads = median(counted.filter((r) => r.frame >= FROM && r.frame <= TO).map((r) => r.quads)) || 44;
-  const bareCounted = await bareRun(counting, bareBase, countedQuads, TO - FROM + 50, binds, true);
+  const frames = ROWS.includes('frame');
+  const counted = frames ? await gameRun(counting, siteBase, battleParams('c-' + Date.now().toString(36)), true) : null;
+  const binds = frames ? counted.gl[0] : 0;
+  const countedQuads = frames ? median(counted.filter((r) => r.frame >= FROM && r.frame <= TO).map((r) => r.quads)) || 44 : 0;
+  const bareCounted = frames ? await bareRun(counting, bareBase, countedQuads, TO - FROM + 50, binds, true) : null;
   const f = { game: [], bare: [], bareBefore: [], game95: [], bare95: [], quads: [], start: [], native: [], marks: [],
-    memGame: [], memBare: [] };
+    memGame: [], memBare: [], visit1: [], visit2: [], slow1: [], slow2: [] };
   for (let i = 0; i < RUNS; i++) {
     const tag = Date.now().toString(36) + i;
-    const whole = await gameRun(context, siteBase, battleParams(tag));
-    const battle = whole.filter((r) => r.frame >= FROM && r.frame <= TO);
-    const quads = median(battle.map((r) => r.quads)) || 44;
-    const bare = await bareRun(context, bareBase, quads, battle.length + 50, binds);
-    const plain = bare.slice(50);
-    const before = (await bareRun(context, bareBase, quads, battle.length + 50, BINDS_BEFORE)).slice(50);
-    f.game.push(mean(battle.map((r) => r.ms)));
-    f.game95.push(pct(battle.map((r) => r.ms), 0.95));
-    f.bare.push(mean(plain.map((r) => r.ms)));
-    f.bare95.push(pct(plain.map((r) => r.ms), 0.95));
-    f.bareBefore.push(mean(before.map((r) => r.ms)));
-    f.quads.push(quads);
-    f.memGame.push(whole.memory);
-    f.memBare.push(bare.memory);
-    const start = await gameRun(context, siteBase, [['store', 's-' + tag], NOW, ['frames', '20']]);
-    const first = start.find((r) => r.keys);
-    f.start.push((first.start + first.ms / 1000) * 1000); // the page's clock starts at its navigation
-    f.marks.push(start.marks);
-    f.native.push(nativeStart());
+    if (frames) {
+      const whole = await gameRun(context, siteBase, battleParams(tag));
+      const battle = whole.filter((r) => r.frame >= FROM && r.frame <= TO);
+      const quads = median(battle.map((r) => r.quads)) || 44;
+      const bare = await bareRun(context, bareBase, quads, battle.length + 50, binds);
+      const plain = bare.slice(50);
+      const before = (await bareRun(context, bareBase, quads, battle.length + 50, BINDS_BEFORE)).slice(50);
+      f.game.push(mean(battle.map((r) => r.ms)));
+      f.game95.push(pct(battle.map((r) => r.ms), 0.95));
+      f.bare.push(mean(plain.map((r) => r.ms)));
+      f.bare95.push(pct(plain.map((r) => r.ms), 0.95));
+      f.bareBefore.push(mean(before.map((r) => r.ms)));
+      f.quads.push(quads);
+      f.memGame.push(whole.memory);
+      f.memBare.push(bare.memory);
+    }
+    if (ROWS.includes('start')) {
+      const start = await gameRun(context, siteBase, [['store', 's-' + tag], NOW, ['frames', '20']]);
+      const first = start.find((r) => r.keys);
+      f.start.push((first.start + first.ms / 1000) * 1000); // the page's clock starts at its navigation
+      f.marks.push(start.marks);
+      f.native.push(nativeStart());
+    }
+    if (ROWS.includes('visit')) {
+      const visits = await browser.newContext();
+      const visit = [['store', 'v-' + tag], NOW, ['frames', '20']];
+      f.visit1.push(toKeys(await gameRun(visits, keptBase, visit)));
+      f.visit2.push(toKeys(await gameRun(visits, keptBase, visit)));
+      await visits.close();
+      const slow = await browser.newContext();
+      f.slow1.push(toKeys(await gameRun(slow, keptBase, visit, false, openSlow)));
+      f.slow2.push(toKeys(await gameRun(slow, keptBase, visit, false, openSlow)));
+      await slow.close();
+    }
   }
   const m = (k) => median(f[k]);
-  console.log('frame   game %s ms (95th %s) / bare page %s ms (95th %s) a frame, means = %sx   (%d quads a frame, frames %d..%d)',
-    m('game').toFixed(3), m('game95').toFixed(3), m('bare').toFixed(3), m('bare95').toFixed(3),
-    (m('game') / m('bare')).toFixed(2), m('quads'), FROM, TO);
-  console.log('        bare page switching textures %d times a frame (the game\'s binds); at %d (the game\'s before batching) %s ms = %sx',
-    binds, BINDS_BEFORE, m('bareBefore').toFixed(3), (m('game') / m('bareBefore')).toFixed(2));
-  console.log('gl      game %d binds, %d draw calls, %d WebGL calls a frame / bare page %d, %d, %d',
-    counted.gl[0], counted.gl[1], counted.gl[2], bareCounted.gl[0], bareCounted.gl[1], bareCounted.gl[2]);
-  const mem = (k, i) => median(f[k].map((x) => x[i])).toFixed(1);
-  console.log('memory  game wasm %s MiB, JS heap %s MiB / bare page wasm %s MiB, JS heap %s MiB (at the end of the battle)',
-    mem('memGame', 0), mem('memGame', 1), mem('memBare', 0), mem('memBare', 1));
-  console.log('start   page load to keys %s ms / native headless start %s ms = %sx', m('start').toFixed(0),
-    m('native').toFixed(0), (m('start') / m('native')).toFixed(2));
-  if (f.marks.every((x) => x.length === 5)) {
-    const mark = (i) => median(f.marks.map((x) => x[i])).toFixed(0);
-    console.log('        page script %s ms, assets in %s ms, program compiled %s ms, store %s ms, game started %s ms',
-      mark(0), mark(1), mark(2), mark(3), mark(4));
+  if (frames) {
+    console.log('frame   game %s ms (95th %s) / bare page %s ms (95th %s) a frame, means = %sx   (%d quads a frame, frames %d..%d)',
+      m('game').toFixed(3), m('game95').toFixed(3), m('bare').toFixed(3), m('bare95').toFixed(3),
+      (m('game') / m('bare')).toFixed(2), m('quads'), FROM, TO);
+    console.log('        bare page switching textures %d times a frame (the game\'s binds); at %d (the game\'s before batching) %s ms = %sx',
+      binds, BINDS_BEFORE, m('bareBefore').toFixed(3), (m('game') / m('bareBefore')).toFixed(2));
+    console.log('gl      game %d binds, %d draw calls, %d WebGL calls a frame / bare page %d, %d, %d',
+      counted.gl[0], counted.gl[1], counted.gl[2], bareCounted.gl[0], bareCounted.gl[1], bareCounted.gl[2]);
+    const mem = (k, i) => median(f[k].map((x) => x[i])).toFixed(1);
+    console.log('memory  game wasm %s MiB, JS heap %s MiB / bare page wasm %s MiB, JS heap %s MiB (at the end of the battle)',
+      mem('memGame', 0), mem('memGame', 1), mem('memBare', 0), mem('memBare', 1));
+  }
+  if (ROWS.includes('start')) {
+    console.log('start   page load to keys %s ms / native headless start %s ms = %sx', m('start').toFixed(0),
+      m('native').toFixed(0), (m('start') / m('native')).toFixed(2));
+    if (f.marks.every((x) => x.length === 5)) {
+      const mark = (i) => median(f.marks.map((x) => x[i])).toFixed(0);
+      console.log('        page script %s ms, assets in %s ms, program compiled %s ms, store %s ms, game started %s ms',
+        mark(0), mark(1), mark(2), mark(3), mark(4));
+    }
+  }
+  if (ROWS.includes('visit')) {
+    console.log('visit   page load to keys, first visit %s ms / second visit %s ms = %sx (validators, no-cache)',
+      m('visit1').toFixed(0), m('visit2').toFixed(0), (m('visit2') / m('visit1')).toFixed(2));
+    console.log('        over 20 Mbit/s, 20 ms: first visit %s ms / second visit %s ms = %sx',
+      m('slow1').toFixed(0), m('slow2').toFixed(0), (m('slow2') / m('slow1')).toFixed(2));
   }
   const gz = (file) => zlib.gzipSync(fs.readFileSync(path.join(SITE, file)), { level: 9 }).length;
   const packed = fs.readdirSync(SITE).filter((n) => n.startsWith('assets.')).reduce((s, n) => s + gz(n), 0);
@@ -203,6 +277,7 @@ function nativeStart() {
   await browser.close();
   site.close();
   bare.close();
+  kept.close();
 })().catch((e) => {
   console.log('web-perf: ' + e.stack);
   process.exit(1);
