@@ -73,9 +73,13 @@ python3 "$web_scripts/pack-assets.py" "$wasm/assets" "$site.new/assets.pack" "$s
 cp "$wasm/moatfall.js" "$wasm/moatfall.wasm" "$site.new/"
 cp "$here/packaging/web/index.html" "$here/packaging/web/page.js" "$here/packaging/web/page.css" "$site.new/"
 cp "$wasm/assets/moatfall-icon.png" "$site.new/icon.png"
+cp "$here/packaging/web/manifest.webmanifest" "$site.new/"
+# Last: the offline worker lists every other file of the site, under a name made from their contents.
+build_name="$(python3 "$web_scripts/service-worker.py" "$here/packaging/web/sw.js" "$site.new")" ||
+  die "step 'site': writing the service worker failed"
 rm -rf "$site"
 mv "$site.new" "$site"
 for f in moatfall.wasm moatfall.js assets.pack; do
   say "  $f: $(stat -c %s "$site/$f") bytes, $(gzip -9c "$site/$f" | wc -c) gzip-compressed"
 done
-say "done: serve $site over http (see docs/web.md)"
+say "done (build $build_name): serve $site over http (see docs/web.md)"

@@ -10,7 +10,8 @@ const SITE = process.env.SITE;
 
 // ---- The site on 127.0.0.1 ------------------------------------------------------------------------
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png' };
+  '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json' };
 function serve(site) {
   site = site || SITE;
   const server = http.createServer((req, res) => {
