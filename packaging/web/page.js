@@ -45,6 +45,9 @@
       programFailed: '游戏程序无法加载（moatfall.js）。',
       inUse: '此游戏进度已在另一个标签页或窗口中打开。\n请先在那里关闭，再重新加载本页。',
       ended: '游戏已结束。\n重新加载本页即可再玩。',
+      left: '游戏已结束。\n按确定键再玩。',
+      wasmFailed: function (why) { return '游戏程序无法加载（' + why + '）。'; },
+      couldNotStart: function (what) { return '游戏无法启动：' + what; },
       stopped: function (status, lines) { return '游戏已停止（状态 ' + status + '）：\n' + lines; },
       aborted: function (what) { return '游戏已停止：' + what; },
       fault: '游戏内部出错',
@@ -78,6 +81,9 @@
       inUse: 'Moatfall is already open with this progress store in another tab or window.\n' +
         'Close it there, then reload this page.',
       ended: 'Moatfall has ended.\nReload the page to play again.',
+      left: 'Moatfall has ended.\nPress OK to play again.',
+      wasmFailed: function (why) { return 'Moatfall could not load its program (' + why + ').'; },
+      couldNotStart: function (what) { return 'Moatfall could not start: ' + what; },
       stopped: function (status, lines) { return 'Moatfall stopped (status ' + status + '):\n' + lines; },
       aborted: function (what) { return 'Moatfall stopped: ' + what; },
       fault: 'an internal fault of the game',
@@ -153,6 +159,19 @@
   function hideNotice() {
     noticeBox.hidden = true;
   }
+
+  // Whatever fails before the game runs is said on the page rather than leaving the loading screen up
+  // (older engines refuse things newer ones take, often by a promise nobody waits for).
+  function startFailed(what) {
+    if (started || !messageBox.hidden) return;
+    fail(T.couldNotStart(what));
+  }
+  window.addEventListener('unhandledrejection', function (e) {
+    startFailed(String(e.reason && e.reason.message ? e.reason.message : e.reason));
+  });
+  window.addEventListener('error', function (e) {
+    startFailed(e.message || T.fault);
+  });
 
   // ---- The options of the query string -------------------------------------------------------------
   // Each maps to the command line's option of the same name; dump and store name no file of the
@@ -276,6 +295,11 @@
   }
   function onKey(e) {
     var pressed = e.type === 'keydown';
+    if (endedScreen) {
+      e.preventDefault();
+      if (pressed && (e.keyCode === 13 || e.key === 'Enter')) window.location.reload();
+      return;
+    }
     if (pressed && !noticeBox.hidden) hideNotice();
     var taken = false;
     if (started && !ended && !e.repeat) taken = gameKey(e, pressed);
@@ -365,31 +389,76 @@
     if (started && !ended) Module.ccall('engine_store_lost', null, ['string'], [why]);
   }
 
-  // The file as it is now, into IndexedDB in one transaction, under its path in the game.
-  function saveStore(path) {
-    if (!db) return;
+  // The file as it is now, into IndexedDB in one transaction, under its path in the game. `done`,
+  // when given, hears when the copy is there (or could not be made).
+  function saveStore(path, done) {
+    done = done || function () {};
+    if (!db) return done();
     var bytes;
     try {
       bytes = FS.readFile(path);
     } catch (e) {
-      return;
+      return done();
     }
     try {
       var tx = db.transaction(STORE_TABLE, 'readwrite');
       tx.objectStore(STORE_TABLE).put(bytes.buffer, path);
+      tx.oncomplete = function () {
+        window.moatfallSaves++;
+        done();
+      };
       tx.onerror = tx.onabort = function () {
         lost(tx.error ? tx.error.name : 'write failed');
+        done();
       };
       // Handed over at once rather than when this turn of the event loop ends.
       if (tx.commit) tx.commit();
     } catch (e) {
       lost(String(e));
+      done();
     }
   }
 
-  // Hidden or closing: every store this page wrote goes to IndexedDB once more, as it is now.
-  function flushStores() {
-    Object.keys(written).forEach(saveStore);
+  // Hidden or closing: every store this page wrote goes to IndexedDB once more, as it is now; `done`
+  // hears when all of them are there.
+  function flushStores(done) {
+    var paths = Object.keys(written), left = paths.length + 1;
+    var one = function () {
+      if (--left === 0 && typeof done === 'function') done();
+    };
+    paths.forEach(function (path) {
+      saveStore(path, one);
+    });
+    one();
+  }
+
+  // ---- Leaving -------------------------------------------------------------------------------------
+  // The player left by the main menu's exit box. Once the progress is in IndexedDB, a TV's packaged
+  // app leaves through its platform's own call (webOS: back to the launcher; Tizen: the application
+  // exits); a plain tab, which a page cannot close, says that the game has ended, and OK starts it
+  // again. The ended screen is put up on a TV as well, in case the platform keeps the page showing.
+  var endedScreen = false;
+  function platformLeave() {
+    var w = window;
+    if (w.webOS && typeof w.webOS.platformBack === 'function') return function () { w.webOS.platformBack(); };
+    if (w.PalmSystem && typeof w.PalmSystem.platformBack === 'function') return function () { w.PalmSystem.platformBack(); };
+    if (w.tizen && w.tizen.application && typeof w.tizen.application.getCurrentApplication === 'function') {
+      return function () { w.tizen.application.getCurrentApplication().exit(); };
+    }
+    return null;
+  }
+  function leave() {
+    flushStores(function () {
+      show(T.left);
+      endedScreen = true;
+      var platform = platformLeave();
+      if (!platform) return;
+      try {
+        platform();
+      } catch (e) {
+        console.warn('moatfall: the platform did not let the app leave (' + e + ')');
+      }
+    });
   }
 
   // ---- The game module -----------------------------------------------------------------------------
@@ -425,11 +494,13 @@
       notice(T.keptAside(aside.slice(aside.lastIndexOf('/') + 1)));
     },
     onExit: function (status) {
+      if (ended) return; // the runtime may report its exit twice
       ended = true;
-      flushStores();
       if (frameTimes) printFile('/frame-times.txt', 'moatfall-frame-times');
+      if (status === 0 && !automated) return leave();
+      flushStores();
       if (status === 0) {
-        document.title = automated ? 'moatfall-done' : document.title;
+        document.title = 'moatfall-done';
         show(T.ended);
       } else {
         fail(T.stopped(status, lastErrors.join('\n')));
@@ -443,6 +514,7 @@
 
   // A little of the game's state, for the page's tests and a curious visitor's console.
   window.moatfallCommits = 0;
+  window.moatfallSaves = 0; // copies of a store that reached IndexedDB
   window.moatfallTakesKeys = function () {
     return started && !ended && Module._engine_takes_keys() === 1;
   };
@@ -504,16 +576,18 @@
     FS.mkdev('/dev/moatfall-dump', id);
   }
 
-  function download(url, onProgress, done) {
+  // One loader for every file the page reads itself. An installed TV app runs from file://, where
+  // older engines answer with status 0 and have no fetch: status 0 with a body counts as loaded.
+  function download(url, type, onProgress, done) {
     var xhr = new XMLHttpRequest();
     xhr.open('GET', url, true);
-    xhr.responseType = 'arraybuffer';
+    xhr.responseType = type;
     xhr.onprogress = function (e) {
-      if (e.lengthComputable) onProgress(e.loaded / e.total);
+      if (e.lengthComputable && onProgress) onProgress(e.loaded / e.total);
     };
     xhr.onload = function () {
       if (xhr.status === 200 || (xhr.status === 0 && xhr.response)) done(null, xhr.response);
-      else done(url + ': ' + xhr.status + ' ' + xhr.statusText);
+      else done(url + ': ' + xhr.status + (xhr.statusText ? ' ' + xhr.statusText : ''));
     };
     xhr.onerror = function () {
       done(url + ': the download failed');
@@ -522,20 +596,14 @@
   }
 
   function fetchJson(url, done) {
-    var xhr = new XMLHttpRequest();
-    xhr.open('GET', url, true);
-    xhr.onload = function () {
-      if (xhr.status !== 200) return done(url + ': ' + xhr.status);
+    download(url, 'text', null, function (err, text) {
+      if (err) return done(err);
       try {
-        done(null, JSON.parse(xhr.responseText));
+        done(null, JSON.parse(text));
       } catch (e) {
         done(url + ': ' + e.message);
       }
-    };
-    xhr.onerror = function () {
-      done(url + ': the download failed');
-    };
-    xhr.send();
+    });
   }
 
   // Files into the game's file system before it starts: the assets, then the store.
@@ -576,19 +644,21 @@
     Module.callMain(args);
   }
 
-  fetchJson('assets.json', function (err, list) {
-    if (err) return fail(T.assetsFailed(err));
-    assetsList = list;
-    download('assets.pack', function (f) {
-      progress(0.05 + 0.9 * f, T.loadingPercent(Math.round(f * 100)));
-    }, function (err2, pack) {
-      if (err2) return fail(T.assetsFailed(err2));
-      if (pack.byteLength !== list.size) return fail(T.assetsFailed(T.packDamaged));
-      assetsPack = pack;
-      marks.assets = now();
-      maybeStart();
+  function loadAssets() {
+    fetchJson('assets.json', function (err, list) {
+      if (err) return fail(T.assetsFailed(err));
+      assetsList = list;
+      download('assets.pack', 'arraybuffer', function (f) {
+        progress(0.05 + 0.9 * f, T.loadingPercent(Math.round(f * 100)));
+      }, function (err2, pack) {
+        if (err2) return fail(T.assetsFailed(err2));
+        if (pack.byteLength !== list.size) return fail(T.assetsFailed(T.packDamaged));
+        assetsPack = pack;
+        marks.assets = now();
+        maybeStart();
+      });
     });
-  });
+  }
 
   // One page per store: two would each copy their own file over the other's. Where the browser has no
   // Web Locks (older television browsers, which run one app at a time anyway) the page goes ahead.
@@ -603,10 +673,12 @@
     });
   }
 
-  takeStore(function (mine) {
-    if (mine) return openStores(onStoresOpen);
-    fail(T.inUse);
-  });
+  function claimStore() {
+    takeStore(function (mine) {
+      if (mine) return openStores(onStoresOpen);
+      fail(T.inUse);
+    });
+  }
 
   function onStoresOpen(err) {
     if (err) {
@@ -624,17 +696,93 @@
     });
   }
 
+  // Hidden (the TV's home key, another app or tab): the sound stops where it is and goes on when the
+  // page shows again, and the progress is written.
+  var soundHeld = false;
+  function holdSound(hidden) {
+    var sdl = window.Module && Module.SDL2;
+    var audio = sdl && sdl.audioContext;
+    if (!audio) return;
+    if (hidden && audio.state === 'running') {
+      soundHeld = true;
+      audio.suspend();
+    } else if (!hidden && soundHeld) {
+      soundHeld = false;
+      audio.resume();
+    }
+  }
   document.addEventListener('visibilitychange', function () {
     if (document.hidden) flushStores();
+    holdSound(document.hidden);
     if (started && !ended) Module.ccall('engine_visible', null, ['number'], [document.hidden ? 0 : 1]);
   });
   window.addEventListener('pagehide', flushStores);
 
+  // The program's wasm, compiled by the page: streamed where the engine can fetch it, else (file://,
+  // where older engines have no fetch, or a fetch that failed) read whole by the loader above.
+  function compileProgram(imports, receive) {
+    function plainRead() {
+      download('moatfall.wasm', 'arraybuffer', null, function (err, bytes) {
+        if (err) return fail(T.wasmFailed(err));
+        WebAssembly.instantiate(bytes, imports).then(function (r) {
+          receive(r.instance, r.module);
+        }, function (e) {
+          fail(T.wasmFailed('moatfall.wasm: ' + e));
+        });
+      });
+    }
+    var streams = window.location.protocol !== 'file:' && typeof window.fetch === 'function' &&
+                  typeof WebAssembly.instantiateStreaming === 'function';
+    if (!streams) return plainRead();
+    WebAssembly.instantiateStreaming(window.fetch('moatfall.wasm', { credentials: 'same-origin' }), imports)
+      .then(function (r) {
+        receive(r.instance, r.module);
+      }, function (e) {
+        console.warn('moatfall: streaming the program failed (' + e + '), reading it whole');
+        plainRead();
+      });
+  }
+
+  function loadProgram() {
+    Module.instantiateWasm = function (imports, receive) {
+      compileProgram(imports, receive);
+      return {};
+    };
+    var script = document.createElement('script');
+    script.src = 'moatfall.js';
+    script.onerror = function () {
+      fail(T.programFailed);
+    };
+    document.body.appendChild(script);
+  }
+
+  // ---- Offline -------------------------------------------------------------------------------------
+  // Over http(s) a service worker keeps this build's files, so an installed web app plays without a
+  // network. When it holds a newer build whole, that build takes over before this page loads anything
+  // more, and the page loads again from it alone. From file:// (a TV's packaged app) there is none.
+  function offlineFirst(done) {
+    var workers = navigator.serviceWorker;
+    if (!workers || !/^https?:$/.test(window.location.protocol)) return done();
+    workers.register('sw.js').then(function (reg) {
+      if (!reg.waiting || !workers.controller) {
+        // Each visit looks for a newer build (a registration already there is not checked by itself).
+        if (reg.update) reg.update().catch(function () {});
+        return done();
+      }
+      workers.addEventListener('controllerchange', function () {
+        window.location.reload();
+      });
+      reg.waiting.postMessage('take-over');
+    }, function (e) {
+      console.warn('moatfall: no offline copy (' + e + ')');
+      done();
+    });
+  }
+
   progress(0.02, T.loading);
-  var script = document.createElement('script');
-  script.src = 'moatfall.js';
-  script.onerror = function () {
-    fail(T.programFailed);
-  };
-  document.body.appendChild(script);
+  offlineFirst(function () {
+    loadAssets();
+    claimStore();
+    loadProgram();
+  });
 })();
