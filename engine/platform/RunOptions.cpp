@@ -39,6 +39,11 @@ bool sameFile(const std::string& a, const std::string& b) {
     return fs::equivalent(a, b, ec) && !ec;
 }
 
+bool isDevice(const std::string& path) {
+    std::error_code ec;
+    return fs::is_character_file(path, ec);
+}
+
 // "FRAME:FILE" with FRAME >= 1 and a non-empty FILE.
 bool parseFrameFile(const std::string& arg, std::pair<uint64_t, std::string>& out) {
     auto colon = arg.find(':');
@@ -453,6 +458,20 @@ std::optional<RunOptions> parseRunOptions(int argc, const char* const* argv, std
         if (std::string kind = unwritableKind(file); !kind.empty()) {
             error = "option " + name + ": '" + printable(file) + "' is " + kind + ", not a regular file";
             return std::nullopt;
+        }
+    // A log written as the run goes (frame times, record, sound log) and another output on one file
+    // overwrite each other's lines. A device such as /dev/null or /dev/stdout takes any number.
+    for (size_t i = 0; i < outputs.size(); ++i)
+        for (size_t j = i + 1; j < outputs.size(); ++j) {
+            const auto& [first, a] = outputs[i];
+            const auto& [second, b] = outputs[j];
+            const bool streamed = first != "--dump" && first != "--screenshot";
+            if ((streamed || (second != "--dump" && second != "--screenshot")) && !isDevice(a) &&
+                sameFile(a, b)) {
+                error = "option " + second + ": '" + printable(b) + "' is also the file of " + first +
+                        "; the two would overwrite each other";
+                return std::nullopt;
+            }
         }
     // An output written over the store or one of its companion files would destroy the progress it holds.
     if (!o.store.empty()) {

@@ -51,6 +51,19 @@ TEST_F(OutputFiles, AnOutputAtAFifoIsRefusedAtStartInOneLine) {
         }
 }
 
+TEST_F(OutputFiles, ALogSharingItsFileWithAnotherOutputIsRefusedAtStart) {
+    // The frame times and the sound log on one file garbled each other's lines, and the run said nothing.
+    Outcome r = bounded("--frames 3 --key 2:enter --frame-times " + path("run.txt") + " --sound-log " +
+                        path("run.txt"));
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(occurrences(r.output, "is also the file of --frame-times"), 1) << r.output;
+    EXPECT_FALSE(fs::exists(path("run.txt")));
+    // Dumps of two frames on one file: each is written whole and the last one stands.
+    Outcome dumps = bounded("--frames 3 --dump 2:" + path("d.json") + " --dump 3:" + path("d.json"));
+    EXPECT_EQ(dumps.status, 0) << dumps.output;
+    EXPECT_NE(read(dir / "d.json").find("\"frame\": 3"), std::string::npos);
+}
+
 TEST_F(OutputFiles, AWriteThatFailsNamesTheFileAndTheReasonAndTheRunFails) {
     // /dev/full takes the open and refuses every byte, as a full disk does. Key 2 is an OK on the main
     // menu, so the sound log has a line to write.

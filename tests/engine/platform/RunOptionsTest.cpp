@@ -122,12 +122,27 @@ TEST(RunOptions, RefusesBadOptionsNamingThem) {
         {{"--store", "/tmp/x/p.db", "--record", "/tmp/x/../x/p.db-wal"}, "progress store"},
         {{"--store", "p.db", "--frame-times", "p.db-journal"}, "progress store"},
         {{"--sound-log", "p.db-shm", "--store", "p.db"}, "progress store"},
+        // A log written as the run goes shares its file with no other output.
+        {{"--frame-times", "run.txt", "--sound-log", "run.txt"}, "also the file of --frame-times"},
+        {{"--record", "run.txt", "--dump", "5:./run.txt"}, "--record: 'run.txt' is also the file of --dump"},
+        {{"--screenshot", "5:/tmp/x/run.txt", "--sound-log", "/tmp/x/../x/run.txt"},
+         "also the file of --screenshot"},
     };
     for (auto& c : cases) {
         std::string error;
         EXPECT_FALSE(parse(c.args, error)) << c.args[0];
         EXPECT_NE(error.find(c.mentioned), std::string::npos) << error;
     }
+}
+
+TEST(RunOptions, OutputsThatMayShareAFileAreTaken) {
+    // Each dump writes its file whole, so the last one stands; a device takes every log.
+    std::string error;
+    EXPECT_TRUE(parse({"--dump", "5:d.json", "--dump", "9:d.json", "--screenshot", "9:d.json"}, error))
+        << error;
+    EXPECT_TRUE(
+        parse({"--frame-times", "/dev/null", "--sound-log", "/dev/null", "--record", "/dev/null"}, error))
+        << error;
 }
 
 TEST(RunOptions, OutputsBesideTheStoreOrLinkedToItAreTold) {
