@@ -231,13 +231,14 @@ function nativeStart() {
     }
     if (ROWS.includes('visit')) {
       const visits = await browser.newContext();
-      const visit = [['store', 'v-' + tag], NOW, ['frames', '20']];
-      f.visit1.push(toKeys(await gameRun(visits, keptBase, visit)));
-      f.visit2.push(toKeys(await gameRun(visits, keptBase, visit)));
+      // A store of its own for each visit: a page just closed may still hold the first one's.
+      const visit = (n) => [['store', 'v' + n + '-' + tag], NOW, ['frames', '20']];
+      f.visit1.push(toKeys(await gameRun(visits, keptBase, visit(1))));
+      f.visit2.push(toKeys(await gameRun(visits, keptBase, visit(2))));
       await visits.close();
       const slow = await browser.newContext();
-      f.slow1.push(toKeys(await gameRun(slow, keptBase, visit, false, openSlow)));
-      f.slow2.push(toKeys(await gameRun(slow, keptBase, visit, false, openSlow)));
+      f.slow1.push(toKeys(await gameRun(slow, keptBase, visit(3), false, openSlow)));
+      f.slow2.push(toKeys(await gameRun(slow, keptBase, visit(4), false, openSlow)));
       await slow.close();
     }
   }
