@@ -8,3 +8,7 @@ foreach(args "--help" "monkey --help" "play -h")
   add_test(NAME ${name} COMMAND sh -c "out=$(\"$0\" \"$@\" 2>/dev/null) && echo \"$out\" | grep -q 'moatfall-drive monkey \\[--frames'"
                                 $<TARGET_FILE:moatfall-drive> ${argv})
 endforeach()
+# A store that is no regular file is refused at once: the driver's own reads of it would wait on a FIFO.
+add_test(NAME DriveRefusesAFifoStore
+         COMMAND sh -c "d=$(mktemp -d) && mkfifo \"$d/f\" && timeout -s KILL 60 \"$0\" monkey --store \"$d/f\" --frames 10 2>\"$d/err\"; s=$?; grep -q 'is not a regular file' \"$d/err\"; g=$?; rm -rf \"$d\"; [ $s = 2 ] && [ $g = 0 ]"
+                 $<TARGET_FILE:moatfall-drive>)

@@ -107,6 +107,10 @@ int main(int argc, char** argv) {
         }
     }
     if (o.store.empty()) o.store = freshStore();
+    // The tools read the store file beside the game, and a FIFO there would hold them for ever.
+    std::error_code ec;
+    if (std::filesystem::exists(o.store, ec) && !std::filesystem::is_regular_file(o.store, ec))
+        return usage(("--store '" + o.store + "' is not a regular file").c_str());
     if (mode == "monkey") {
         whole::MonkeyReport r = whole::runMonkey(o);
         std::fputs(whole::formatReport(r).c_str(), stdout);
