@@ -11,6 +11,9 @@ const { execFileSync } = require('child_process');
 const { CHROMIUM, DRIVER, SITE, IPK_APP, NATIVE, OUT, STAMP, SW_TEMPLATE, TV } = process.env;
 const ONLY = process.env.ONLY ? process.env.ONLY.split(',') : null;
 const puppeteer = require(DRIVER);
+const shared = require('../web/checks');
+const { runChecks } = shared;
+const lit = (page, file) => shared.lit(page, OUT, file);
 
 // ---- The site on 127.0.0.1, from a folder that can change (a new build) on the same origin ----------
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
@@ -102,25 +105,6 @@ async function waitTitle(page, title, seconds) {
 async function press(page, key, settleMs) {
   await page.keyboard.press(key);
   await page.waitFor(settleMs === undefined ? 400 : settleMs);
-}
-
-// How much of a screenshot is lit (a blank or black page scores near 0).
-async function lit(page, file) {
-  const png = await page.screenshot({ path: path.join(OUT, file) });
-  return page.evaluate(async (data) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + data;
-    await img.decode();
-    const g = document.createElement('canvas');
-    g.width = 64;
-    g.height = 36;
-    const x = g.getContext('2d');
-    x.drawImage(img, 0, 0, 64, 36);
-    const d = x.getImageData(0, 0, 64, 36).data;
-    let n = 0;
-    for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] + d[i + 2] > 60) n++;
-    return n / (64 * 36);
-  }, png.toString('base64'));
 }
 
 async function commitsAfter(page, action, ms) {
@@ -479,20 +463,7 @@ check('xmlsec1 refuses a widget changed after signing', async () => {
   const browser = await launch();
   const ctx = { browser, base: 'http://127.0.0.1:' + server.address().port, run: Date.now().toString(36) };
   console.log('tv-test: ' + (await browser.version()));
-  let passed = 0, failed = 0;
-  for (const c of checks) {
-    if (ONLY && !ONLY.some((o) => c.name.includes(o))) continue;
-    const t0 = Date.now();
-    try {
-      await c.fn(ctx);
-      passed++;
-      console.log('ok   ' + c.name + ' (' + ((Date.now() - t0) / 1000).toFixed(1) + ' s)');
-    } catch (e) {
-      failed++;
-      console.log('FAIL ' + c.name + ': ' + e.message.split('\n')[0]);
-      if (lastPage) console.log('     last lines on its page: ' + lastPage.lines.slice(-8).join(' | '));
-    }
-  }
+  const [passed, failed] = await runChecks(checks, ctx, ONLY, () => lastPage);
   await browser.close();
   await stop(server);
   console.log(passed + ' passed, ' + failed + ' failed');

@@ -12,6 +12,9 @@ const OUT = process.env.OUT;
 const ONLY = process.env.ONLY ? process.env.ONLY.split(',') : null;
 
 const { serve, launch, open } = require('./browser');
+const shared = require('./checks');
+const { runChecks } = shared;
+const lit = (page, file) => shared.lit(page, OUT, file);
 
 async function waitTitle(page, title, seconds) {
   await page.waitForFunction((t) => document.title === t || document.title === 'moatfall-error', title,
@@ -65,26 +68,6 @@ function find(node, name) {
     if (f) return f;
   }
   return null;
-}
-
-// How much of a screenshot is lit (a blank or black page scores near 0): the picture is measured in
-// the page itself, from the screenshot, since a WebGL canvas is not readable after it was shown.
-async function lit(page, file) {
-  const png = await page.screenshot({ path: path.join(OUT, file) });
-  return page.evaluate(async (data) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + data;
-    await img.decode();
-    const g = document.createElement('canvas');
-    g.width = 64;
-    g.height = 36;
-    const x = g.getContext('2d');
-    x.drawImage(img, 0, 0, 64, 36);
-    const d = x.getImageData(0, 0, 64, 36).data;
-    let n = 0;
-    for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] + d[i + 2] > 60) n++;
-    return n / (64 * 36);
-  }, png.toString('base64'));
 }
 
 async function waitKeys(page, seconds) {
@@ -561,20 +544,7 @@ check('a damaged store is kept aside in IndexedDB and the player is told', async
   const browser = await launch();
   const context = await browser.newContext();
   const ctx = { browser, context, base, run: Date.now().toString(36) };
-  let passed = 0, failed = 0;
-  for (const c of checks) {
-    if (ONLY && !ONLY.some((o) => c.name.includes(o))) continue;
-    const t0 = Date.now();
-    try {
-      await c.fn(ctx);
-      passed++;
-      console.log('ok   ' + c.name + ' (' + ((Date.now() - t0) / 1000).toFixed(1) + ' s)');
-    } catch (e) {
-      failed++;
-      console.log('FAIL ' + c.name + ': ' + e.message.split('\n')[0]);
-      if (lastPage) console.log('     last lines on its page: ' + lastPage.lines.slice(-8).join(' | '));
-    }
-  }
+  const [passed, failed] = await runChecks(checks, ctx, ONLY, () => lastPage);
   await browser.close();
   server.close();
   console.log(passed + ' passed, ' + failed + ' failed');
