@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the browser build (build-web/site, made by scripts/web-build.sh) in Debian's headless Chromium:
 # menus and a battle by real key events (screenshots in build-web/test), dumps equal to the native
-# headless game's, a purchase kept across reloads, the remotes' Back key codes, a store IndexedDB cannot
+# headless game's, a purchase kept across reloads, a reload or reopen at once on a store a closing
+# page still holds, the remotes' Back key codes, a store IndexedDB cannot
 # keep or stops keeping, a damaged store kept aside, a browser without WebGL, bad addresses and links
 # that must not touch the player's progress, the page's language, a headless page and a fault in the
 # game. The site is served on 127.0.0.1 by the driver

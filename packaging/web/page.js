@@ -662,20 +662,35 @@
 
   // One page per store: two would each copy their own file over the other's. Where the browser has no
   // Web Locks (older television browsers, which run one app at a time anyway) the page goes ahead.
+  // A page that was just closed or reloaded lets go of the store a moment after it is gone, longer on a
+  // busy box: a claim found taken is tried again for a while before the store counts as in use, as
+  // the desktop game waits for a busy store.
+  var CLAIM_WAIT_MS = 2000;
+  var CLAIM_RETRY_MS = 100;
   function takeStore(done) {
     if (!navigator.locks || !navigator.locks.request) return done(true);
-    navigator.locks.request('moatfall-store:' + storePath, { ifAvailable: true }, function (lock) {
-      done(!!lock);
-      // Held for as long as the page lives.
-      return lock ? new Promise(function () {}) : null;
-    }).catch(function () {
-      done(true);
-    });
+    var giveUp = Date.now() + CLAIM_WAIT_MS;
+    function attempt() {
+      navigator.locks.request('moatfall-store:' + storePath, { ifAvailable: true }, function (lock) {
+        if (!lock) {
+          if (Date.now() < giveUp) setTimeout(attempt, CLAIM_RETRY_MS);
+          else done(false);
+          return null;
+        }
+        done(true);
+        // Held for as long as the page lives.
+        return new Promise(function () {});
+      }).catch(function () {
+        done(true);
+      });
+    }
+    attempt();
   }
 
   function claimStore() {
     takeStore(function (mine) {
       if (mine) return openStores(onStoresOpen);
+      console.warn('moatfall: ' + storePath + ' is in use by another page');
       fail(T.inUse);
     });
   }

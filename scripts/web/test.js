@@ -265,6 +265,71 @@ check('a second page on the same store is refused, and changes nothing', async (
   await first.close();
 });
 
+// The main menu taking keys, or the words of the page's message if it ended on one instead.
+async function playing(page, how) {
+  try {
+    await page.waitForFunction(() => document.title === 'moatfall-error' ||
+      (window.moatfallTakesKeys && window.moatfallTakesKeys() && window.moatfallScreen() === 'MainLayer'),
+    null, { timeout: 60000, polling: 50 });
+  } catch (e) {
+    throw new Error(how + ': no main menu within 60 s');
+  }
+  if ((await page.title()) === 'moatfall-error')
+    throw new Error(how + ' ended on the message ' + JSON.stringify(await page.textContent('#message')));
+}
+
+check('a reload or a reopen at once keeps playing on the same progress; a second tab is refused', async (ctx) => {
+  // The player's own store (no address) and a named one. A page going away lets go of its store a
+  // moment after it is gone, so the next page must not take that for a second copy.
+  for (const query of ['', q([['store', 'reopen-' + ctx.run], ['set', 'DiamondAmount=777']])]) {
+    const label = query ? 'a named store' : 'the player\'s store';
+    const again = query ? q([['store', 'reopen-' + ctx.run]]) : '';
+    let page = await open(ctx.context, ctx.base, query);
+    await playing(page, label + ', first page');
+    if (query !== again) {
+      await page.close();
+      page = await open(ctx.context, ctx.base, again);
+      await playing(page, label + ', its first page');
+    }
+    await page.waitForTimeout(1000); // what the game writes as it starts
+    const before = await page.evaluate(() => window.moatfallStore());
+    for (let i = 0; i < 2; i++) {
+      await page.reload();
+      await playing(page, label + ', reload ' + (i + 1));
+      // Opened while the last one is still closing, as a relaunch right after leaving is.
+      const closing = page.close();
+      page = await open(ctx.context, ctx.base, again);
+      await closing;
+      await playing(page, label + ', reopened at once ' + (i + 1));
+      const d = difference(await page.evaluate(() => window.moatfallStore()), before);
+      if (d) throw new Error(label + ': the reopened page plays on other progress: ' + d);
+    }
+    // A page still letting go for most of a second, held here by hand so that it is sure to be seen.
+    await page.close();
+    const going = await ctx.context.newPage();
+    await going.goto(ctx.base + '/assets.json');
+    await going.evaluate((name) => new Promise((taken) => navigator.locks.request(name, () => {
+      taken();
+      return new Promise((gone) => setTimeout(gone, 800));
+    })), 'moatfall-store:' + (query ? '/automation/reopen-' + ctx.run + '.db' : '/progress/moatfall.db'));
+    page = await open(ctx.context, ctx.base, again);
+    await playing(page, label + ', opened while the last page let go');
+    await going.close();
+    const second = await open(ctx.context, ctx.base, again);
+    await second.waitForSelector('#message:not([hidden])', { timeout: 20000 });
+    const text = (await second.textContent('#message')).trim();
+    if (!/another tab/.test(text) || (await second.title()) !== 'moatfall-error')
+      throw new Error(label + ': a second tab is not refused in words: ' + JSON.stringify(text));
+    await second.close();
+    // The first tab plays on, and a tab opened after it closed plays.
+    if (!(await page.evaluate(() => window.moatfallTakesKeys()))) throw new Error(label + ': the first tab stopped');
+    await page.close();
+    page = await open(ctx.context, ctx.base, again);
+    await playing(page, label + ', opened after the second tab');
+    await page.close();
+  }
+});
+
 check('a store IndexedDB cannot keep is said, and the game plays', async (ctx) => {
   const context = await ctx.browser.newContext();
   await context.addInitScript(() => {
