@@ -2,7 +2,7 @@
 // and length, and no tone folded back from above the new Nyquist frequency, measured against an ideal
 // conversion of the desktop's files.
 #include "engine/audio/EffectSound.h"
-#include "tests/assets/Spectrum.h"
+#include "tests/assets/Fourier.h"
 
 #include <gtest/gtest.h>
 

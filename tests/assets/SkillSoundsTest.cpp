@@ -1,7 +1,7 @@
 // Each tank's skill sounds like its own: the six casts (and the six landings) differ pairwise in the
 // spread of their energy over frequency, not only in a tone laid over one shared sound.
 #include "engine/audio/EffectSound.h"
-#include "tests/assets/Spectrum.h"
+#include "tests/assets/Fourier.h"
 
 #include <gtest/gtest.h>
 
