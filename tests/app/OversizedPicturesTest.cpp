@@ -34,6 +34,18 @@ constexpr bool kSanitized = false;
 
 class OversizedPictures : public mf::test::BinaryRun {
   protected:
+    // The generated assets as links, cheap to make; the replaced files are files of their own. The
+    // folder first: the walk may meet a file at the top before any folder.
+    void linkAssets() {
+        fs::create_directories(dir / "assets");
+        for (auto& e : fs::recursive_directory_iterator(assets())) {
+            fs::path to = dir / "assets" / fs::relative(e.path(), assets());
+            if (e.is_directory())
+                fs::create_directories(to);
+            else
+                fs::create_symlink(e.path(), to);
+        }
+    }
     // An asset replaced by `bytes`.
     void replace(const std::string& file, const std::string& bytes) {
         fs::path p = dir / "assets" / file;
@@ -54,16 +66,7 @@ class OversizedPictures : public mf::test::BinaryRun {
 };
 
 TEST_F(OversizedPictures, AreRefusedFromTheirHeaderAndTheBattlePlaysOn) {
-    // The generated assets as links, cheap to make; the replaced files are files of their own. The
-    // folder first: the walk may meet a file at the top before any folder.
-    fs::create_directories(dir / "assets");
-    for (auto& e : fs::recursive_directory_iterator(assets())) {
-        fs::path to = dir / "assets" / fs::relative(e.path(), assets());
-        if (e.is_directory())
-            fs::create_directories(to);
-        else
-            fs::create_symlink(e.path(), to);
-    }
+    linkAssets();
     std::string map = read(fs::path(assets()) / "gamelayer/map/map-1.jpg");
     std::string lying = mf::test::jpegClaiming(map, 65500, 65500);
     ASSERT_FALSE(lying.empty());
@@ -104,14 +107,7 @@ TEST_F(OversizedPictures, AreRefusedFromTheirHeaderAndTheBattlePlaysOn) {
 // 4096 x 4096 pictures (16 Mi pixels each). What would bring the pixels held over their ceiling is
 // refused in one line per picture and drawn as a placeholder; the others are drawn, and the game plays.
 TEST_F(OversizedPictures, PicturesHeldTogetherStopAtTheirCeiling) {
-    fs::create_directories(dir / "assets");
-    for (auto& e : fs::recursive_directory_iterator(assets())) {
-        fs::path to = dir / "assets" / fs::relative(e.path(), assets());
-        if (e.is_directory())
-            fs::create_directories(to);
-        else
-            fs::create_symlink(e.path(), to);
-    }
+    linkAssets();
     mf::Image big;
     big.width = big.height = 4096;
     big.rgba.assign(size_t(big.width) * big.height * 4, 200);
