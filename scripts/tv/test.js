@@ -12,7 +12,7 @@ const { CHROMIUM, DRIVER, SITE, IPK_APP, NATIVE, OUT, STAMP, SW_TEMPLATE, TV } =
 const ONLY = process.env.ONLY ? process.env.ONLY.split(',') : null;
 const puppeteer = require(DRIVER);
 const shared = require('../web/checks');
-const { runChecks } = shared;
+const { runChecks, difference, find } = shared;
 const lit = (page, file) => shared.lit(page, OUT, file);
 
 // ---- The site on 127.0.0.1, from a folder that can change (a new build) on the same origin ----------
@@ -135,30 +135,6 @@ function native(opts) {
   }
   fs.rmSync(dir, { recursive: true, force: true });
   return dumps;
-}
-
-function difference(a, b, at) {
-  at = at || '';
-  if (typeof a !== typeof b || Array.isArray(a) !== Array.isArray(b) || (a === null) !== (b === null))
-    return at + ': ' + JSON.stringify(a) + ' vs ' + JSON.stringify(b);
-  if (a && typeof a === 'object') {
-    for (const k of new Set(Object.keys(a).concat(Object.keys(b)))) {
-      const d = difference(a[k], b[k], at + '/' + k);
-      if (d) return d;
-    }
-    return null;
-  }
-  return a === b ? null : at + ': ' + JSON.stringify(a) + ' vs ' + JSON.stringify(b);
-}
-
-function find(node, name) {
-  if (!node) return null;
-  if (node.name === name || node.class === name) return node;
-  for (const c of node.children || []) {
-    const f = find(c, name);
-    if (f) return f;
-  }
-  return null;
 }
 
 // ---- The checks -------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
-// What the browser checks and the TV checks share: how lit a screenshot is, and the run of a list of
-// named checks with one line each. Plain node, so that either script's browser driver can use it.
+// What the browser checks and the TV checks share: how lit a screenshot is, how two dumps differ, a node
+// of a dump by name, and the run of a list of named checks with one line each. Plain node, so that
+// either script's browser driver can use it.
 'use strict';
 const path = require('path');
 
@@ -44,4 +45,30 @@ async function runChecks(checks, ctx, only, lastPage) {
   return [passed, failed];
 }
 
-module.exports = { lit, runChecks };
+// The first difference between two JSON values, as a path; null when equal.
+function difference(a, b, at) {
+  at = at || '';
+  if (typeof a !== typeof b || Array.isArray(a) !== Array.isArray(b) || (a === null) !== (b === null))
+    return at + ': ' + JSON.stringify(a) + ' vs ' + JSON.stringify(b);
+  if (a && typeof a === 'object') {
+    const keys = new Set(Object.keys(a).concat(Object.keys(b)));
+    for (const k of keys) {
+      const d = difference(a[k], b[k], at + '/' + k);
+      if (d) return d;
+    }
+    return null;
+  }
+  return a === b ? null : at + ': ' + JSON.stringify(a) + ' vs ' + JSON.stringify(b);
+}
+
+function find(node, name) {
+  if (!node) return null;
+  if (node.name === name || node.class === name) return node;
+  for (const c of node.children || []) {
+    const f = find(c, name);
+    if (f) return f;
+  }
+  return null;
+}
+
+module.exports = { lit, runChecks, difference, find };

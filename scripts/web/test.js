@@ -13,7 +13,7 @@ const ONLY = process.env.ONLY ? process.env.ONLY.split(',') : null;
 
 const { serve, launch, open } = require('./browser');
 const shared = require('./checks');
-const { runChecks } = shared;
+const { runChecks, difference, find } = shared;
 const lit = (page, file) => shared.lit(page, OUT, file);
 
 async function waitTitle(page, title, seconds) {
@@ -42,32 +42,6 @@ function native(args) {
   }
   fs.rmSync(dir, { recursive: true, force: true });
   return dumps;
-}
-
-// The first difference between two JSON values, as a path; null when equal.
-function difference(a, b, at) {
-  at = at || '';
-  if (typeof a !== typeof b || Array.isArray(a) !== Array.isArray(b) || (a === null) !== (b === null))
-    return at + ': ' + JSON.stringify(a) + ' vs ' + JSON.stringify(b);
-  if (a && typeof a === 'object') {
-    const keys = new Set(Object.keys(a).concat(Object.keys(b)));
-    for (const k of keys) {
-      const d = difference(a[k], b[k], at + '/' + k);
-      if (d) return d;
-    }
-    return null;
-  }
-  return a === b ? null : at + ': ' + JSON.stringify(a) + ' vs ' + JSON.stringify(b);
-}
-
-function find(node, name) {
-  if (!node) return null;
-  if (node.name === name || node.class === name) return node;
-  for (const c of node.children || []) {
-    const f = find(c, name);
-    if (f) return f;
-  }
-  return null;
 }
 
 async function waitKeys(page, seconds) {
