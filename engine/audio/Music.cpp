@@ -8,7 +8,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -63,9 +62,14 @@ bool mp3IsCut(const std::string& bytes) {
 
 // One line for a music file that is cut short; it still plays as far as it goes.
 void checkMusicFile(const std::string& file, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in one go: a track is some hundred kilobytes, and this runs on the main thread at start.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size <= 0) return;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    bytes.resize(static_cast<size_t>(in.gcount()));
     if (mp3IsCut(bytes))
         logOnce("music-cut:" + path,
                 "music: " + file + ": the file is truncated (its last frame is cut short)");
