@@ -42,16 +42,26 @@ int coresForThisProcess() {
 struct Pool {
     std::mutex mutex;
     std::condition_variable wake, ended;
+    // A deferred load is waited for when first drawn, which may be in the frame that asks for it; an
+    // asynchronous one only at the end of the next frame. So deferred decodes run first, each kind in
+    // the order asked: a screen that asks for its loads before it builds itself still gets its own
+    // pictures first.
     std::deque<std::shared_ptr<PictureDecode>> queue;
-    int limit = 0; // 0: one per core; below 0: none (the caller runs the queue)
+    size_t deferred = 0; // the deferred decodes at the front of the queue
+    int limit = 0;       // 0: one per core; below 0: none (the caller runs the queue)
     int live = 0, idle = 0;
     bool stopping = false;
 
-    static void push(const std::shared_ptr<Pool>& pool, const std::shared_ptr<PictureDecode>& decode) {
+    static void push(const std::shared_ptr<Pool>& pool, const std::shared_ptr<PictureDecode>& decode,
+                     bool deferred) {
         bool start = false;
         {
             std::lock_guard lock(pool->mutex);
-            pool->queue.push_back(decode);
+            if (deferred)
+                pool->queue.insert(pool->queue.begin() + static_cast<std::ptrdiff_t>(pool->deferred++),
+                                   decode);
+            else
+                pool->queue.push_back(decode);
             // A new thread only when the waiting ones cannot take all the work and the cores allow.
             const int most = pool->limit != 0 ? pool->limit : coresForThisProcess();
             start = pool->idle < static_cast<int>(pool->queue.size()) && pool->live < most;
@@ -82,8 +92,7 @@ struct Pool {
         std::unique_lock lock(pool->mutex);
         while (!pool->stopping) {
             if (!pool->queue.empty()) {
-                std::shared_ptr<PictureDecode> decode = std::move(pool->queue.front());
-                pool->queue.pop_front();
+                std::shared_ptr<PictureDecode> decode = pool->pop();
                 lock.unlock();
                 // The main thread may have taken it already because it needed the pixels.
                 if (decode->claim()) decode->run();
@@ -110,12 +119,21 @@ struct Pool {
         pool->ended.notify_all();
     }
 
+    // The next decode to run; the caller holds the lock and the queue is not empty.
+    std::shared_ptr<PictureDecode> pop() {
+        std::shared_ptr<PictureDecode> decode = std::move(queue.front());
+        queue.pop_front();
+        if (deferred > 0) --deferred;
+        return decode;
+    }
+
     // Drops the queued decodes (a texture still waiting for one decodes it itself) and waits for every
     // thread to end.
     void stop() {
         std::unique_lock lock(mutex);
         stopping = true;
         queue.clear();
+        deferred = 0;
         wake.notify_all();
         ended.wait(lock, [&] { return live == 0; });
         stopping = false;
@@ -146,12 +164,12 @@ struct TextureCache::Impl {
     }
 
     Ref<Texture2D> startDecode(const std::string& key, const std::string& file, const std::string& path,
-                               int width, int height) {
+                               int width, int height, bool deferred) {
         auto decode = std::make_shared<PictureDecode>(file, path, RenderServices::decoderOrDefault());
         auto tex = makeRef<Texture2D>(path, width, height, decode);
         textures[key] = tex;
         uploads.push_back(tex);
-        Pool::push(pool, decode);
+        Pool::push(pool, decode, deferred);
         return tex;
     }
 
@@ -214,7 +232,7 @@ Ref<Texture2D> TextureCache::addImageDeferred(const std::string& file) {
     // Over the limits, the decode refuses it at once and it is drawn as the small placeholder.
     if (path.empty() || !readPictureSize(path, width, height) || !pictureWithinLimits(width, height, why))
         return addImage(file);
-    return mImpl->startDecode(key, file, path, width, height);
+    return mImpl->startDecode(key, file, path, width, height, true);
 }
 
 void TextureCache::addImageAsync(const std::string& file, std::function<void(Texture2D*)> done) {
@@ -228,7 +246,7 @@ void TextureCache::addImageAsync(const std::string& file, std::function<void(Tex
     else if (path.empty())
         req.texture = mImpl->missing(key, file);
     else
-        req.texture = mImpl->startDecode(key, file, path, 0, 0);
+        req.texture = mImpl->startDecode(key, file, path, 0, 0, false);
     mImpl->requests.push_back(std::move(req));
 }
 
@@ -307,8 +325,7 @@ bool TextureCache::runQueuedDecodes(double budgetSeconds) {
     std::unique_lock lock(pool.mutex);
     while (!pool.queue.empty()) {
         if (std::chrono::duration<double>(Clock::now() - start).count() >= budgetSeconds) return true;
-        std::shared_ptr<PictureDecode> decode = std::move(pool.queue.front());
-        pool.queue.pop_front();
+        std::shared_ptr<PictureDecode> decode = pool.pop();
         lock.unlock();
         if (decode->claim()) decode->run();
         decode.reset();

@@ -1,7 +1,7 @@
-// Texture cache with synchronous, deferred and asynchronous loading. Decoding runs on worker threads;
-// completion call-backs run on the main thread, in request order, at a fixed frame boundary:
-// what was requested in frame N reports at the end of frame N + 1 (the loop waits for it), so a run
-// is reproducible from its options alone.
+// Texture cache with synchronous, deferred and asynchronous loading. Decoding runs on worker threads,
+// deferred loads before asynchronous ones (each in the order asked); completion call-backs run on the
+// main thread, in request order, at a fixed frame boundary: what was requested in frame N reports at
+// the end of frame N + 1 (the loop waits for it), so a run is reproducible from its options alone.
 #pragma once
 #include "engine/core/Ref.h"
 #include "engine/render/Texture.h"

@@ -149,6 +149,37 @@ TEST_F(TextureCacheTest, DeferredTexturesKnowTheirSizeAtOnceAndTakeTheirPixelsWh
     EXPECT_TRUE(near(big->image().pixel(1023, 1023), {10, 20, 30, 255}, 0));
 }
 
+// A screen may ask for loads reported next frame before it builds the sprites it draws at once: the
+// sprites' pictures still decode first, each kind in the order asked, and each hand-back is unchanged.
+TEST_F(TextureCacheTest, DeferredDecodesRunBeforeAsynchronousOnes) {
+    struct Recording : ImageDecoder {
+        ImageDecoder* real = nullptr;
+        std::vector<std::string> order;
+        bool decode(const std::string& path, Image& out, std::string& error) override {
+            order.push_back(path.substr(path.find_last_of('/') + 1));
+            return real->decode(path, out, error);
+        }
+    } recording;
+    recording.real = decoder.get();
+    RenderServices::get().decoder = &recording;
+    for (const char* name : {"c.png", "d.png", "e.png"})
+        writePicture(name, solid(2, 2, {0, 0, 255, 255}));
+    auto& cache = TextureCache::getInstance();
+    cache.setNoWorkers();
+    cache.addImageAsync("a.png", note("a"));
+    Ref<Texture2D> c = cache.addImageDeferred("c.png");
+    cache.addImageAsync("b.png", note("b"));
+    Ref<Texture2D> d = cache.addImageDeferred("d.png");
+    cache.addImageAsync("e.png", note("e"));
+    EXPECT_FALSE(cache.runQueuedDecodes(10.0));
+    EXPECT_EQ(recording.order, (std::vector<std::string>{"c.png", "d.png", "a.png", "b.png", "e.png"}));
+    runFrames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a@1", "b@1", "e@1"}));
+    EXPECT_FALSE(c->isPlaceholder());
+    EXPECT_FALSE(d->isPlaceholder());
+    RenderServices::get().decoder = decoder.get();
+}
+
 TEST_F(TextureCacheTest, DeferredPicturesThatFailToDecodeBecomePlaceholdersOfTheirSize) {
     // A real header followed by nothing: the size is known, the pixels never come.
     writePicture("whole.png", solid(40, 30, {1, 2, 3, 255}));
