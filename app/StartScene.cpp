@@ -36,11 +36,9 @@ mf::Ref<StartScene> StartScene::createScene() {
 
 bool StartScene::init() {
     if (!Scene::init()) return false;
-    mf::music().playBackgroundMusic("music/enter.mp3", true);
     mLoadedCount = 0;
-    getLocalTime();
-    SceneFlow::openFirstMenu(*this);
-    addChild(LoadLayer::create(), 100, "LoadLayer");
+    // The atlases first: they decode while the store opens (which may wait for the disk) and the menu
+    // is built, whose own pictures still decode before them.
     mPreloadNames = startScenePreloadNames();
     for (auto& n : mPreloadNames) {
         // The call-back keeps the scene alive until the load has reported back.
@@ -50,6 +48,10 @@ bool StartScene::init() {
         mf::SpriteFrameCache::getInstance().addSpriteFramesWithFile(n + ".plist");
         mf::log(" ----- %s ----- ", n.c_str());
     }
+    mf::music().playBackgroundMusic("music/enter.mp3", true);
+    getLocalTime();
+    SceneFlow::openFirstMenu(*this);
+    addChild(LoadLayer::create(), 100, "LoadLayer");
     return true;
 }
 
