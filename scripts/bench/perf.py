@@ -29,7 +29,8 @@ bench/bench_bare_window, a plain SDL loop with the game's window, renderer and v
   winmem   peak resident memory of the window battle run, against the decoded bytes of the pictures
            it opens
   start    headless launch -> first screen takes keys, against a process that only decodes the same
-           pictures on as many threads as cores
+           pictures on as many threads as cores; beside it, the same process holding every picture to
+           the end as the game does, and the launch of each (to the first frame, to the decoder's main)
   memory   peak resident memory of a headless pass-20 battle, against the decoded bytes of every
            picture that battle loaded
   fs       stat/access/open calls per frame in the running battle (strace, two run lengths subtracted)
@@ -269,10 +270,12 @@ class Run:
         return total
 
 
-def decode_only(run, pin, threads, pictures):
-    """Seconds from launch until a process that only decodes `pictures` is done."""
-    t0, out = run.spawn([run.decode, str(threads)] + pictures, pin)
-    return float(re.search(r"done_s (\S+)", out).group(1)) - t0
+def decode_only(run, pin, threads, pictures, hold=False):
+    """Seconds from launch until a process that only decodes `pictures` is done (holding every picture
+    to the end, as the game does, when `hold`), and from launch to its main."""
+    t0, out = run.spawn([run.decode] + (["--hold"] if hold else []) + [str(threads)] + pictures, pin)
+    return (float(re.search(r"done_s (\S+)", out).group(1)) - t0,
+            float(re.search(r"main_s (\S+)", out).group(1)) - t0)
 
 
 def keys_at(start, rows):
@@ -346,18 +349,28 @@ def idle_row(run, pin, repeat):
 def start_rows(run, pin, threads, pictures, repeat):
     """Launch -> first screen takes keys, headless and in the window, against decoding alone and the
     bare program's first present."""
-    times = {"decode": [], "headless": [], "window": [], "bare": []}
+    times = {k: [] for k in ("decode", "decode main", "hold", "headless", "first frame", "window", "bare")}
     for _ in range(repeat):
-        times["decode"].append(decode_only(run, pin, threads, pictures))
+        done, main = decode_only(run, pin, threads, pictures)
+        times["decode"].append(done)
+        times["decode main"].append(main)
+        times["hold"].append(decode_only(run, pin, threads, pictures, hold=True)[0])
         for kind in ("headless", "window"):
             t0, rows, _ = run.frame_times(["--frames", "20"], pin, headless=kind == "headless")
             times[kind].append(keys_at(t0, rows))
+            if kind == "headless":
+                times["first frame"].append(rows[0][1] - t0)
         t0, _, _ = run.window([run.bare, "first"], pin, bare=True)
         times["bare"].append(float(re.search(r"first_present_s (\S+)", run.last_stdout).group(1)) - t0)
-    d, h, w, b = (median(times[k]) for k in ("decode", "headless", "window", "bare"))
+    d, dm, hd, h, f, w, b = (median(times[k]) * 1000
+                             for k in ("decode", "decode main", "hold", "headless", "first frame", "window", "bare"))
     winstart = ("winstart %5.1f ms to keys / (%5.1f ms bare first present + %5.1f ms decoding only) = %.2fx; "
-                "/ bare first present alone = %.2fx" % (w * 1000, b * 1000, d * 1000, w / (b + d), w / b))
-    start = "start   %6.1f ms to keys / %6.1f ms decoding only = %.2fx" % (h * 1000, d * 1000, h / d)
+                "/ bare first present alone = %.2fx" % (w, b, d, w / (b + d), w / b))
+    # Beside the yardstick, where the time goes: decoding that holds every picture to the end, as the
+    # game does (new memory for each), and each process's own launch.
+    start = ("start   %6.1f ms to keys / %6.1f ms decoding only = %.2fx; / %5.1f ms decoding and holding = %.2fx "
+             "(launch to the first frame's start %.1f ms; decode-only launch to its main %.1f ms)" %
+             (h, d, h / d, hd, h / hd, f, dm))
     return winstart, start
 
 
