@@ -9,10 +9,14 @@
 
 namespace mf {
 
-DrawContext::DrawContext(Renderer& renderer, const View::Viewport& viewport, int frameWidth, int frameHeight)
-    : mRenderer(renderer), mViewport(viewport), mFrameW(frameWidth), mFrameH(frameHeight) {
-    mBatches.reserve(64);
+FrameStorage& Renderer::frameStorage() {
+    if (!mFrameStorage) mFrameStorage = std::make_unique<FrameStorage>();
+    return *mFrameStorage;
 }
+
+DrawContext::DrawContext(Renderer& renderer, const View::Viewport& viewport, int frameWidth, int frameHeight)
+    : mRenderer(renderer), mViewport(viewport), mFrameW(frameWidth), mFrameH(frameHeight),
+      mStorage(renderer.frameStorage()) {}
 
 Vec2 DrawContext::toFrame(Vec2 p) const {
     return {mViewport.x + p.x * mViewport.scale, mViewport.y + mViewport.height - p.y * mViewport.scale};
@@ -23,19 +27,20 @@ Vec2 DrawContext::toFrame(Vec2 p) const {
 constexpr size_t kLookBack = 24;
 
 DrawContext::Batch& DrawContext::batchFor(TextureId id, const Bounds& box) {
-    const size_t stop = mBatches.size() > kLookBack ? mBatches.size() - kLookBack : 0;
-    for (size_t i = mBatches.size(); i-- > stop;) {
-        Batch& b = mBatches[i];
+    std::vector<Batch>& batches = mStorage.batches;
+    const std::vector<Quad>& quads = mStorage.quads;
+    const size_t stop = batches.size() > kLookBack ? batches.size() - kLookBack : 0;
+    for (size_t i = batches.size(); i-- > stop;) {
+        Batch& b = batches[i];
         if (b.id == id) return b;
         // Blending is per pixel: the quad may be drawn before a batch none of whose quads it touches.
-        if (b.all.overlaps(box) &&
-            std::any_of(b.quads.begin(), b.quads.end(), [&](const Bounds& q) { return q.overlaps(box); }))
-            break;
+        if (!b.all.overlaps(box)) continue;
+        bool touches = false;
+        for (int q = b.first; q >= 0 && !touches; q = quads[size_t(q)].next)
+            touches = quads[size_t(q)].box.overlaps(box);
+        if (touches) break;
     }
-    Batch& b = mBatches.emplace_back();
-    b.id = id;
-    b.all = box;
-    return b;
+    return batches.emplace_back(Batch{id, box, -1, -1, 0});
 }
 
 void DrawContext::addQuad(TextureId id, const Vec2 (&pos)[4], const Vec2 (&uv)[4], Color4B color) {
@@ -47,12 +52,18 @@ void DrawContext::addQuad(TextureId id, const Vec2 (&pos)[4], const Vec2 (&uv)[4
     if (maxX <= 0 || maxY <= 0 || minX >= mFrameW || minY >= mFrameH || minX == maxX || minY == maxY) return;
     const Bounds box{minX - 1, minY - 1, maxX + 1, maxY + 1};
     Batch& b = batchFor(id, box);
-    const int base = static_cast<int>(b.vertices.size());
+    const int index = static_cast<int>(mStorage.quads.size());
+    Quad& q = mStorage.quads.emplace_back();
     for (int i = 0; i < 4; ++i)
-        b.vertices.push_back(Vertex{pos[i].x, pos[i].y, uv[i].x, uv[i].y, color});
-    for (int i : {0, 1, 2, 0, 2, 3})
-        b.indices.push_back(base + i);
-    b.quads.push_back(box);
+        q.corners[i] = Vertex{pos[i].x, pos[i].y, uv[i].x, uv[i].y, color};
+    q.box = box;
+    q.next = -1;
+    if (b.last >= 0)
+        mStorage.quads[size_t(b.last)].next = index;
+    else
+        b.first = index;
+    b.last = index;
+    ++b.count;
     b.all = {std::min(b.all.x0, box.x0), std::min(b.all.y0, box.y0), std::max(b.all.x1, box.x1),
              std::max(b.all.y1, box.y1)};
     ++mQuads;
@@ -115,10 +126,22 @@ void DrawContext::fillRect(const Transform& world, float w, float h, Color4B col
 }
 
 void DrawContext::flush() {
-    for (const Batch& b : mBatches)
-        mRenderer.drawTriangles(b.id, b.vertices.data(), static_cast<int>(b.vertices.size()),
-                                b.indices.data(), static_cast<int>(b.indices.size()));
-    mBatches.clear();
+    FrameStorage& s = mStorage;
+    for (const Batch& b : s.batches) {
+        s.vertices.clear();
+        for (int q = b.first; q >= 0; q = s.quads[size_t(q)].next)
+            s.vertices.insert(s.vertices.end(), std::begin(s.quads[size_t(q)].corners),
+                              std::end(s.quads[size_t(q)].corners));
+        // Every batch's quads are numbered from its first corner, so all share one list of indices.
+        for (int base = static_cast<int>(s.indices.size() / 6 * 4); s.indices.size() < size_t(b.count) * 6;
+             base += 4)
+            for (int i : {0, 1, 2, 0, 2, 3})
+                s.indices.push_back(base + i);
+        mRenderer.drawTriangles(b.id, s.vertices.data(), static_cast<int>(s.vertices.size()),
+                                s.indices.data(), b.count * 6);
+    }
+    s.batches.clear();
+    s.quads.clear();
 }
 
 View::Viewport viewportFor(int frameWidth, int frameHeight) {

@@ -43,20 +43,35 @@ class DrawContext {
         float x0, y0, x1, y1;
         bool overlaps(const Bounds& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
     };
+    struct Quad {
+        Vertex corners[4];
+        Bounds box;
+        int next; // the next quad of its batch, in drawing order; -1 after the last
+    };
     struct Batch {
-        TextureId id = 0;
-        std::vector<Vertex> vertices;
-        std::vector<int> indices;
-        std::vector<Bounds> quads;
-        Bounds all{};
+        TextureId id;
+        Bounds all;
+        int first, last, count; // its quads, as a list through Quad::next
     };
     Batch& batchFor(TextureId id, const Bounds& box);
     void addQuad(TextureId id, const Vec2 (&pos)[4], const Vec2 (&uv)[4], Color4B color);
     Renderer& mRenderer;
     View::Viewport mViewport;
     int mFrameW, mFrameH;
-    std::vector<Batch> mBatches;
+    // The renderer's, kept from frame to frame: a frame's drawing allocates nothing once earlier
+    // frames have made room.
+    FrameStorage& mStorage;
     int mQuads = 0;
+    friend struct FrameStorage;
+};
+
+// What DrawContext keeps between frames (the renderer holds it): every quad of the frame in drawing
+// order, the batches they join, and one batch's corners and indices on their way to the renderer.
+struct FrameStorage {
+    std::vector<DrawContext::Quad> quads;
+    std::vector<DrawContext::Batch> batches;
+    std::vector<Vertex> vertices;
+    std::vector<int> indices; // 0,1,2,0,2,3 for every quad so far: each batch sends a prefix
 };
 
 // Draws the running scene into the renderer and ends the frame (presents a window): the node tree

@@ -1,5 +1,6 @@
 // The process-wide drawing services and the registry that tells textures whether their renderer lives.
 #include "engine/core/EngineState.h"
+#include "engine/render/DrawContext.h"
 #include "engine/render/Renderer.h"
 
 #include <mutex>

@@ -13,6 +13,8 @@ namespace mf {
 
 using TextureId = uint32_t; // 0 is "no texture"
 
+struct FrameStorage; // DrawContext.h
+
 // One vertex in frame pixels (origin top-left, y down), texture coordinates normalised.
 struct Vertex {
     float x, y;
@@ -49,10 +51,13 @@ class Renderer {
     // Textured quads the last drawn frame sent (after culling), for the frame-time log.
     int quadsLastFrame() const { return mQuadsLastFrame; }
     void setQuadsLastFrame(int quads) { mQuadsLastFrame = quads; }
+    // What the drawing of its frames keeps from one frame to the next (DrawContext's).
+    FrameStorage& frameStorage();
 
   private:
     uint64_t mSerial;
     int mQuadsLastFrame = 0;
+    std::unique_ptr<FrameStorage> mFrameStorage;
 };
 
 // Decodes PNG and JPEG files; must be safe to call from worker threads.

@@ -112,6 +112,14 @@ TEST_F(DrawTest, ConsecutiveQuadsOfOneTextureGoInOneBatch) {
     EXPECT_EQ(batches[0].texture, batches[2].texture);
     EXPECT_NE(batches[0].texture, batches[1].texture);
     EXPECT_EQ(batches[0].indices, (std::vector<int>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+    // A later frame with a larger batch numbers all of its corners, and keeps nothing of the last one.
+    scene->getChildren()[2]->setVisible(false);
+    auto& joined = draw();
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_EQ(joined[0].vertices.size(), 16u);
+    EXPECT_EQ(joined[0].indices, (std::vector<int>{0, 1, 2,  0, 2,  3,  4,  5,  6,  4,  6,  7,
+                                                   8, 9, 10, 8, 10, 11, 12, 13, 14, 12, 14, 15}));
+    expectBox(quadBox(joined[0], 3), {136, 618, 144, 622});
     // Sprites out of the frame cost nothing.
     for (auto& c : scene->getChildren())
         c->setPositionX(-500);
