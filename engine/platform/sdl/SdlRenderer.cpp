@@ -209,18 +209,30 @@ class SdlRenderer : public Renderer {
                 SDL_RenderFillRectF(mRenderer, &call.rect);
                 ++mDrawCalls;
             } else {
-                sendTriangles(call.texture, mFrameVertices.data() + call.firstVertex,
+                sendTriangles(call.texture, mFrameVertices.data() + call.firstVertex, call.vertexCount,
                               mFrameIndices.data() + call.firstIndex, call.indexCount);
             }
         }
     }
 
-    void sendTriangles(TextureId texture, const Vertex* vertices, const int* indices, int indexCount) {
+    void sendTriangles(TextureId texture, const Vertex* vertices, int vertexCount, const int* indices,
+                       int indexCount) {
         const Tex* tex = nullptr;
         if (texture) {
             auto it = mTextures.find(texture);
             if (it == mTextures.end()) return;
             tex = &it->second;
+        }
+        if (!mSoftware) {
+            // The frame's own vertices and indices as they are: SDL copies each indexed corner into its
+            // command queue once, so a copy of them in its vertex layout first would only double that.
+            static_assert(sizeof(Color4B) == sizeof(SDL_Color));
+            SDL_RenderGeometryRaw(mRenderer, tex ? tex->texture : nullptr, &vertices[0].x, sizeof(Vertex),
+                                  reinterpret_cast<const SDL_Color*>(&vertices[0].color), sizeof(Vertex),
+                                  &vertices[0].u, sizeof(Vertex), vertexCount, indices, indexCount,
+                                  sizeof(int));
+            ++mDrawCalls;
+            return;
         }
         mVertices.clear();
         mIndices.clear();
