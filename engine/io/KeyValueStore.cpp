@@ -150,6 +150,10 @@ OpenError prepareDatabase(sqlite3* db, bool onDisk) {
     if (schema.fault != Fault::None) return schema;
     if (onDisk && sqlite3_db_readonly(db, "main") == 1) return {Fault::Unwritable, "the file is read-only"};
 
+    if (onDisk && storeFileIsPrivate()) {
+        rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return sqliteError(db, rc, "keeping the file's lock");
+    }
     if (onDisk) {
         // Asked first: a store already in that journal mode needs no switch, which would wait for every other
         // user of the file to finish (and not through the busy wait).

@@ -91,6 +91,9 @@ std::string defaultStorePath();
 // call after every commit that reached the file (a browser copies the file to lasting storage there),
 // and one after an unusable file was moved aside (a browser keeps that copy in lasting storage too).
 const char* storeJournalMode();
+// Whether no other connection can ever open the store's file (a browser page's in-memory file system
+// is the page's alone): the store then keeps its lock from one read to the next.
+bool storeFileIsPrivate();
 void storeFileCommitted(const std::string& file);
 void storeFileKeptAside(const std::string& file, const std::string& aside);
 

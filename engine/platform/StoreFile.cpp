@@ -8,6 +8,10 @@ const char* storeJournalMode() {
     return "WAL";
 }
 
+bool storeFileIsPrivate() {
+    return false;
+}
+
 void storeFileCommitted(const std::string&) {}
 
 void storeFileKeptAside(const std::string&, const std::string&) {}

@@ -11,6 +11,13 @@ const char* storeJournalMode() {
     return "DELETE";
 }
 
+// Nothing but this page reaches its in-memory file system: holding the lock spares every read the
+// check for another's journal beside the file, a path lookup in the file system's script that took a
+// tenth of a battle frame (two reads for each bullet fired).
+bool storeFileIsPrivate() {
+    return true;
+}
+
 void storeFileCommitted(const std::string& file) {
     EM_ASM(
         {
