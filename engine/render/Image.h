@@ -20,11 +20,35 @@ template <typename T> struct UninitialisedAllocator : std::allocator<T> {
     }
 };
 
+// A decoded picture kept outside the program's memory by the platform that decoded it (a browser's
+// bitmap): a renderer that can make its texture straight from it does, and the rows come over only
+// for whoever asks for them.
+class OutsidePixels {
+  public:
+    virtual ~OutsidePixels() = default;
+    // Writes the picture as RGBA rows into `rgba` (width x height x 4 bytes); false when it cannot.
+    virtual bool writeRows(uint8_t* rgba) = 0;
+    // Writes it into the texture of its size bound now in the platform's GL context; false when it
+    // cannot (then nothing was written).
+    virtual bool uploadToBoundTexture() { return false; }
+};
+
 struct Image {
     int width = 0;
     int height = 0;
     std::vector<uint8_t, UninitialisedAllocator<uint8_t>> rgba;
+    // When set, the pixels are there and not in `rgba` until takeRowsIn() brings them.
+    std::shared_ptr<OutsidePixels> outside;
     bool empty() const { return width <= 0 || height <= 0; }
+    // Brings pixels kept outside into `rgba`; false (and an empty image) when they cannot come.
+    bool takeRowsIn() {
+        if (!outside) return true;
+        std::shared_ptr<OutsidePixels> from = std::move(outside);
+        rgba.resize(static_cast<size_t>(width) * height * 4);
+        if (from->writeRows(rgba.data())) return true;
+        *this = Image{};
+        return false;
+    }
     uint8_t* pixel(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
     const uint8_t* pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
 };

@@ -27,6 +27,12 @@ class PictureDecode {
     // Returns once the pixels are there, decoding on this thread when nobody has begun yet.
     void wait();
     bool isDone() const { return mState.load() == State::Done; }
+    // The decoder's hint that this decode is queued, and whether running it now would not wait for
+    // work it started elsewhere (see ImageDecoder). Main thread only.
+    void expect() {
+        if (mDecoder) mDecoder->expect(mPath);
+    }
+    bool readyToRun() const { return !mDecoder || mDecoder->ready(mPath); }
 
     // After isDone() or wait(): the outcome, for the main thread to take.
     const std::string& name() const { return mName; }

@@ -65,6 +65,12 @@ class ImageDecoder {
   public:
     virtual ~ImageDecoder() = default;
     virtual bool decode(const std::string& path, Image& out, std::string& error) = 0;
+    // A decode of `path` is queued (on the main thread): a decoder that can have the file decoded
+    // elsewhere meanwhile (a browser's own decoder) starts on it.
+    virtual void expect(const std::string& /*path*/) {}
+    // False while such a decode elsewhere is still under way: decoding the file here now would do the
+    // work twice. Main thread only.
+    virtual bool ready(const std::string& /*path*/) { return true; }
 };
 // The platform's PNG and JPEG decoder; the backend defines it, so drawing can fall back on it alone.
 std::unique_ptr<ImageDecoder> createImageDecoder();

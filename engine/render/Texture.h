@@ -50,6 +50,7 @@ class Texture2D : public RefCounted {
     // CPU pixels while not uploaded (tests and the software path may read them).
     const Image& image() const {
         settle();
+        mImage.takeRowsIn();
         return mImage;
     }
     // Keeps the CPU pixels after upload (small generated pictures such as label text), so a later

@@ -169,6 +169,7 @@ struct TextureCache::Impl {
         auto tex = makeRef<Texture2D>(path, width, height, decode);
         textures[key] = tex;
         uploads.push_back(tex);
+        decode->expect();
         Pool::push(pool, decode, deferred);
         return tex;
     }
@@ -323,15 +324,27 @@ bool TextureCache::runQueuedDecodes(double budgetSeconds) {
     const auto start = Clock::now();
     Pool& pool = *mImpl->pool;
     std::unique_lock lock(pool.mutex);
+    // Decodes still under way elsewhere keep their turn: they go back where they were, in order, each
+    // kind in its part of the queue.
+    std::deque<std::shared_ptr<PictureDecode>> laterDeferred, laterAsync;
     while (!pool.queue.empty()) {
-        if (std::chrono::duration<double>(Clock::now() - start).count() >= budgetSeconds) return true;
+        if (std::chrono::duration<double>(Clock::now() - start).count() >= budgetSeconds) break;
+        const bool deferred = pool.deferred > 0;
         std::shared_ptr<PictureDecode> decode = pool.pop();
+        if (!decode->readyToRun()) {
+            (deferred ? laterDeferred : laterAsync).push_back(std::move(decode));
+            continue;
+        }
         lock.unlock();
         if (decode->claim()) decode->run();
         decode.reset();
         lock.lock();
     }
-    return false;
+    pool.queue.insert(pool.queue.begin() + static_cast<std::ptrdiff_t>(pool.deferred), laterAsync.begin(),
+                      laterAsync.end());
+    pool.queue.insert(pool.queue.begin(), laterDeferred.begin(), laterDeferred.end());
+    pool.deferred += laterDeferred.size();
+    return !pool.queue.empty();
 }
 
 int TextureCache::workerThreads() const {

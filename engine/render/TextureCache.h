@@ -41,8 +41,9 @@ class TextureCache {
     // No worker threads at all (a platform without them): queued decodes wait for runQueuedDecodes, or
     // are run by the frame that needs their pixels.
     void setNoWorkers();
-    // Runs queued decodes on the calling thread until none is left or the budget is spent; true when
-    // some are still queued.
+    // Runs queued decodes on the calling thread until none is left or the budget is spent, passing over
+    // those the decoder still has under way elsewhere (ImageDecoder::ready); true when some are still
+    // queued.
     bool runQueuedDecodes(double budgetSeconds);
     // Worker threads alive now (for tests and benchmarks).
     int workerThreads() const;

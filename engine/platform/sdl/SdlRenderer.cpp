@@ -48,6 +48,36 @@ class SdlRenderer : public Renderer {
                     std::string("renderer: cannot create a texture: ") + SDL_GetError());
             return 0;
         }
+        if (image.outside) {
+            // Straight from where the platform decoded it into the GL texture where it can go, else
+            // through rows as any picture.
+            if (!uploadOutside(tex, *image.outside)) {
+                Image rows = image;
+                if (!rows.takeRowsIn()) {
+                    SDL_DestroyTexture(tex);
+                    return 0;
+                }
+                updateTexture(tex, rows);
+            }
+        } else {
+            updateTexture(tex, image);
+        }
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        TextureId id = ++mNextId;
+        mTextures[id] = {tex, image.width, image.height};
+        return id;
+    }
+
+    bool uploadOutside(SDL_Texture* tex, OutsidePixels& pixels) {
+        if (mSoftware || mTextureFormat != SDL_PIXELFORMAT_RGBA32) return false;
+        if (SDL_GL_BindTexture(tex, nullptr, nullptr) != 0) return false;
+        const bool uploaded = pixels.uploadToBoundTexture();
+        SDL_GL_UnbindTexture(tex);
+        return uploaded;
+    }
+
+    void updateTexture(SDL_Texture* tex, const Image& image) {
         if (mTextureFormat == SDL_PIXELFORMAT_RGBA32) {
             SDL_UpdateTexture(tex, nullptr, image.rgba.data(), image.width * 4);
         } else {
@@ -56,11 +86,6 @@ class SdlRenderer : public Renderer {
                               image.width * 4, mTextureFormat, mConverted.data(), image.width * 4);
             SDL_UpdateTexture(tex, nullptr, mConverted.data(), image.width * 4);
         }
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-        TextureId id = ++mNextId;
-        mTextures[id] = {tex, image.width, image.height};
-        return id;
     }
 
     void destroyTexture(TextureId id) override {

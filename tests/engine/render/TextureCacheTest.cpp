@@ -8,9 +8,12 @@
 #include "engine/render/TextureCache.h"
 #include "tests/engine/render/PictureHeaders.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <new>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -430,3 +433,92 @@ TEST_F(TextureCacheTest, ResetDropsPendingRequestsWithoutCallingThem) {
 }
 
 } // namespace
+
+namespace {
+
+// A decoder that has some files decoded elsewhere (as a browser's own decoder does): it hears which
+// decodes are queued, says which are still under way, and hands its pictures over as pixels kept
+// outside, which come in as rows when asked for.
+struct Outside : OutsidePixels {
+    Image rows;
+    bool works = true;
+    bool writeRows(uint8_t* rgba) override {
+        if (works) std::copy(rows.rgba.begin(), rows.rgba.end(), rgba);
+        return works;
+    }
+};
+struct DecodingElsewhere : ImageDecoder {
+    std::vector<std::string> expected, decoded;
+    std::set<std::string> busy;
+    bool rowsCome = true;
+    static std::string name(const std::string& path) {
+        return std::filesystem::path(path).filename().string();
+    }
+    void expect(const std::string& path) override { expected.push_back(name(path)); }
+    bool ready(const std::string& path) override { return !busy.count(name(path)); }
+    bool decode(const std::string& path, Image& out, std::string&) override {
+        decoded.push_back(name(path));
+        auto outside = std::make_shared<Outside>();
+        outside->rows = solid(2, 2, {7, 8, 9, 128});
+        outside->works = rowsCome;
+        out = Image{};
+        out.width = out.height = 2;
+        out.outside = outside;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(TextureCacheTest, QueuedDecodesStillUnderWayElsewhereKeepTheirTurn) {
+    DecodingElsewhere elsewhere;
+    RenderServices::get().decoder = &elsewhere;
+    auto& cache = TextureCache::getInstance();
+    cache.setNoWorkers();
+    for (const char* name : {"c.png", "d.png", "e.png"})
+        writePicture(name, solid(2, 2, {0, 0, 255, 255}));
+    elsewhere.busy = {"b.png", "c.png", "d.png"};
+    Ref<Texture2D> a = cache.addImageDeferred("a.png"), b = cache.addImageDeferred("b.png"),
+                   c = cache.addImageDeferred("c.png");
+    cache.addImageAsync("d.png", nullptr);
+    EXPECT_EQ(elsewhere.expected, (std::vector<std::string>{"a.png", "b.png", "c.png", "d.png"}));
+    EXPECT_TRUE(cache.runQueuedDecodes(10)) << "three are still decoding elsewhere";
+    EXPECT_EQ(elsewhere.decoded, std::vector<std::string>{"a.png"});
+    // Needed now, a picture decodes here whatever is under way elsewhere.
+    EXPECT_FALSE(c->isPlaceholder());
+    EXPECT_EQ(elsewhere.decoded, (std::vector<std::string>{"a.png", "c.png"}));
+    // The ones passed over kept their places: a deferred load asked for now still goes before the
+    // asynchronous one.
+    Ref<Texture2D> e = cache.addImageDeferred("e.png");
+    elsewhere.busy.clear();
+    EXPECT_FALSE(cache.runQueuedDecodes(10));
+    EXPECT_EQ(elsewhere.decoded, (std::vector<std::string>{"a.png", "c.png", "b.png", "e.png", "d.png"}));
+    runFrames(2);
+    RenderServices::get().decoder = decoder.get();
+}
+
+TEST_F(TextureCacheTest, PixelsKeptOutsideComeInAsRowsWhereARendererNeedsThem) {
+    auto renderer = createOffscreenRenderer(8, 8);
+    ASSERT_TRUE(renderer);
+    for (bool rowsCome : {true, false}) {
+        SCOPED_TRACE(rowsCome ? "rows come" : "rows do not come");
+        restart();
+        DecodingElsewhere elsewhere;
+        elsewhere.rowsCome = rowsCome;
+        RenderServices::get().decoder = &elsewhere;
+        Ref<Texture2D> t = TextureCache::getInstance().addImageDeferred("a.png");
+        t->settle();
+        // The software renderer takes no pictures kept outside: it has the rows brought in.
+        EXPECT_EQ(t->id(*renderer) != 0, rowsCome);
+        Ref<Texture2D> again = TextureCache::getInstance().addImageDeferred("b.png");
+        const Image& rows = again->image();
+        if (rowsCome) {
+            ASSERT_EQ(rows.rgba.size(), 16u);
+            EXPECT_EQ(rows.rgba[3], 128);
+            EXPECT_FALSE(rows.outside);
+        } else {
+            EXPECT_TRUE(rows.empty());
+        }
+        RenderServices::get().decoder = decoder.get();
+    }
+}
