@@ -71,7 +71,8 @@ mkdir -p "$site.new"
 python3 "$web_scripts/pack-assets.py" "$wasm/assets" "$site.new/assets.pack" "$site.new/assets.json" \
   "fonts/system.ttc=$out/system-subset.ttf" || die "step 'site': packing the assets failed"
 cp "$wasm/moatfall.js" "$wasm/moatfall.wasm" "$site.new/"
-cp "$here/packaging/web/index.html" "$here/packaging/web/page.js" "$here/packaging/web/page.css" "$site.new/"
+cp "$here/packaging/web/index.html" "$here/packaging/web/page.js" "$here/packaging/web/decode.js" "$here/packaging/web/page.css" \
+  "$site.new/"
 cp "$wasm/assets/moatfall-icon.png" "$site.new/icon.png"
 cp "$here/packaging/web/manifest.webmanifest" "$site.new/"
 # Last: the offline worker lists every other file of the site, under a name made from their contents.

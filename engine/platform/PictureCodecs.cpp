@@ -140,4 +140,14 @@ CodecOutcome decodeJpeg(const std::string& path, Image& out, std::string& error)
     return readJpeg(file.get(), out, error, room);
 }
 
+#ifndef __EMSCRIPTEN__
+void expectPlatformPicture(const std::string&) {}
+bool platformPictureReady(const std::string&) {
+    return true;
+}
+bool takePlatformPicture(const std::string&, Image&) {
+    return false;
+}
+#endif
+
 } // namespace mf

@@ -17,4 +17,16 @@ CodecOutcome decodePng(const std::string& path, Image& out, std::string& error);
 // Safe from any thread.
 CodecOutcome decodeJpeg(const std::string& path, Image& out, std::string& error);
 
+// Pictures the platform decodes by itself, ahead of the engine: a browser's own decoder
+// (engine/platform/web/WebPictures.cpp). A desktop has none: nothing is expected, everything is ready
+// and nothing is taken (safe from any thread). In a browser they run on its one thread.
+//   expectPlatformPicture: a decode of the file is queued; the platform starts on it.
+//   platformPictureReady:  false while the platform is still decoding it.
+//   takePlatformPicture:   true with the picture when the platform has it: its size, and its pixels
+//                          kept outside (Image::outside), exactly those decodePng or decodeJpeg give;
+//                          false to decode here.
+void expectPlatformPicture(const std::string& path);
+bool platformPictureReady(const std::string& path);
+bool takePlatformPicture(const std::string& path, Image& out);
+
 } // namespace mf

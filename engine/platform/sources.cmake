@@ -34,6 +34,7 @@ if(EMSCRIPTEN)
     engine/platform/web/WebHost.cpp
     engine/platform/web/WebLibc.cpp
     engine/platform/web/WebPage.cpp
+    engine/platform/web/WebPictures.cpp
     engine/platform/web/WebStoreFile.cpp
   )
 else()

@@ -478,6 +478,8 @@
     locateFile: function (name) {
       return name;
     },
+    // The browser's own picture decoder (decode.js), where it gives the game's pixels exactly.
+    pictures: window.browserPictures || null,
     // The game's pictures for its first screen are decoded: the loading screen gives way.
     onFirstPass: function () {
       loading.hidden = true;

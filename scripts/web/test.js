@@ -514,6 +514,79 @@ check('a headless page plays as the headless game, and a fault stops it readably
   }
 });
 
+// The main menu as it shows most often (its arrows blink), as a hash of the canvas's screenshot.
+async function usualScreen(page, shots) {
+  const seen = {};
+  for (let i = 0; i < shots; i++) {
+    const png = await page.locator('#canvas').screenshot();
+    const h = require('crypto').createHash('sha1').update(png).digest('hex');
+    seen[h] = (seen[h] || 0) + 1;
+    await page.waitForTimeout(100);
+  }
+  return Object.keys(seen).sort((a, b) => seen[b] - seen[a])[0];
+}
+
+check('pictures the browser decodes show exactly as the game decodes them, and old engines decode as before', async (ctx) => {
+  // [what the engine has, what the page must do]: decode in the browser, or leave the pictures to the
+  // game (a browser without createImageBitmap, and one that ignores its options and so premultiplies
+  // alpha, which the page's first check must catch).
+  const cases = [
+    ['createImageBitmap with options', true, null],
+    ['no createImageBitmap', false, () => { window.createImageBitmap = undefined; }],
+    ['options ignored', false, () => {
+      const plain = window.createImageBitmap;
+      window.createImageBitmap = function (what) { return plain.call(window, what); };
+    }],
+  ];
+  let want = null;
+  for (const [name, browserDecodes, init] of cases) {
+    const context = await ctx.browser.newContext();
+    if (init) await context.addInitScript(init);
+    const page = await open(context, ctx.base, q([['lang', 'zh'], ['store', 'pictures-' + ctx.run], ['mute']]));
+    await waitScreen(page, 'MainLayer', 60);
+    const taken = await page.evaluate(() => window.browserPictures ? window.browserPictures.taken : 0);
+    if (browserDecodes !== taken > 0) throw new Error(name + ': the browser decoded ' + taken + ' pictures');
+    // Every picture of the site, through the page's decoder as the game takes it, against the game's
+    // own decoder.
+    const differ = browserDecodes && await page.evaluate(() => new Promise((resolve) => {
+      const files = [];
+      const walk = (dir) => Object.keys(FS.lookupPath(dir).node.contents).forEach((name) => {
+        const p = dir + '/' + name;
+        if (FS.isDir(FS.stat(p).mode)) walk(p);
+        else if (/\.(png|jpg)$/.test(p)) files.push(p);
+      });
+      walk('/assets');
+      const pictures = window.browserPictures, wrong = [];
+      if (!pictures) return resolve(null);
+      files.forEach((f) => pictures.expect(f));
+      const compare = () => {
+        if (!files.every((f) => pictures.ready(f))) return setTimeout(compare, 20);
+        for (const f of files) {
+          const own = Module.ccall('engine_picture_hash', 'number', ['string'], [f]) >>> 0;
+          const taken = pictures.take(f);
+          let h = 0x811c9dc5;
+          if (taken) {
+            const rows = new Uint8Array(taken[1] * taken[2] * 4 + 1);
+            if (pictures.rows(taken[0], rows, 1))
+              for (let i = 1; i < rows.length; i++) h = Math.imul(h ^ rows[i], 0x01000193) >>> 0;
+            pictures.release(taken[0]);
+          }
+          if (!taken || h !== own) wrong.push(f);
+        }
+        resolve([files.length, wrong]);
+      };
+      compare();
+    }));
+    if (browserDecodes && (!differ || differ[0] < 100 || differ[1].length))
+      throw new Error(name + ': pictures the browser decodes otherwise: ' + JSON.stringify(differ));
+    const shot = await usualScreen(page, 12);
+    if (!browserDecodes && (await lit(page, 'pictures-by-the-game.png')) < 0.3) throw new Error(name + ': a dark main menu');
+    if (want === null) want = shot;
+    else if (shot !== want) throw new Error(name + ': the main menu differs from the one drawn from the browser\'s pictures');
+    await context.close();
+  }
+});
+
 check('a commit IndexedDB refuses is told at once, and at the next screen', async (ctx) => {
   const page = await open(ctx.context, ctx.base, q([['store', 'refuse-' + ctx.run], ['now', '2026-12-23 10:00'],
     ['set', 'DiamondAmount=5000'], ['mute']]));

@@ -50,7 +50,11 @@ class SdlImageDecoder : public ImageDecoder {
   public:
     SdlImageDecoder() { initCodecsOnce(); }
 
+    void expect(const std::string& path) override { expectPlatformPicture(path); }
+    bool ready(const std::string& path) override { return platformPictureReady(path); }
+
     bool decode(const std::string& path, Image& out, std::string& error) override {
+        if (takePlatformPicture(path, out)) return true;
         // PNG and JPEG files go straight into our rows, with no surface in between; SDL_image takes
         // the rest.
         for (auto codec : {decodePng, decodeJpeg}) {

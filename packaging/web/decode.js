@@ -1,0 +1,243 @@
+// Pictures decoded by the browser's own decoder for the game: it decodes off the page's thread and
+// many at once, where the game's wasm decodes one picture after another on the page's one thread. The
+// game tells it when a picture's decode is queued (expect), asks whether it is done (ready), takes the
+// bitmap (take) and makes its texture from it (upload), asking for RGBA rows in its memory only where
+// it needs them (rows). Both must be exactly the pixels the game's own decoder gives: no premultiplied
+// alpha, no colour conversion. A first check on two small pictures whose rows are known decides
+// whether this browser gives them so; where it does not, or has no createImageBitmap or WebGL,
+// nothing is ever ready-made and the game decodes as before. The page hands this to the game as
+// Module.pictures. Written for the older browsers of television sets too (no arrow functions, no
+// async functions).
+(function () {
+  'use strict';
+
+  if (typeof window.createImageBitmap !== 'function' || typeof window.Promise !== 'function' ||
+      typeof window.Blob !== 'function') return;
+
+  var OPTIONS = { premultiplyAlpha: 'none', colorSpaceConversion: 'none' };
+  // A picture the browser has not decoded after this long is left to the game (a decode that never
+  // ends must not hold the start).
+  var PATIENCE_MS = 3000;
+
+  // 4 x 1 RGBA, alpha 0 (with colour), 128, 1 and 254: premultiplying or converting changes some.
+  var PNG_PROBE = 'iVBORw0KGgoAAAANSUhEUgAAAAQAAAABCAYAAAD5PA/NAAAAGUlEQVR42mP4z8DAwHXCt4GRiZnx1+8//wAqjwaVIPTfJAAAAABJRU5ErkJggg==';
+  var PNG_ROWS = [255, 0, 0, 0, 10, 200, 77, 128, 1, 2, 3, 1, 250, 251, 252, 254];
+  // 16 x 16, colour subsampled 2 x 2: the inverse transform and the upsampling must be the game's
+  // decoder's (its rows' FNV-1a hash).
+  var JPEG_PROBE = '/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAYEBQYFBAYGBQYHBwYIChAKCgkJChQODwwQFxQYGBcUFhYaHSUfGhsjHBYW' +
+    'ICwgIyYnKSopGR8tMC0oMCUoKSj/2wBDAQcHBwoIChMKChMoGhYaKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgo' +
+    'KCgoKCgoKCgoKCgoKCgoKCj/wAARCAAQABADASIAAhEBAxEB/8QAFgABAQEAAAAAAAAAAAAAAAAABwUG/8QAJhAAAQIEBQQD' +
+    'AAAAAAAAAAAAAQIRAwQFMQYhIkGBEhNh8BUjQv/EABUBAQEAAAAAAAAAAAAAAAAAAAAB/8QAIhEAAQIEBwEAAAAAAAAAAAAA' +
+    'AQMRAAIFMQQGEhMhM1GR/9oADAMBAAIRAxEAPwA1oeHAm6AOm+zet44bSi0PDgTeGB032b1vHDabPw8vSJaJMVCJCl5dTfbE' +
+    'UEJQxbMlgM2HGzadHEr2FqPG7U1VoC1R0hSDLpVGSADupAIBys75bfmY2qKr9QMz+AmGWqyso+3KZtN2BLXa3vH2P//Z';
+  var JPEG_HASH = 0x9740381d;
+
+  // ---- Rows from a decoded bitmap ------------------------------------------------------------------
+  // A 2D canvas keeps its pixels premultiplied, so reading one back rounds the colour of every pixel
+  // that is not opaque; a WebGL texture takes the bitmap's rows as they are and gives them back.
+  var gl = null, texture = null, framebuffer = null;
+  function reader() {
+    if (gl) return gl;
+    try {
+      var canvas = document.createElement('canvas');
+      canvas.width = canvas.height = 1;
+      var c = canvas.getContext('webgl', { alpha: true, antialias: false, depth: false, stencil: false }) ||
+              canvas.getContext('experimental-webgl');
+      if (!c) return null;
+      texture = c.createTexture();
+      framebuffer = c.createFramebuffer();
+      c.bindTexture(c.TEXTURE_2D, texture);
+      c.texParameteri(c.TEXTURE_2D, c.TEXTURE_MIN_FILTER, c.NEAREST);
+      c.texParameteri(c.TEXTURE_2D, c.TEXTURE_MAG_FILTER, c.NEAREST);
+      c.texParameteri(c.TEXTURE_2D, c.TEXTURE_WRAP_S, c.CLAMP_TO_EDGE);
+      c.texParameteri(c.TEXTURE_2D, c.TEXTURE_WRAP_T, c.CLAMP_TO_EDGE);
+      c.pixelStorei(c.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+      c.pixelStorei(c.UNPACK_COLORSPACE_CONVERSION_WEBGL, c.NONE);
+      c.pixelStorei(c.UNPACK_FLIP_Y_WEBGL, false);
+      c.pixelStorei(c.PACK_ALIGNMENT, 1);
+      c.bindFramebuffer(c.FRAMEBUFFER, framebuffer);
+      gl = c;
+    } catch (e) {
+      gl = null;
+    }
+    return gl;
+  }
+
+  // The bitmap's rows, top row first, into `into` (width x height x 4 bytes); false when WebGL refused.
+  function readRows(bitmap, into) {
+    var c = reader();
+    if (!c) return false;
+    while (c.getError() !== c.NO_ERROR) {}
+    c.texImage2D(c.TEXTURE_2D, 0, c.RGBA, c.RGBA, c.UNSIGNED_BYTE, bitmap);
+    c.framebufferTexture2D(c.FRAMEBUFFER, c.COLOR_ATTACHMENT0, c.TEXTURE_2D, texture, 0);
+    if (c.checkFramebufferStatus(c.FRAMEBUFFER) !== c.FRAMEBUFFER_COMPLETE) return false;
+    // The texture's first row is the bitmap's top one, and readPixels starts at row 0.
+    c.readPixels(0, 0, bitmap.width, bitmap.height, c.RGBA, c.UNSIGNED_BYTE, into);
+    var ok = c.getError() === c.NO_ERROR;
+    // Let go of the picture's memory in the reader.
+    c.texImage2D(c.TEXTURE_2D, 0, c.RGBA, 1, 1, 0, c.RGBA, c.UNSIGNED_BYTE, null);
+    return ok;
+  }
+
+  // ---- Decoding ------------------------------------------------------------------------------------
+  function typeOf(path) {
+    return /\.jpe?g$/i.test(path) ? 'image/jpeg' : /\.png$/i.test(path) ? 'image/png' : '';
+  }
+
+  function bitmapOf(bytes, type) {
+    return window.createImageBitmap(new Blob([bytes], { type: type }), OPTIONS);
+  }
+
+  function bytesOf(base64) {
+    var text = window.atob(base64), bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    return bytes;
+  }
+
+  function hash(bytes) {
+    var h = 0x811c9dc5;
+    for (var i = 0; i < bytes.length; i++) h = Math.imul(h ^ bytes[i], 0x01000193) >>> 0;
+    return h;
+  }
+
+  // Whether this browser decodes both probes to the game decoder's rows; `done` hears true or false.
+  function probe(done) {
+    var answered = false;
+    function answer(ok) {
+      if (answered) return;
+      answered = true;
+      done(ok);
+    }
+    try {
+      Promise.all([bitmapOf(bytesOf(PNG_PROBE), 'image/png'), bitmapOf(bytesOf(JPEG_PROBE), 'image/jpeg')])
+        .then(function (bitmaps) {
+          var png = new Uint8Array(16), jpeg = new Uint8Array(16 * 16 * 4);
+          var ok = bitmaps[0].width === 4 && bitmaps[0].height === 1 && readRows(bitmaps[0], png) &&
+                   bitmaps[1].width === 16 && bitmaps[1].height === 16 && readRows(bitmaps[1], jpeg) &&
+                   hash(jpeg) === JPEG_HASH;
+          for (var i = 0; ok && i < PNG_ROWS.length; i++) ok = png[i] === PNG_ROWS[i];
+          bitmaps.forEach(function (b) { if (b.close) b.close(); });
+          answer(ok);
+        }, function () {
+          answer(false);
+        });
+    } catch (e) {
+      answer(false);
+    }
+    setTimeout(function () { answer(false); }, PATIENCE_MS);
+  }
+
+  // Per path: { since, bitmap (once decoded), failed, dropped }.
+  var pictures = {};
+  var usable = null; // null while the probe runs
+  var early = [];    // paths expected meanwhile
+
+  function start(path) {
+    var type = typeOf(path), entry = pictures[path];
+    var bytes = null;
+    try {
+      if (type) bytes = window.FS.readFile(path);
+    } catch (e) {}
+    if (!bytes) {
+      entry.failed = true;
+      return;
+    }
+    bitmapOf(bytes, type).then(function (bitmap) {
+      if (entry.dropped) {
+        if (bitmap.close) bitmap.close();
+        return;
+      }
+      entry.bitmap = bitmap;
+    }, function () {
+      entry.failed = true; // the game's decoder says what is wrong with the file
+    });
+  }
+
+  function settled(entry) {
+    return !!entry.bitmap || entry.failed || Date.now() - entry.since > PATIENCE_MS;
+  }
+
+  function drop(path) {
+    var entry = pictures[path];
+    if (!entry) return;
+    delete pictures[path];
+    entry.dropped = true;
+    if (entry.bitmap && entry.bitmap.close) entry.bitmap.close();
+  }
+
+  // Bitmaps the game took, by number, until it lets go of them.
+  var taken = {}, nextNumber = 1;
+
+  // Into the texture bound in the game's WebGL context, which the game made at the bitmap's size.
+  function upload(bitmap, c) {
+    var premultiply = c.getParameter(c.UNPACK_PREMULTIPLY_ALPHA_WEBGL);
+    var conversion = c.getParameter(c.UNPACK_COLORSPACE_CONVERSION_WEBGL);
+    var flip = c.getParameter(c.UNPACK_FLIP_Y_WEBGL);
+    while (c.getError() !== c.NO_ERROR) {}
+    c.pixelStorei(c.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+    c.pixelStorei(c.UNPACK_COLORSPACE_CONVERSION_WEBGL, c.NONE);
+    c.pixelStorei(c.UNPACK_FLIP_Y_WEBGL, false);
+    c.texSubImage2D(c.TEXTURE_2D, 0, 0, 0, c.RGBA, c.UNSIGNED_BYTE, bitmap);
+    var ok = c.getError() === c.NO_ERROR;
+    c.pixelStorei(c.UNPACK_PREMULTIPLY_ALPHA_WEBGL, premultiply);
+    c.pixelStorei(c.UNPACK_COLORSPACE_CONVERSION_WEBGL, conversion);
+    c.pixelStorei(c.UNPACK_FLIP_Y_WEBGL, flip);
+    return ok;
+  }
+
+  window.browserPictures = {
+    taken: 0, // pictures the game took from here (for the page's checks)
+    // A decode of the file at `path` (in the game's file system) is queued in the game.
+    expect: function (path) {
+      if (usable === false || pictures[path] || !typeOf(path)) return;
+      pictures[path] = { since: Date.now(), bitmap: null, failed: false, dropped: false };
+      if (usable) start(path);
+      else early.push(path);
+    },
+    // False while the browser is still decoding it.
+    ready: function (path) {
+      var entry = pictures[path];
+      return !entry || settled(entry);
+    },
+    // The decoded picture, the game's from now on: [number, width, height], else null (the game
+    // decodes it itself).
+    take: function (path) {
+      var entry = pictures[path];
+      if (!entry) return null;
+      var bitmap = entry.bitmap;
+      entry.bitmap = null;
+      drop(path);
+      if (!bitmap) return null;
+      var number = nextNumber++;
+      taken[number] = bitmap;
+      window.browserPictures.taken++;
+      return [number, bitmap.width, bitmap.height];
+    },
+    // Its RGBA rows, top row first, into `heap` at `at`; true when written.
+    rows: function (number, heap, at) {
+      var bitmap = taken[number];
+      return !!bitmap && readRows(bitmap, heap.subarray(at, at + bitmap.width * bitmap.height * 4));
+    },
+    // Into the texture bound in the WebGL context `c`; true when written.
+    upload: function (number, c) {
+      var bitmap = taken[number];
+      return !!bitmap && upload(bitmap, c);
+    },
+    release: function (number) {
+      var bitmap = taken[number];
+      delete taken[number];
+      if (bitmap && bitmap.close) bitmap.close();
+    }
+  };
+
+  probe(function (ok) {
+    usable = ok;
+    if (!ok) console.warn('moatfall: the browser does not decode pictures as the game does; the game decodes them');
+    var paths = early;
+    early = [];
+    paths.forEach(function (path) {
+      if (ok) start(path);
+      else drop(path);
+    });
+  });
+})();
