@@ -10,8 +10,11 @@
 //           texture binds, draw calls and WebGL calls, the game's against the bare page's;
 //   memory  the wasm memory at the end of the battle (it only grows, so this is its peak) and the
 //           page's JavaScript heap, the game's and the bare page's;
-//   start   page load -> the first screen takes keys, against the native headless game's launch -> the
-//           same;
+//   start   page load -> the first screen takes keys, against the bare start-up page (bench/web/start.html,
+//           beside the site's own wasm and packs): page load -> the same start-up bytes fetched, the
+//           game's wasm compiled, a WebGL context open and the pictures the game decodes until its first
+//           screen takes keys (the native game's, under strace) decoded by the browser; and against the
+//           native headless game's launch -> its first screen taking keys;
 //   visit   page load to keys on a first and a second visit in one browser profile, from a server
 //           that sends each file with a validator (an ETag) and `no-cache`, as docs/web.md asks of a
 //           host: the second visit revalidates (304) and takes the pack and the compiled code from the
@@ -31,7 +34,7 @@ const { serve, launch, open } = require(process.env.BROWSER_JS);
 
 const RUNS = Number(process.env.RUNS || 5);
 const ROWS = (process.env.ROWS || 'frame,start,visit').split(',');
-const SITE = process.env.SITE, BARE = process.env.BARE, NATIVE = process.env.NATIVE;
+const SITE = process.env.SITE, BARE = process.env.BARE, BARE_START = process.env.BARE_START, NATIVE = process.env.NATIVE;
 const NOW = ['now', '2026-12-23 10:00'];
 // As scripts/bench/perf.py's BATTLE: pass 20 from the pass selection, six tank types unlocked, OK on
 // the marked slot and OK in the build panel six times once the fight runs.
@@ -40,6 +43,8 @@ const BATTLE = [['set', 'PassLevel=20'], ['set', 'NowSelectPass=20'], ['set', 'E
   .concat([NOW, ['seed', '7'], ['key', '5:enter'], ['key', '10:down'], ['key', '15:enter']])
   .concat([].concat(...[0, 1, 2, 3, 4, 5].map((n) => [['key', (330 + 40 * n) + ':enter'], ['key', (350 + 40 * n) + ':enter']])));
 const FROM = 600, TO = 1100;
+// The start row's language: the first one, whose start-up packs the bare start-up page takes.
+const START_LANG = 'zh';
 // The game's texture binds a battle frame before its draws were batched by texture.
 const BINDS_BEFORE = 45;
 
@@ -174,6 +179,31 @@ async function bareRun(context, base, quads, frames, binds, counted) {
   return out;
 }
 
+// The pictures the native game opens until its first screen takes keys (frame 1 headless), in the
+// language the start row's page speaks, as names under its assets folder.
+function startPictures() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'moatfall-web-perf-'));
+  const trace = path.join(dir, 'trace.txt');
+  const r = spawnSync('strace', ['-f', '-qq', '-e', 'trace=open,openat', '-e', 'status=successful', '-o', trace, NATIVE,
+    '--headless', '--store', path.join(dir, 's.db'), '--now', NOW[1], '--lang', START_LANG, '--frames', '1'], { stdio: 'ignore' });
+  if (r.status !== 0) throw new Error('strace of the native game failed (strace installed?)');
+  const names = [];
+  for (const line of fs.readFileSync(trace, 'utf8').split('\n')) {
+    const m = /"[^"]*\/assets\/([^"]+\.(?:png|jpg))"/.exec(line);
+    if (m && !names.includes(m[1])) names.push(m[1]);
+  }
+  fs.rmSync(dir, { recursive: true, force: true });
+  return names;
+}
+
+async function bareStartRun(context, base) {
+  const page = await open(context, base, 'pictures=start-pictures.json');
+  await waitTitle(page, 'bare-done', 'bare-error');
+  const line = page.lines.find((l) => l.startsWith('bare-start '));
+  await page.close();
+  return Number(line.slice(11));
+}
+
 function nativeStart() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'moatfall-web-perf-'));
   const times = path.join(dir, 't.txt');
@@ -189,6 +219,14 @@ function nativeStart() {
 (async () => {
   const site = await serve(SITE), bare = await serve(BARE), kept = await serveKept(SITE);
   const siteBase = 'http://127.0.0.1:' + site.address().port, bareBase = 'http://127.0.0.1:' + bare.address().port;
+  let bareStart = null, bareStartBase = null, pictureCount = 0;
+  if (ROWS.includes('start')) {
+    const pictures = startPictures();
+    pictureCount = pictures.length;
+    fs.writeFileSync(path.join(BARE_START, 'start-pictures.json'), JSON.stringify(pictures));
+    bareStart = await serve(BARE_START);
+    bareStartBase = 'http://127.0.0.1:' + bareStart.address().port;
+  }
   const keptBase = 'http://127.0.0.1:' + kept.address().port;
   const toKeys = (run) => { const r = run.find((x) => x.keys); return (r.start + r.ms / 1000) * 1000; };
   const browser = await launch();
@@ -203,7 +241,7 @@ function nativeStart() {
   const countedQuads = frames ? median(counted.filter((r) => r.frame >= FROM && r.frame <= TO).map((r) => r.quads)) || 44 : 0;
   const bareCounted = frames ? await bareRun(counting, bareBase, countedQuads, TO - FROM + 50, binds, true) : null;
   const f = { game: [], bare: [], bareBefore: [], game95: [], bare95: [], quads: [], start: [], native: [], marks: [],
-    memGame: [], memBare: [], visit1: [], visit2: [], slow1: [], slow2: [] };
+    memGame: [], memBare: [], visit1: [], visit2: [], slow1: [], slow2: [], bareStart: [] };
   for (let i = 0; i < RUNS; i++) {
     const tag = Date.now().toString(36) + i;
     if (frames) {
@@ -223,10 +261,11 @@ function nativeStart() {
       f.memBare.push(bare.memory);
     }
     if (ROWS.includes('start')) {
-      const start = await gameRun(context, siteBase, [['store', 's-' + tag], NOW, ['frames', '20']]);
+      const start = await gameRun(context, siteBase, [['store', 's-' + tag], NOW, ['lang', START_LANG], ['frames', '20']]);
       const first = start.find((r) => r.keys);
       f.start.push((first.start + first.ms / 1000) * 1000); // the page's clock starts at its navigation
       f.marks.push(start.marks);
+      f.bareStart.push(await bareStartRun(context, bareStartBase));
       f.native.push(nativeStart());
     }
     if (ROWS.includes('visit')) {
@@ -256,8 +295,10 @@ function nativeStart() {
       mem('memGame', 0), mem('memGame', 1), mem('memBare', 0), mem('memBare', 1));
   }
   if (ROWS.includes('start')) {
-    console.log('start   page load to keys %s ms / native headless start %s ms = %sx', m('start').toFixed(0),
-      m('native').toFixed(0), (m('start') / m('native')).toFixed(2));
+    console.log('start   page load to keys %s ms / bare start-up page %s ms = %sx   (%d pictures decoded by the browser)',
+      m('start').toFixed(0), m('bareStart').toFixed(0), median(f.start.map((x, i) => x / f.bareStart[i])).toFixed(2),
+      pictureCount);
+    console.log('        / native headless start %s ms = %sx', m('native').toFixed(0), (m('start') / m('native')).toFixed(2));
     if (f.marks.every((x) => x.length === 5)) {
       const mark = (i) => median(f.marks.map((x) => x[i])).toFixed(0);
       console.log('        page script %s ms, assets in %s ms, program compiled %s ms, store %s ms, game started %s ms',
@@ -278,6 +319,7 @@ function nativeStart() {
   await browser.close();
   site.close();
   bare.close();
+  if (bareStart) bareStart.close();
   kept.close();
 })().catch((e) => {
   console.log('web-perf: ' + e.stack);

@@ -22,9 +22,17 @@ mkdir -p "$bare"
 em++ -O2 -DNDEBUG -std=c++20 -I"$prefix/include/SDL2" "$here/bench/sdl/BareWindow.cpp" "$prefix/lib/libSDL2.a" \
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -o "$bare/bare.js" || { echo "web-perf: building the bare page failed" >&2; exit 1; }
 cp "$here/bench/web/bare.html" "$bare/index.html"
+# The bare start-up page beside the site's own program and packs (links, so the bytes are the same).
+bare_start="$out/bare-start"
+rm -rf "$bare_start"
+mkdir -p "$bare_start"
+ln "$out/site/moatfall.wasm" "$out/site"/assets.* "$bare_start/" 2> /dev/null ||
+  cp "$out/site/moatfall.wasm" "$out/site"/assets.* "$bare_start/"
+cp "$here/bench/web/start.html" "$bare_start/index.html"
 
 for pin in "" "0,1"; do
   if [ -n "$pin" ]; then echo "== taskset -c $pin"; else echo "== all $(nproc) cores"; fi
-  DRIVER="$driver" BROWSER_JS="$here/scripts/web/browser.js" SITE="$out/site" BARE="$bare" NATIVE="$native" \
+  DRIVER="$driver" BROWSER_JS="$here/scripts/web/browser.js" SITE="$out/site" BARE="$bare" BARE_START="$bare_start" \
+    NATIVE="$native" \
     ${pin:+taskset -c "$pin"} node "$here/scripts/bench/web-perf.js"
 done
