@@ -35,6 +35,7 @@ class SdlRenderer : public Renderer {
     ~SdlRenderer() override {
         for (auto& [id, tex] : mTextures)
             SDL_DestroyTexture(tex.texture);
+        if (mScratch) SDL_DestroyTexture(mScratch);
         SDL_DestroyRenderer(mRenderer);
         if (mSurface) SDL_FreeSurface(mSurface);
     }
@@ -309,12 +310,43 @@ class SdlRenderer : public Renderer {
         if (src.w <= 0 || src.h <= 0) return true;
         if (flip == SDL_FLIP_NONE) clipToTarget(src, dst);
         if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return true;
+        if (flip == SDL_FLIP_NONE && copyScaled(tex, src, dst, a.color)) return true;
         SDL_SetTextureColorMod(tex.texture, a.color.r, a.color.g, a.color.b);
         SDL_SetTextureAlphaMod(tex.texture, a.color.a);
         SDL_RenderCopyExF(mRenderer, tex.texture, &src, &dst, 0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
         SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex.texture, 255);
+        ++mDrawCalls;
+        return true;
+    }
+
+    // SDL's software renderer scales a blended copy through a scratch picture of the copy's size that it
+    // allocates, clears and frees each time: for a skill's screen-wide glow 3.7 MB of fresh pages a
+    // frame, about a third of a skill frame's time. The same two steps through one kept scratch texture:
+    // the stretch without blending, then a copy of the same size, which SDL blends without a scratch.
+    // SDL takes the destination in whole pixels (it truncates each figure), so the pixels are the same.
+    bool copyScaled(const Tex& tex, const SDL_Rect& src, const SDL_FRect& dst, Color4B color) {
+        const SDL_Rect to{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+        if (to.w <= 0 || to.h <= 0 || (to.w == src.w && to.h == src.h)) return false;
+        if (!mScratch || mScratchW < to.w || mScratchH < to.h) {
+            if (mScratch) SDL_DestroyTexture(mScratch);
+            mScratchW = std::max(mScratchW, to.w);
+            mScratchH = std::max(mScratchH, to.h);
+            mScratch =
+                SDL_CreateTexture(mRenderer, mTextureFormat, SDL_TEXTUREACCESS_TARGET, mScratchW, mScratchH);
+            if (!mScratch) return false;
+        }
+        const SDL_Rect at{0, 0, to.w, to.h};
+        if (SDL_SetRenderTarget(mRenderer, mScratch) != 0) return false;
+        SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(mRenderer, tex.texture, &src, &at);
+        SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(mRenderer, nullptr);
+        SDL_SetTextureBlendMode(mScratch, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(mScratch, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(mScratch, color.a);
+        SDL_RenderCopy(mRenderer, mScratch, &at, &to);
         ++mDrawCalls;
         return true;
     }
@@ -356,6 +388,8 @@ class SdlRenderer : public Renderer {
     int mMaxSide = 0;
     std::unordered_map<TextureId, Tex> mTextures;
     TextureId mNextId = 0;
+    SDL_Texture* mScratch = nullptr; // the software renderer's scaled copies, stretched before blending
+    int mScratchW = 0, mScratchH = 0;
     std::vector<SDL_Vertex> mVertices;
     std::vector<int> mIndices;
     std::vector<Call> mCalls;
