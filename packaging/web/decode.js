@@ -173,12 +173,17 @@
     var premultiply = c.getParameter(c.UNPACK_PREMULTIPLY_ALPHA_WEBGL);
     var conversion = c.getParameter(c.UNPACK_COLORSPACE_CONVERSION_WEBGL);
     var flip = c.getParameter(c.UNPACK_FLIP_Y_WEBGL);
-    while (c.getError() !== c.NO_ERROR) {}
     c.pixelStorei(c.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
     c.pixelStorei(c.UNPACK_COLORSPACE_CONVERSION_WEBGL, c.NONE);
     c.pixelStorei(c.UNPACK_FLIP_Y_WEBGL, false);
-    c.texSubImage2D(c.TEXTURE_2D, 0, 0, 0, c.RGBA, c.UNSIGNED_BYTE, bitmap);
-    var ok = c.getError() === c.NO_ERROR;
+    // The whole level again at the same size: from a bitmap that is quicker than a sub-image. No
+    // getError after it: that would wait for the upload to finish, one picture after another.
+    var ok = true;
+    try {
+      c.texImage2D(c.TEXTURE_2D, 0, c.RGBA, c.RGBA, c.UNSIGNED_BYTE, bitmap);
+    } catch (e) {
+      ok = false;
+    }
     c.pixelStorei(c.UNPACK_PREMULTIPLY_ALPHA_WEBGL, premultiply);
     c.pixelStorei(c.UNPACK_COLORSPACE_CONVERSION_WEBGL, conversion);
     c.pixelStorei(c.UNPACK_FLIP_Y_WEBGL, flip);
