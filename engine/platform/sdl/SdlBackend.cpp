@@ -14,6 +14,13 @@
 #include <map>
 #include <thread>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdint>
+#endif
+
 namespace mf {
 
 namespace {
@@ -49,6 +56,33 @@ const std::map<int, KeyCode>& buttonTable() {
         {SDL_CONTROLLER_BUTTON_START, KeyCode::Menu},
     };
     return table;
+}
+
+// The loop sleeps between frames. On a busy machine (a build beside the game; a TV box's own services)
+// a thread that wakes gets the processor when the running one's time slice ends, and Linux's default
+// slice (about 3 ms) let the loop wake 5-10 ms late and miss refreshes. A fair-share thread may ask for
+// a shorter slice (Linux 6.12 and later; older kernels take the call and ignore it): it then wakes on
+// time, and still gets no more of the processor than its fair share. Threads it starts later (decoding,
+// the store, sound) keep the default.
+void askForPromptWakeUps() {
+#if defined(__linux__) && !defined(__ANDROID__) && defined(SYS_sched_setattr) && defined(SYS_sched_getattr)
+    struct SchedAttr {
+        uint32_t size, policy;
+        uint64_t flags;
+        int32_t nice;
+        uint32_t priority;
+        uint64_t runtime, deadline, period;
+    } attr{};
+    constexpr uint32_t kFairShare = 0;      // SCHED_OTHER
+    constexpr uint64_t kResetOnFork = 0x01; // SCHED_FLAG_RESET_ON_FORK
+    constexpr uint64_t kSliceNs = 500 * 1000;
+    // As it runs (its niceness kept), with only the slice changed.
+    if (syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0) != 0 || attr.policy != kFairShare) return;
+    attr.size = sizeof attr;
+    attr.flags |= kResetOnFork;
+    attr.runtime = kSliceNs;
+    syscall(SYS_sched_setattr, 0, &attr, 0); // refused: the default slice stays
+#endif
 }
 
 class SdlBackend : public Backend {
@@ -94,6 +128,7 @@ class SdlBackend : public Backend {
         }
         mVsync = presentsWithVsync(*mServices.renderer());
         mServices.installCodecs();
+        askForPromptWakeUps();
         for (int i = 0; i < SDL_NumJoysticks(); ++i)
             openPad(i);
         return true;

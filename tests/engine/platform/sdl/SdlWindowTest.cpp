@@ -1,5 +1,6 @@
 // The window's modes on the dummy video driver: the full screen takes the desktop's size and hides the
-// mouse pointer; --mute opens no sound device; a display-paced loop keeps 60 game steps per second.
+// mouse pointer; --mute opens no sound device; a display-paced loop keeps 60 game steps per second; the
+// loop's thread asks for a short time slice, which the threads it starts do not take.
 #include "engine/audio/Music.h"
 #include "engine/core/Director.h"
 #include "engine/core/EngineState.h"
@@ -14,6 +15,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
+
+#if defined(__linux__)
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdint>
+#endif
 
 namespace {
 
@@ -59,6 +68,54 @@ TEST_F(DummyDrivers, FullScreenTakesTheDesktopAndHidesThePointer) {
         EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE) << "the pointer comes back when the game closes";
     }
 }
+
+#if defined(__linux__) && defined(SYS_sched_getattr)
+struct SchedAttr {
+    uint32_t size, policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime, deadline, period;
+};
+
+// The calling thread's time slice in nanoseconds, as the kernel reports it.
+uint64_t sliceNs() {
+    SchedAttr attr{};
+    return syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0) == 0 ? attr.runtime : 0;
+}
+
+// Whether this kernel keeps a slice a fair-share thread asks for (Linux 6.12 and later), tried on a
+// thread of its own, which first reads the slice a new thread gets.
+bool kernelKeepsSlices(uint64_t& newThreads) {
+    bool kept = false;
+    std::thread([&] {
+        newThreads = sliceNs();
+        SchedAttr attr{};
+        attr.size = sizeof attr;
+        attr.runtime = 700 * 1000;
+        kept = syscall(SYS_sched_setattr, 0, &attr, 0) == 0 && sliceNs() == attr.runtime;
+    }).join();
+    return kept;
+}
+
+TEST_F(DummyDrivers, TheLoopsThreadAsksForAShortSliceAndTheThreadsItStartsDoNot) {
+    uint64_t newThreads = 0;
+    if (!kernelKeepsSlices(newThreads))
+        GTEST_SKIP() << "this kernel keeps no slice of a fair-share thread's own";
+    auto backend = mf::createSdlBackend(mf::WindowOptions{});
+    std::string error;
+    ASSERT_TRUE(backend->open("Moatfall", 1280, 720, error)) << error;
+    const uint64_t loop = sliceNs();
+    uint64_t started = 0;
+    std::thread([&] { started = sliceNs(); }).join();
+    // Back to the default for the tests that follow.
+    SchedAttr attr{};
+    attr.size = sizeof attr;
+    syscall(SYS_sched_setattr, 0, &attr, 0);
+    EXPECT_EQ(loop, 500u * 1000u);
+    EXPECT_EQ(started, newThreads) << "a thread the loop starts takes the default";
+}
+#endif
 
 class StepCounter : public mf::Node {
   public:
