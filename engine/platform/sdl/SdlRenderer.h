@@ -3,6 +3,7 @@
 #include "engine/render/Renderer.h"
 
 #include <memory>
+#include <vector>
 
 struct SDL_Window;
 
@@ -16,5 +17,8 @@ bool presentsWithVsync(const Renderer& renderer);
 void mustPresent(Renderer& renderer);
 // Frames a window renderer has presented (a frame that draws what the window shows is not).
 int framesPresented(const Renderer& renderer);
+// The parts of the window the last frame sent to the display, in window pixels: the whole window, the
+// rectangles around what changed (SDL's software renderer), or none.
+std::vector<Rect> rectsPresented(const Renderer& renderer);
 
 } // namespace mf
