@@ -76,6 +76,11 @@ void FileUtils::setLanguage(const std::string& code) {
     mResolved.clear();
 }
 
+void FileUtils::forgetAnswers() {
+    std::lock_guard lock(mResolvedMutex);
+    mResolved.clear();
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
     std::lock_guard lock(mResolvedMutex);

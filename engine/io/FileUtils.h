@@ -29,6 +29,9 @@ class FileUtils {
     // (found or not) is remembered until the root or the search paths change. Safe from any thread.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+    // Files came under the root after all (the browser writes the rest of its assets while the game
+    // runs): every name is looked up on disk again.
+    void forgetAnswers();
     // Whole file contents, or nothing when missing or unreadable.
     std::optional<std::string> getContents(const std::string& name) const;
 

@@ -4,6 +4,7 @@ target_sources(engine PRIVATE
   engine/platform/Application.cpp
   engine/platform/DataFolder.cpp
   engine/platform/FrameTimeLog.cpp
+  engine/platform/HeldKeys.cpp
   engine/platform/OwnedRenderServices.cpp
   engine/platform/PictureCodecs.cpp
   engine/platform/QuitSignals.cpp

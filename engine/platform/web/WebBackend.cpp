@@ -1,9 +1,15 @@
 // The browser's window: SDL's, drawing into the page's canvas through WebGL, with the keys and the
 // visibility the page hands over (WebPage.cpp) instead of SDL's own keyboard. Between animation frames
 // there is nothing to sleep for: the time a pass is ahead decodes queued pictures (no threads here).
+// While the page says that assets are still arriving (Module.assetsArriving: it started the game on
+// the start-up part of them), the keys wait: a screen they lead to may open files not yet there.
+#include "engine/io/FileUtils.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/HeldKeys.h"
 #include "engine/platform/web/WebPage.h"
 #include "engine/render/TextureCache.h"
+
+#include <emscripten/emscripten.h>
 
 #include <algorithm>
 
@@ -20,9 +26,11 @@ class WebBackend : public Backend {
     }
     void pollEvents(std::vector<PlatformEvent>& out) override {
         mWindow->pollEvents(out);
-        std::vector<PlatformEvent>& handed = webPage().events;
-        out.insert(out.end(), handed.begin(), handed.end());
-        handed.clear();
+        const bool arriving = EM_ASM_INT({ return Module.assetsArriving ? 1 : 0; }) != 0;
+        // Names looked up while their files were missing are looked up again now that they are in.
+        if (mArriving && !arriving) FileUtils::getInstance().forgetAnswers();
+        mArriving = arriving;
+        mHeld.take(webPage().events, arriving, mWindow->seconds(), out);
     }
     bool realtime() const override { return true; }
     double seconds() const override { return mWindow->seconds(); }
@@ -42,6 +50,8 @@ class WebBackend : public Backend {
     }
 
     std::unique_ptr<Backend> mWindow;
+    HeldKeys mHeld;
+    bool mArriving = false;
 };
 
 } // namespace

@@ -101,6 +101,21 @@ TEST_F(LanguageFolder, ALanguageOtherThanTheFirstFindsItsOwnPicturesFirst) {
         EXPECT_EQ(found(c.name), c.chinese) << c.name;
 }
 
+TEST_F(LanguageFolder, FilesThatArriveLaterAreFoundOnceTheAnswersAreForgotten) {
+    mf::setLanguage("en");
+    EXPECT_EQ(found("late.png"), "<none>");
+    EXPECT_EQ(found("box/plain.png"), "box/plain.png");
+    // The browser writes the rest of its assets while the game runs: a picture, and a language's own
+    // variant of one the first language's served until then.
+    TempStore::writeBytes((root / "late.png").string(), "late");
+    fs::create_directories(root / "lang/en/box");
+    TempStore::writeBytes((root / "lang/en/box/plain.png").string(), "plain, in English");
+    EXPECT_EQ(found("late.png"), "<none>");
+    mf::FileUtils::getInstance().forgetAnswers();
+    EXPECT_EQ(found("late.png"), "late.png");
+    EXPECT_EQ(found("box/plain.png"), "lang/en/box/plain.png");
+}
+
 TEST_F(LanguageFolder, AFreshEngineShowsTheFirstLanguageAgain) {
     mf::setLanguage("en");
     restartEngine();

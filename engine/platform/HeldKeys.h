@@ -1,0 +1,26 @@
+// Key events that wait while files the next screens may open are still arriving (the browser's assets
+// after their start-up part): a screen a key leads to would otherwise be built without its pictures.
+// Kept in the order they came, none dropped; once the files are in, they go on as late as the first
+// of them waited, each after the same pause that followed the one before it, so each screen meets
+// the keys at the pace the player pressed them.
+#pragma once
+#include "engine/platform/Backend.h"
+
+#include <deque>
+#include <vector>
+
+namespace mf {
+
+class HeldKeys {
+  public:
+    // Moves from `handed` into `out` what may go at `now` (seconds of the backend's clock): every
+    // event that is no key at once; while `holding`, no key; after, the held keys when they are due.
+    void take(std::vector<PlatformEvent>& handed, bool holding, double now, std::vector<PlatformEvent>& out);
+
+  private:
+    std::deque<double> mHanded; // when each key still in `handed` was handed over
+    bool mHeld = false;         // keys were held, and not all of them have gone on yet
+    double mDelay = -1;         // how much later than they came held keys go on (< 0: not known yet)
+};
+
+} // namespace mf
