@@ -39,25 +39,29 @@ widget_id="${MOATFALL_TIZEN_WIDGET_ID:-http://moatfall.example/tv}"
 rm -rf "$tv"
 mkdir -p "$tv"
 
-# Files of the site's asset pack (the launcher icons and the opening picture), by their names in it.
+# Files of the site's asset packs (the launcher icons and the opening picture), by their names in them.
 unpack() {
-  python3 - "$site/assets.json" "$site/assets.pack" "$@" << 'PY'
-import json, sys
-listing, pack, pairs = sys.argv[1], sys.argv[2], sys.argv[3:]
-files = {f[0]: (f[1], f[2]) for f in json.load(open(listing))["files"]}
-with open(pack, "rb") as p:
-    for name, dest in zip(pairs[::2], pairs[1::2]):
-        if name not in files:
-            sys.exit("tv-package: the asset pack has no %s" % name)
-        p.seek(files[name][0])
-        open(dest, "wb").write(p.read(files[name][1]))
+  python3 - "$site" "$@" << 'PY'
+import json, os, sys
+site, pairs = sys.argv[1], sys.argv[2:]
+files = {f[0]: (p["file"], f[1], f[2]) for p in json.load(open(os.path.join(site, "assets.json")))["packs"]
+         for f in p["files"]}
+for name, dest in zip(pairs[::2], pairs[1::2]):
+    if name not in files:
+        sys.exit("tv-package: the asset packs have no %s" % name)
+    pack, offset, size = files[name]
+    with open(os.path.join(site, pack), "rb") as p:
+        p.seek(offset)
+        open(dest, "wb").write(p.read(size))
 PY
 }
 
 # ---- webOS ------------------------------------------------------------------------------------------
 app="$tv/webos/$app_id"
 mkdir -p "$app"
+# A package is read from the set's own storage: the brotli copies for servers stay out.
 cp -a "$site/." "$app/"
+rm -f "$app"/*.br
 unpack moatfall-icon-80.png "$app/icon-80.png" moatfall-icon-130.png "$app/icon-130.png" zq_sp.jpg "$app/splash.jpg" ||
   die "webos: the icons or the splash picture are missing from the site's asset pack"
 # disableBackHistoryAPI: the remote's Back reaches the page as key code 461 instead of walking history.
@@ -85,7 +89,7 @@ ipk="$tv/${app_id}_${version}_all.ipk"
 members="$(ar t "$ipk" | tr '\n' ' ')"
 [ "$members" = "debian-binary control.tar.gz data.tar.gz " ] || die "webos: $ipk is no ipk (members: $members)"
 inside="$(ar p "$ipk" data.tar.gz | tar tz)"
-for f in appinfo.json index.html moatfall.wasm assets.pack icon-80.png; do
+for f in appinfo.json index.html moatfall.wasm assets.json assets-start.pack assets-rest.pack icon-80.png; do
   grep -qx "usr/palm/applications/$app_id/$f" <<< "$inside" || die "webos: $ipk has no usr/palm/applications/$app_id/$f"
 done
 echo "tv-package: webos: $ipk ($(grep -c '[^/]$' <<< "$inside") files, $(stat -c %s "$ipk") bytes): ares-package took appinfo.json (id $app_id, version $version, type web, icons 80 and 130, back without history)"
@@ -94,6 +98,7 @@ echo "tv-package: webos: $ipk ($(grep -c '[^/]$' <<< "$inside") files, $(stat -c
 widget="$tv/tizen/widget"
 mkdir -p "$widget"
 cp -a "$site/." "$widget/"
+rm -f "$widget"/*.br
 # Only the basic keys (arrows, Enter, Back) are used: no key registration, so no input-device privilege.
 cat > "$widget/config.xml" << XML
 <?xml version="1.0" encoding="UTF-8"?>

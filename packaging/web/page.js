@@ -181,6 +181,7 @@
   // its own folder, so no address ever touches the player's progress.
   var args = [];
   var automated = false;
+  var keyScript = false;
   var storeName = null;
   var frameTimes = false;
   var query = window.location.search.replace(/^\?/, '');
@@ -258,6 +259,7 @@
       return;
     }
     if (name === 'frames') automated = true;
+    if (name === 'key') keyScript = true;
     args.push('--' + name, value);
   });
   if (!optionError && needsStore && storeName === null) refuse('needsStore', needsStore);
@@ -284,7 +286,7 @@
   // Every key goes to the game's one table of browser keys (it knows the remotes' Back codes too); the
   // browser acts on none of the keys it knows, so a Back never leaves the page, taken by the game or
   // not, also before the game runs.
-  var started = false, ended = false, runtimeReady = false;
+  var started = false, ended = false, runtimeReady = false, firstPassed = false;
   function gameKey(e, pressed) {
     return Module.ccall('engine_key', 'number', ['string', 'number', 'number'],
                         [e.key || '', e.keyCode || 0, pressed ? 1 : 0]) === 1;
@@ -303,6 +305,7 @@
     if (pressed && !noticeBox.hidden) hideNotice();
     var taken = false;
     if (started && !ended && !e.repeat) taken = gameKey(e, pressed);
+    if (taken && pressed) showWaiting();
     if (taken || known(e) || (e.repeat && started)) e.preventDefault();
     if (pressed) resumeSound();
   }
@@ -483,6 +486,7 @@
     // The game's pictures for its first screen are decoded: the loading screen gives way.
     onFirstPass: function () {
       loading.hidden = true;
+      firstPassed = true;
     },
     storeCommitted: function (path) {
       written[path] = true;
@@ -608,13 +612,13 @@
     });
   }
 
-  // Files into the game's file system before it starts: the assets, then the store.
-  var assetsPack = null, assetsList = null, storeReady = false, storeBytes = null,
-      storeProblem = null;
+  // Files into the game's file system before it starts: the start-up assets, then the store.
+  var assetsList = null, storeReady = false, storeBytes = null, storeProblem = null;
   Module.onRuntimeInitialized = function () {
     marks.runtime = now();
     runtimeReady = true;
     maybeStart();
+    fetchRest();
   };
 
   // Milliseconds since the page's navigation began, for the start-up figures (printed with frame-times).
@@ -624,14 +628,15 @@
   }
 
   function maybeStart() {
-    if (!runtimeReady || !assetsPack || !storeReady || started) return;
+    if (!runtimeReady || !startIn || !storeReady || started || assetsBroken) return;
+    // A key script presses its keys on frames, not when the files they need are there: it waits for all.
+    if (keyScript && !restIn) return;
     marks.ready = now();
     progress(1, T.starting);
-    assetsList.files.forEach(function (f) {
-      var path = ASSETS_DIR + '/' + f[0];
-      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-      FS.writeFile(path, new Uint8Array(assetsPack, f[1], f[2]), { canOwn: true });
-    });
+    writeParts(startParts);
+    // Until the rest is written the engine keeps the keys for later (a screen they lead to may need it).
+    Module.assetsArriving = !restIn;
+    if (restIn) writeParts(restParts);
     FS.mkdirTree(STORE_DIR);
     if (storeBytes) FS.writeFile(storePath, storeBytes);
     if (storeProblem) unkeepable(storeProblem);
@@ -646,20 +651,104 @@
     Module.callMain(args);
   }
 
-  function loadAssets() {
-    fetchJson('assets.json', function (err, list) {
-      if (err) return fail(T.assetsFailed(err));
-      assetsList = list;
-      download('assets.pack', 'arraybuffer', function (f) {
-        progress(0.05 + 0.9 * f, T.loadingPercent(Math.round(f * 100)));
-      }, function (err2, pack) {
-        if (err2) return fail(T.assetsFailed(err2));
-        if (pack.byteLength !== list.size) return fail(T.assetsFailed(T.packDamaged));
-        assetsPack = pack;
-        marks.assets = now();
-        maybeStart();
+  // ---- The assets ----------------------------------------------------------------------------------
+  // assets.json lists the packs: those this language's first screen needs (the start-up part) come
+  // first and the game starts on them; the others (the rest) come right after, while the first screen
+  // plays, and are written into its file system as soon as they are in.
+  var startParts = null, restParts = null, startIn = false, restIn = false, restAsked = false,
+      assetsBroken = false, restShare = 0;
+
+  function writeParts(parts) {
+    parts.forEach(function (part) {
+      part.files.forEach(function (f) {
+        var path = ASSETS_DIR + '/' + f[0];
+        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+        FS.writeFile(path, new Uint8Array(part.bytes, f[1], f[2]), { canOwn: true });
+      });
+      part.bytes = null;
+    });
+  }
+
+  // Downloads every pack of `parts`, all at once; `onProgress` hears the share of their bytes in.
+  function downloadParts(parts, onProgress, done) {
+    var total = 0, left = parts.length, failed = false;
+    parts.forEach(function (part) {
+      total += part.size;
+    });
+    var shares = parts.map(function () { return 0; });
+    if (!left) return done(null);
+    parts.forEach(function (part, i) {
+      download(part.file, 'arraybuffer', function (f) {
+        shares[i] = f * part.size;
+        if (onProgress && total) onProgress(shares.reduce(function (a, b) { return a + b; }, 0) / total);
+      }, function (err, bytes) {
+        if (failed) return;
+        if (!err && bytes.byteLength !== part.size) err = T.packDamaged;
+        if (err) {
+          failed = true;
+          return done(err);
+        }
+        part.bytes = bytes;
+        if (--left === 0) done(null);
       });
     });
+  }
+
+  function assetsFailed(err) {
+    assetsBroken = true;
+    fail(T.assetsFailed(err));
+  }
+
+  function loadAssets() {
+    fetchJson('assets.json', function (err, list) {
+      if (err) return assetsFailed(err);
+      var packs = list && list.packs;
+      if (!packs || !packs.forEach) return assetsFailed('assets.json: ' + T.packDamaged);
+      assetsList = list;
+      // The start-up packs: the ones every language needs, and this language's own (the first
+      // language's when this one has none).
+      var own = packs.some(function (p) { return p.lang === lang; }) ? lang : 'first';
+      startParts = packs.filter(function (p) { return p.start || p.lang === own; });
+      restParts = packs.filter(function (p) { return startParts.indexOf(p) < 0; });
+      downloadParts(startParts, function (f) {
+        progress(0.05 + 0.9 * f, T.loadingPercent(Math.round(f * 100)));
+      }, function (err2) {
+        if (err2) return assetsFailed(err2);
+        startIn = true;
+        marks.assets = now();
+        maybeStart();
+        fetchRest();
+      });
+    });
+  }
+
+  // The rest once the start-up packs and the program are in, so that it does not share the link with them.
+  function fetchRest() {
+    if (restAsked || !startIn || !runtimeReady || assetsBroken) return;
+    restAsked = true;
+    downloadParts(restParts, function (f) {
+      restShare = f;
+      if (waitingShown) progress(f, T.loadingPercent(Math.round(f * 100)));
+    }, function (err) {
+      if (err) return assetsFailed(err);
+      restIn = true;
+      marks.rest = now();
+      if (!started) return maybeStart();
+      if (ended) return;
+      writeParts(restParts);
+      Module.assetsArriving = false;
+      if (waitingShown) loading.hidden = true;
+    });
+  }
+
+  // A key pressed while the rest is still arriving waits in the engine: the page says why.
+  var waitingShown = false;
+  function showWaiting() {
+    if (waitingShown || !Module.assetsArriving || !firstPassed) return;
+    waitingShown = true;
+    progress(restShare, T.loadingPercent(Math.round(restShare * 100)));
+    loading.className = 'over';
+    loading.hidden = false;
   }
 
   // One page per store: two would each copy their own file over the other's. Where the browser has no

@@ -12,8 +12,12 @@ const SITE = process.env.SITE;
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png',
   '.webmanifest': 'application/manifest+json' };
-function serve(site) {
+// A file's brotli copy beside it (NAME.br, written by the build) goes in its place, with
+// Content-Encoding: br, to a browser that says it takes brotli; `delay(rel)` may hold a file back
+// (milliseconds) and `refuse(rel)` answer it with a status instead.
+function serve(site, how) {
   site = site || SITE;
+  how = how || {};
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     const rel = path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, '');
@@ -22,9 +26,24 @@ function serve(site) {
       res.writeHead(404);
       return res.end('not found');
     }
-    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-      'Content-Length': fs.statSync(file).size, 'Cache-Control': 'no-cache' });
-    fs.createReadStream(file).pipe(res);
+    const name = path.relative(site, file);
+    const send = () => {
+      const status = how.refuse ? how.refuse(name) : 0;
+      if (status) {
+        res.writeHead(status);
+        return res.end();
+      }
+      const br = /\bbr\b/.test(req.headers['accept-encoding'] || '') && fs.existsSync(file + '.br');
+      const body = br ? file + '.br' : file;
+      const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+        'Content-Length': fs.statSync(body).size, 'Cache-Control': 'no-cache', Vary: 'Accept-Encoding' };
+      if (br) headers['Content-Encoding'] = 'br';
+      res.writeHead(200, headers);
+      fs.createReadStream(body).pipe(res);
+    };
+    const wait = how.delay ? how.delay(name) : 0;
+    if (wait) setTimeout(send, wait);
+    else send();
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }

@@ -4,7 +4,8 @@
     service-worker.py TEMPLATE SITE_DIR
 
 The name is made from the files' contents, so every build whose files differ has its own, and the
-same files give the same name. The worker itself (sw.js) is not in its list.
+same files give the same name. The worker itself (sw.js) is not in its list, nor the brotli copies
+(NAME.br) a server may send in the files' place.
 """
 import hashlib
 import json
@@ -21,7 +22,7 @@ def main():
         dirs.sort()
         for name in sorted(names):
             rel = os.path.relpath(os.path.join(folder, name), site).replace(os.sep, "/")
-            if rel == "sw.js":
+            if rel == "sw.js" or rel.endswith(".br"):
                 continue
             with open(os.path.join(site, rel), "rb") as f:
                 files.append([rel, hashlib.sha256(f.read()).hexdigest()])

@@ -136,6 +136,57 @@ check('menus and a battle by real keys', async (ctx) => {
   await page.close();
 });
 
+// The game starts on the start-up packs; the rest comes after. Keys pressed before it is in wait (a
+// strip says so over the screen) and then go on at the pace they came, so a player who presses OK at
+// once still reaches the battle, and no screen is built without its pictures.
+check('keys pressed at once while the rest of the assets is held back still reach a battle', async (ctx) => {
+  const context = await ctx.browser.newContext();
+  let rest = null;
+  await context.route('**/assets-rest.pack', async (route) => {
+    rest = Date.now();
+    await new Promise((r) => setTimeout(r, 6000));
+    await route.continue();
+  });
+  const page = await open(context, ctx.base, q([['store', 'held-' + ctx.run], ['now', '2026-12-23 10:00']]));
+  await waitScreen(page, 'MainLayer', 60);
+  if (rest === null) throw new Error('the game took keys before the rest of the assets was asked for');
+  // The chain of the first check, pressed as quickly as a player who knows it: the factory, its start
+  // item, pass 1, the recommendation screen's start.
+  for (const key of ['Enter', 'ArrowLeft', 'Enter', 'Enter', 'ArrowDown', 'Enter']) await press(page, key, 300);
+  const waiting = await page.evaluate(() => [window.moatfallScreen(), !document.getElementById('loading').hidden]);
+  await page.screenshot({ path: path.join(OUT, 'keys-waiting.png') });
+  if (Date.now() - rest < 5500 && (waiting[0] !== 'MainLayer' || !waiting[1]))
+    throw new Error('while the rest is held back the keys went on or nothing says why: ' + JSON.stringify(waiting));
+  await waitScreen(page, 'GameLayer', 60);
+  await page.waitForTimeout(3000);
+  const battle = await lit(page, 'battle-after-waiting.png');
+  if (battle < 0.2) throw new Error('the battle looks blank (' + battle.toFixed(2) + ' lit)');
+  const missing = page.lines.filter((l) => /not found|placeholder/.test(l));
+  if (missing.length) throw new Error('pictures missing: ' + missing.slice(0, 3).join(' | '));
+  if (!(await page.isHidden('#loading'))) throw new Error('the waiting strip stayed up');
+  await page.close();
+  await context.close();
+});
+
+check('a rest of the assets that is missing, damaged or cut off is said on the page', async (ctx) => {
+  const cases = [
+    ['missing', (route) => route.fulfill({ status: 404, body: 'not found' }), /assets-rest\.pack: 404/],
+    ['damaged', (route) => route.fulfill({ status: 200, body: Buffer.alloc(1000) }), /the pack is damaged/],
+    ['cut off', (route) => route.abort('connectionreset'), /assets-rest\.pack: the download failed/],
+  ];
+  for (const [what, answer, words] of cases) {
+    const context = await ctx.browser.newContext();
+    await context.route('**/assets-rest.pack', answer);
+    const page = await open(context, ctx.base, q([['store', 'rest-' + what.replace(/ /g, '-') + '-' + ctx.run]]));
+    await page.waitForFunction(() => document.title === 'moatfall-error', null, { timeout: 60000, polling: 100 });
+    const text = (await page.textContent('#message')).trim();
+    if (!/could not load its assets/.test(text) || !words.test(text))
+      throw new Error(what + ': the page says ' + JSON.stringify(text));
+    await page.close();
+    await context.close();
+  }
+});
+
 check('dumps equal native headless on a battle with a tank', async (ctx) => {
   const frames = 900;
   const opts = BATTLE.concat([['frames', String(frames)], ['dump', '340'], ['dump', String(frames)]]);
@@ -465,7 +516,7 @@ check('the page speaks the language the game will speak', async (ctx) => {
   for (const [locale, query, want, loadingText] of cases) {
     const context = await ctx.browser.newContext({ locale });
     // The pack held back a while, so that the loading screen can be read.
-    await context.route('**/assets.pack', async (route) => {
+    await context.route('**/assets-start.pack', async (route) => {
       await new Promise((r) => setTimeout(r, 1500));
       await route.continue();
     });
