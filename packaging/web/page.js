@@ -637,6 +637,7 @@
     // Until the rest is written the engine keeps the keys for later (a screen they lead to may need it).
     Module.assetsArriving = !restIn;
     if (restIn) writeParts(restParts);
+    if (restIn) keepOffline();
     FS.mkdirTree(STORE_DIR);
     if (storeBytes) FS.writeFile(storePath, storeBytes);
     if (storeProblem) unkeepable(storeProblem);
@@ -734,10 +735,11 @@
       restIn = true;
       marks.rest = now();
       if (!started) return maybeStart();
-      if (ended) return;
+      if (ended) return keepOffline();
       writeParts(restParts);
       Module.assetsArriving = false;
       if (waitingShown) loading.hidden = true;
+      keepOffline();
     });
   }
 
@@ -864,24 +866,37 @@
 
   // ---- Offline -------------------------------------------------------------------------------------
   // Over http(s) a service worker keeps this build's files, so an installed web app plays without a
-  // network. When it holds a newer build whole, that build takes over before this page loads anything
-  // more, and the page loads again from it alone. From file:// (a TV's packaged app) there is none.
+  // network and a second visit loads nothing over it. When it holds a newer build whole, that build
+  // takes over before this page loads anything more, and the page loads again from it alone. Asking
+  // for the registration is quick; registering is not (on a second visit here it took 1.5 s before it
+  // answered), and a worker installing fetches the whole site: both come once this page has every
+  // file, so they never hold up the start or share the link with it. From file:// (a TV's
+  // packaged app) there is none.
+  function hasWorkers() {
+    return !!navigator.serviceWorker && /^https?:$/.test(window.location.protocol);
+  }
   function offlineFirst(done) {
     var workers = navigator.serviceWorker;
-    if (!workers || !/^https?:$/.test(window.location.protocol)) return done();
-    workers.register('sw.js').then(function (reg) {
-      if (!reg.waiting || !workers.controller) {
-        // Each visit looks for a newer build (a registration already there is not checked by itself).
-        if (reg.update) reg.update().catch(function () {});
-        return done();
-      }
+    if (!hasWorkers() || !workers.getRegistration) return done();
+    workers.getRegistration().then(function (reg) {
+      if (!reg || !reg.waiting || !workers.controller) return done();
       workers.addEventListener('controllerchange', function () {
         window.location.reload();
       });
       reg.waiting.postMessage('take-over');
+    }, function () {
+      done();
+    });
+  }
+  var registered = false;
+  function keepOffline() {
+    if (registered || !hasWorkers()) return;
+    registered = true;
+    navigator.serviceWorker.register('sw.js').then(function (reg) {
+      // Each visit looks for a newer build (a registration already there is not checked by itself).
+      if (reg.update) reg.update().catch(function () {});
     }, function (e) {
       console.warn('moatfall: no offline copy (' + e + ')');
-      done();
     });
   }
 

@@ -17,8 +17,10 @@ function hex(buffer) {
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
     return Promise.all(FILES.map(function (file) {
-      // Past the browser's HTTP cache, which may still hold the build before.
-      return fetch(new Request(file[0], { cache: 'reload' })).then(function (response) {
+      // Asked of the server again, never taken from the browser's HTTP cache unasked (it may hold the
+      // build before); a server's "not modified" lets that copy serve instead of a second download of
+      // what the page has just fetched. The list's hash checks each file either way.
+      return fetch(new Request(file[0], { cache: 'no-cache' })).then(function (response) {
         if (!response.ok) throw new Error(file[0] + ': ' + response.status);
         return response.clone().arrayBuffer().then(function (bytes) {
           return crypto.subtle.digest('SHA-256', bytes);

@@ -321,11 +321,12 @@ check('offline after a first visit, and a new build replaces the old one whole',
   await page.goto(url);
   await waitScreen(page, 'MainLayer', 90);
   if (!(await page.evaluate(() => window.moatfallTestBuild))) {
-    try {
-      await page.waitForFunction(() => navigator.serviceWorker.getRegistration().then((r) => !!(r && r.waiting)),
-        { timeout: 60000, polling: 200 });
-    } catch (e) {
-      throw new Error('the new build was not fetched whole within 60 s: ' + e.message);
+    // Asked from here: this driver's waitForFunction takes a promise as its answer once, not again.
+    const waiting = () => page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => !!(r && r.waiting)));
+    const until = Date.now() + 60000;
+    while (!(await waiting())) {
+      if (Date.now() > until) throw new Error('the new build was not fetched whole within 60 s');
+      await new Promise((r) => setTimeout(r, 200));
     }
     await page.goto(url);
   }
