@@ -670,6 +670,27 @@
     });
   }
 
+  // The start-up pack every language needs is asked for with the list, not after it (over a slow link
+  // the list's round trip would leave the link idle); the list then says whether it is one of its own.
+  var EARLY_PACK = 'assets-start.pack';
+  var early = null;
+  function downloadEarly() {
+    early = { fraction: 0, result: null, heard: null };
+    download(EARLY_PACK, 'arraybuffer', function (f) {
+      early.fraction = f;
+      if (early.heard) early.heard.onProgress(f);
+    }, function (err, bytes) {
+      early.result = [err, bytes];
+      if (early.heard) early.heard.done(err, bytes);
+    });
+  }
+  function downloadPack(file, onProgress, done) {
+    if (!early || file !== EARLY_PACK || early.heard) return download(file, 'arraybuffer', onProgress, done);
+    early.heard = { onProgress: onProgress, done: done };
+    onProgress(early.fraction);
+    if (early.result) done(early.result[0], early.result[1]);
+  }
+
   // Downloads every pack of `parts`, all at once; `onProgress` hears the share of their bytes in.
   function downloadParts(parts, onProgress, done) {
     var total = 0, left = parts.length, failed = false;
@@ -679,7 +700,7 @@
     var shares = parts.map(function () { return 0; });
     if (!left) return done(null);
     parts.forEach(function (part, i) {
-      download(part.file, 'arraybuffer', function (f) {
+      downloadPack(part.file, function (f) {
         shares[i] = f * part.size;
         if (onProgress && total) onProgress(shares.reduce(function (a, b) { return a + b; }, 0) / total);
       }, function (err, bytes) {
@@ -701,6 +722,7 @@
   }
 
   function loadAssets() {
+    downloadEarly();
     fetchJson('assets.json', function (err, list) {
       if (err) return assetsFailed(err);
       var packs = list && list.packs;
@@ -839,10 +861,8 @@
         });
       });
     }
-    var streams = window.location.protocol !== 'file:' && typeof window.fetch === 'function' &&
-                  typeof WebAssembly.instantiateStreaming === 'function';
-    if (!streams) return plainRead();
-    WebAssembly.instantiateStreaming(window.fetch('moatfall.wasm', { credentials: 'same-origin' }), imports)
+    if (!programFetch) return plainRead();
+    WebAssembly.instantiateStreaming(programFetch, imports)
       .then(function (r) {
         receive(r.instance, r.module);
       }, function (e) {
@@ -851,7 +871,15 @@
       });
   }
 
+  // The program's download starts with the page's other downloads, not once moatfall.js is in (over
+  // a slow link that script's round trip would leave the link idle). A failure is heard when it is used.
+  var programFetch = null;
   function loadProgram() {
+    if (window.location.protocol !== 'file:' && typeof window.fetch === 'function' &&
+        typeof WebAssembly.instantiateStreaming === 'function') {
+      programFetch = window.fetch('moatfall.wasm', { credentials: 'same-origin' });
+      programFetch.catch(function () {});
+    }
     Module.instantiateWasm = function (imports, receive) {
       compileProgram(imports, receive);
       return {};
