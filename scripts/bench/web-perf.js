@@ -17,10 +17,14 @@
 //           native headless game's launch -> its first screen taking keys;
 //   visit   page load to keys on a first and a second visit in one browser profile, from a server
 //           that sends each file with a validator (an ETag) and `no-cache`, as docs/web.md asks of a
-//           host: the second visit revalidates (304) and takes the pack and the compiled code from the
-//           browser's cache; and the same over a link of 20 Mbit/s with 20 ms round trips (Chromium's
-//           own network throttling);
-//   size    the wasm and the packed assets, gzip -9 (what a server sends compressed).
+//           host, and its brotli copy where the build wrote one and the browser takes it; the first
+//           visit stays until the site's offline copy is kept (as a player's visit lasts), so the
+//           second takes the packs and the program from it; and the same over a link of 20 Mbit/s
+//           with 20 ms round trips (Chromium's own network throttling), the first visit there being
+//           the throttled start; also the bytes the second visit fetched over the network. BEFORE
+//           names another site (an earlier build) measured beside it in the same runs;
+//   size    the wasm and the packed assets, gzip -9 and brotli (what a server sends compressed), and
+//           the part of the assets a start needs (its language's start-up packs).
 // ROWS=visit (say) measures only the rows named (frame, start, visit; all by default).
 // Run by scripts/bench/web-perf.sh.
 'use strict';
@@ -30,11 +34,14 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { spawnSync } = require('child_process');
-const { serve, launch, open } = require(process.env.BROWSER_JS);
+const browserJs = require(process.env.BROWSER_JS);
+const { serve, launch, open } = browserJs;
+browserJs.onPage = countFetched;
 
 const RUNS = Number(process.env.RUNS || 5);
 const ROWS = (process.env.ROWS || 'frame,start,visit').split(',');
 const SITE = process.env.SITE, BARE = process.env.BARE, BARE_START = process.env.BARE_START, NATIVE = process.env.NATIVE;
+const BEFORE = process.env.BEFORE;
 const NOW = ['now', '2026-12-23 10:00'];
 // As scripts/bench/perf.py's BATTLE: pass 20 from the pass selection, six tank types unlocked, OK on
 // the marked slot and OK in the build panel six times once the fight runs.
@@ -109,9 +116,13 @@ function serveKept(site) {
       res.writeHead(304, { ETag: etag, 'Cache-Control': 'no-cache' });
       return res.end();
     }
-    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-      'Content-Length': st.size, 'Cache-Control': 'no-cache', ETag: etag });
-    fs.createReadStream(file).pipe(res);
+    const br = /\bbr\b/.test(req.headers['accept-encoding'] || '') && fs.existsSync(file + '.br');
+    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': fs.statSync(br ? file + '.br' : file).size, 'Cache-Control': 'no-cache', ETag: etag,
+      Vary: 'Accept-Encoding' };
+    if (br) headers['Content-Encoding'] = 'br';
+    res.writeHead(200, headers);
+    fs.createReadStream(br ? file + '.br' : file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
@@ -136,11 +147,21 @@ async function waitTitle(page, done, failed) {
   if ((await page.title()) !== done) throw new Error('the page failed: ' + page.lines.slice(-3).join(' | '));
 }
 
+// Counts the bytes a page fetched over the network (not from its service worker), as sent.
+function countFetched(page) {
+  page.sizes = [];
+  page.on('response', (r) => {
+    if (r.fromServiceWorker()) return;
+    page.sizes.push(r.request().sizes().then((s) => s.responseBodySize + s.responseHeadersSize, () => 0));
+  });
+}
+
 // As browser.js's open, over a link of 20 Mbit/s with 20 ms round trips.
 async function openSlow(context, base, query) {
   const page = await context.newPage();
   page.lines = [];
   page.on('console', (m) => page.lines.push(m.text()));
+  countFetched(page);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions',
@@ -150,17 +171,21 @@ async function openSlow(context, base, query) {
   return page;
 }
 
-async function gameRun(context, base, params, counted, opener) {
+async function gameRun(context, base, params, counted, opener, keepOffline) {
   const page = await (opener || open)(context, base, q(params.concat([['frame-times'], ['mute']])));
   await waitTitle(page, 'moatfall-done', 'moatfall-error');
+  // A player's first visit lasts until the site is kept for offline play.
+  if (keepOffline) await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
   const lines = page.lines.filter((l) => l.startsWith('moatfall-frame-times ')).map((l) => l.slice(21));
   const timing = page.lines.find((l) => l.startsWith('moatfall-timing '));
   const mem = await memory(page);
   const gl = counted ? await glFrames(page, TO - FROM) : null;
+  const fetched = (await Promise.all(page.sizes || [])).reduce((a, b) => a + b, 0);
   await page.close();
   const out = rows(lines);
   out.memory = mem;
   out.gl = gl;
+  out.fetched = fetched;
   // The page's marks (ms from navigation): its script ran, assets in, program compiled, game started.
   out.marks = timing ? (timing.match(/\d+(?= ms)/g) || []).map(Number) : [];
   return out;
@@ -228,6 +253,9 @@ function nativeStart() {
     bareStartBase = 'http://127.0.0.1:' + bareStart.address().port;
   }
   const keptBase = 'http://127.0.0.1:' + kept.address().port;
+  const before = BEFORE ? await serveKept(BEFORE) : null;
+  // The visit rows' sites: this build's, and the earlier one's beside it.
+  const visitBases = [['after', keptBase]].concat(before ? [['before', 'http://127.0.0.1:' + before.address().port]] : []);
   const toKeys = (run) => { const r = run.find((x) => x.keys); return (r.start + r.ms / 1000) * 1000; };
   const browser = await launch();
   const context = await browser.newContext();
@@ -241,7 +269,7 @@ function nativeStart() {
   const countedQuads = frames ? median(counted.filter((r) => r.frame >= FROM && r.frame <= TO).map((r) => r.quads)) || 44 : 0;
   const bareCounted = frames ? await bareRun(counting, bareBase, countedQuads, TO - FROM + 50, binds, true) : null;
   const f = { game: [], bare: [], bareBefore: [], game95: [], bare95: [], quads: [], start: [], native: [], marks: [],
-    memGame: [], memBare: [], visit1: [], visit2: [], slow1: [], slow2: [], bareStart: [] };
+    memGame: [], memBare: [], bareStart: [] };
   for (let i = 0; i < RUNS; i++) {
     const tag = Date.now().toString(36) + i;
     if (frames) {
@@ -269,16 +297,25 @@ function nativeStart() {
       f.native.push(nativeStart());
     }
     if (ROWS.includes('visit')) {
-      const visits = await browser.newContext();
-      // A store of its own for each visit: a page just closed may still hold the first one's.
-      const visit = (n) => [['store', 'v' + n + '-' + tag], NOW, ['frames', '20']];
-      f.visit1.push(toKeys(await gameRun(visits, keptBase, visit(1))));
-      f.visit2.push(toKeys(await gameRun(visits, keptBase, visit(2))));
-      await visits.close();
-      const slow = await browser.newContext();
-      f.slow1.push(toKeys(await gameRun(slow, keptBase, visit(3), false, openSlow)));
-      f.slow2.push(toKeys(await gameRun(slow, keptBase, visit(4), false, openSlow)));
-      await slow.close();
+      for (const [name, base] of visitBases) {
+        const visits = await browser.newContext();
+        // A store of its own for each visit: a page just closed may still hold the first one's.
+        const visit = (n) => [['store', 'v' + n + '-' + name + tag], NOW, ['frames', '20']];
+        const v1 = await gameRun(visits, base, visit(1), false, null, true), v2 = await gameRun(visits, base, visit(2));
+        await visits.close();
+        const slow = await browser.newContext();
+        const s1 = await gameRun(slow, base, visit(3), false, openSlow, true), s2 = await gameRun(slow, base, visit(4), false, openSlow);
+        await slow.close();
+        const g = (k) => (f[k + name] = f[k + name] || []);
+        g('visit1').push(toKeys(v1));
+        g('visit2').push(toKeys(v2));
+        g('slow1').push(toKeys(s1));
+        g('slow2').push(toKeys(s2));
+        g('fetched1').push(s1.fetched);
+        g('fetched2').push(s2.fetched);
+        g('program1').push(s1.marks[2] || 0);
+        g('program2').push(s2.marks[2] || 0);
+      }
     }
   }
   const m = (k) => median(f[k]);
@@ -306,21 +343,45 @@ function nativeStart() {
     }
   }
   if (ROWS.includes('visit')) {
-    console.log('visit   page load to keys, first visit %s ms / second visit %s ms = %sx (validators, no-cache)',
-      m('visit1').toFixed(0), m('visit2').toFixed(0), (m('visit2') / m('visit1')).toFixed(2));
-    console.log('        over 20 Mbit/s, 20 ms: first visit %s ms / second visit %s ms = %sx',
-      m('slow1').toFixed(0), m('slow2').toFixed(0), (m('slow2') / m('slow1')).toFixed(2));
+    for (const [name] of visitBases) {
+      const v = (k) => median(f[k + name]);
+      const label = visitBases.length > 1 ? ' (' + name + ')' : '';
+      console.log('visit   page load to keys, first visit %s ms / second visit %s ms = %sx (validators, no-cache)%s',
+        v('visit1').toFixed(0), v('visit2').toFixed(0), (v('visit2') / v('visit1')).toFixed(2), label);
+      console.log('        over 20 Mbit/s, 20 ms: first visit %s ms / second visit %s ms = %sx; fetched %s MB / %s MB; program compiled at %s / %s ms%s',
+        v('slow1').toFixed(0), v('slow2').toFixed(0), (v('slow2') / v('slow1')).toFixed(2), (v('fetched1') / 1e6).toFixed(2),
+        (v('fetched2') / 1e6).toFixed(2), v('program1').toFixed(0), v('program2').toFixed(0), label);
+    }
+    if (BEFORE) {
+      const r = (k) => median(f[k + 'after']) / median(f[k + 'before']);
+      console.log('        after / before: first visit over 20 Mbit/s %sx, second %sx; localhost first %sx, second %sx',
+        r('slow1').toFixed(2), r('slow2').toFixed(2), r('visit1').toFixed(2), r('visit2').toFixed(2));
+    }
   }
-  const gz = (file) => zlib.gzipSync(fs.readFileSync(path.join(SITE, file)), { level: 9 }).length;
-  const packed = fs.readdirSync(SITE).filter((n) => n.startsWith('assets.')).reduce((s, n) => s + gz(n), 0);
-  console.log('size    wasm %s MB compressed (%s MB), assets %s MB compressed (%s MB)', (gz('moatfall.wasm') / 1e6).toFixed(2),
-    (fs.statSync(path.join(SITE, 'moatfall.wasm')).size / 1e6).toFixed(2), (packed / 1e6).toFixed(2),
-    (fs.readdirSync(SITE).filter((n) => n.startsWith('assets.')).reduce((s, n) => s + fs.statSync(path.join(SITE, n)).size, 0) / 1e6).toFixed(2));
+  // Sizes: as they are, gzip -9, and the brotli copy the build wrote (else brotli at its best here).
+  const bytes = (file) => fs.readFileSync(path.join(SITE, file));
+  const gz = (file) => zlib.gzipSync(bytes(file), { level: 9 }).length;
+  const br = (file) => fs.existsSync(path.join(SITE, file + '.br')) ? fs.statSync(path.join(SITE, file + '.br')).size :
+    zlib.brotliCompressSync(bytes(file), { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+  const packs = fs.readdirSync(SITE).filter((n) => n.startsWith('assets') && !n.endsWith('.br'));
+  const sum = (names, size) => names.reduce((t, n) => t + size(n), 0) / 1e6;
+  const raw = (n) => fs.statSync(path.join(SITE, n)).size;
+  console.log('size    wasm %s MB gzip, %s MB brotli (%s MB), assets %s MB gzip, %s MB brotli (%s MB)',
+    (gz('moatfall.wasm') / 1e6).toFixed(2), (br('moatfall.wasm') / 1e6).toFixed(2), (raw('moatfall.wasm') / 1e6).toFixed(2),
+    sum(packs, gz).toFixed(2), sum(packs, br).toFixed(2), sum(packs, raw).toFixed(2));
+  const listing = JSON.parse(bytes('assets.json'));
+  if (listing.packs) {
+    // The English page's start (the headless browser's language): the shared packs and its own.
+    const start = listing.packs.filter((p) => p.start || p.lang === 'en').map((p) => p.file);
+    console.log('        start-up packs (English) %s MB brotli (%s MB), the rest %s MB brotli',
+      sum(start, br).toFixed(2), sum(start, raw).toFixed(2), (sum(packs, br) - sum(start, br)).toFixed(2));
+  }
   await browser.close();
   site.close();
   bare.close();
   if (bareStart) bareStart.close();
   kept.close();
+  if (before) before.close();
 })().catch((e) => {
   console.log('web-perf: ' + e.stack);
   process.exit(1);
