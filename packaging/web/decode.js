@@ -2,7 +2,8 @@
 // many at once, where the game's wasm decodes one picture after another on the page's one thread. The
 // game tells it when a picture's decode is queued (expect), asks whether it is done (ready), takes the
 // bitmap (take) and makes its texture from it (upload), asking for RGBA rows in its memory only where
-// it needs them (rows). Both must be exactly the pixels the game's own decoder gives: no premultiplied
+// it needs them (rows). The page hands over the files the game opens at its start as they arrive
+// (ahead), so that those are decoded while the game's program compiles. Both must be exactly the pixels the game's own decoder gives: no premultiplied
 // alpha, no colour conversion. A first check on two small pictures whose rows are known decides
 // whether this browser gives them so; where it does not, or has no createImageBitmap or WebGL,
 // nothing is ever ready-made and the game decodes as before. The page hands this to the game as
@@ -18,6 +19,8 @@
   // A picture the browser has not decoded after this long is left to the game (a decode that never
   // ends must not hold the start).
   var PATIENCE_MS = 3000;
+  // A picture decoded ahead that the game has not asked for after this long is let go.
+  var UNASKED_MS = 30000;
 
   // 4 x 1 RGBA, alpha 0 (with colour), 128, 1 and 254: premultiplying or converting changes some.
   var PNG_PROBE = 'iVBORw0KGgoAAAANSUhEUgAAAAQAAAABCAYAAAD5PA/NAAAAGUlEQVR42mP4z8DAwHXCt4GRiZnx1+8//wAqjwaVIPTfJAAAAABJRU5ErkJggg==';
@@ -127,16 +130,17 @@
     setTimeout(function () { answer(false); }, PATIENCE_MS);
   }
 
-  // Per path: { since, bitmap (once decoded), failed, dropped }.
+  // Per path: { since, bytes (until its decode starts), bitmap (once decoded), failed, dropped, expected }.
   var pictures = {};
   var usable = null; // null while the probe runs
   var early = [];    // paths expected meanwhile
 
   function start(path) {
     var type = typeOf(path), entry = pictures[path];
-    var bytes = null;
+    var bytes = entry.bytes;
+    entry.bytes = null;
     try {
-      if (type) bytes = window.FS.readFile(path);
+      if (!bytes) bytes = window.FS.readFile(path);
     } catch (e) {}
     if (!bytes) {
       entry.failed = true;
@@ -148,9 +152,18 @@
         return;
       }
       entry.bitmap = bitmap;
+      // Decoded ahead for a start the game then went another way: not kept for ever.
+      if (!entry.expected) setTimeout(function () { if (!entry.expected) drop(path); }, UNASKED_MS);
     }, function () {
       entry.failed = true; // the game's decoder says what is wrong with the file
     });
+  }
+
+  function begin(path, bytes, expected) {
+    pictures[path] = { since: Date.now(), bytes: bytes, bitmap: null, failed: false, dropped: false,
+                       expected: expected };
+    if (usable) start(path);
+    else early.push(path);
   }
 
   function settled(entry) {
@@ -194,10 +207,20 @@
     taken: 0, // pictures the game took from here (for the page's checks)
     // A decode of the file at `path` (in the game's file system) is queued in the game.
     expect: function (path) {
+      var entry = pictures[path];
+      if (entry) {
+        entry.expected = true;
+        entry.since = Date.now();
+      }
+      if (usable === false || entry || !typeOf(path)) return;
+      begin(path, null, true);
+    },
+    // The bytes of a file the game will open at its start (in the game's file system at `path` once it
+    // runs), handed over by the page as they arrive, so that the browser decodes it before the game
+    // asks for it.
+    ahead: function (path, bytes) {
       if (usable === false || pictures[path] || !typeOf(path)) return;
-      pictures[path] = { since: Date.now(), bitmap: null, failed: false, dropped: false };
-      if (usable) start(path);
-      else early.push(path);
+      begin(path, bytes, false);
     },
     // False while the browser is still decoding it.
     ready: function (path) {

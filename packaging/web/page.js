@@ -659,6 +659,17 @@
   var startParts = null, restParts = null, startIn = false, restIn = false, restAsked = false,
       assetsBroken = false, restShare = 0;
 
+  // The start-up packs' pictures go to the browser's decoder as soon as they are in, so that it
+  // decodes them while the program compiles and the game starts (decode.js).
+  function decodeAhead(parts) {
+    if (!window.browserPictures) return;
+    parts.forEach(function (part) {
+      part.files.forEach(function (f) {
+        browserPictures.ahead(ASSETS_DIR + '/' + f[0], new Uint8Array(part.bytes, f[1], f[2]));
+      });
+    });
+  }
+
   function writeParts(parts) {
     parts.forEach(function (part) {
       part.files.forEach(function (f) {
@@ -739,6 +750,7 @@
         if (err2) return assetsFailed(err2);
         startIn = true;
         marks.assets = now();
+        decodeAhead(startParts);
         maybeStart();
         fetchRest();
       });
