@@ -26,8 +26,8 @@ cp "$here/bench/web/bare.html" "$bare/index.html"
 bare_start="$out/bare-start"
 rm -rf "$bare_start"
 mkdir -p "$bare_start"
-ln "$out/site/moatfall.wasm" "$out/site"/assets.* "$bare_start/" 2> /dev/null ||
-  cp "$out/site/moatfall.wasm" "$out/site"/assets.* "$bare_start/"
+ln "$out/site"/moatfall.wasm* "$out/site"/assets* "$bare_start/" 2> /dev/null ||
+  cp "$out/site"/moatfall.wasm* "$out/site"/assets* "$bare_start/"
 cp "$here/bench/web/start.html" "$bare_start/index.html"
 
 for pin in "" "0,1"; do
