@@ -598,7 +598,8 @@ check('pictures the browser decodes show exactly as the game decodes them, and o
     const taken = await page.evaluate(() => window.browserPictures ? window.browserPictures.taken : 0);
     if (browserDecodes !== taken > 0) throw new Error(name + ': the browser decoded ' + taken + ' pictures');
     // Every picture of the site, through the page's decoder as the game takes it, against the game's
-    // own decoder.
+    // own decoder (once all of the site's packs are in).
+    if (browserDecodes) await page.waitForFunction(() => !Module.assetsArriving, null, { timeout: 60000 });
     const differ = browserDecodes && await page.evaluate(() => new Promise((resolve) => {
       const files = [];
       const walk = (dir) => Object.keys(FS.lookupPath(dir).node.contents).forEach((name) => {
