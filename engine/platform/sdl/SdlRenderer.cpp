@@ -516,6 +516,11 @@ class SdlRenderer : public Renderer {
         dst = {std::min(a.x, b.x), std::min(a.y, d.y), std::fabs(b.x - a.x), std::fabs(a.y - d.y)};
         if (src.w <= 0 || src.h <= 0) return true;
         if (flip == SDL_FLIP_NONE) clipToTarget(src, dst);
+        // SDL takes only the part of the source inside the texture and stretches it over the whole
+        // destination (frames past the edge of a placeholder that stands in for a missing picture):
+        // cut here as SDL cuts it, so that such a copy counts as stretched.
+        const SDL_Rect inside{0, 0, tex.width, tex.height};
+        if (!SDL_IntersectRect(&src, &inside, &src)) return true;
         if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return true;
         copy.stretched = flip == SDL_FLIP_NONE && !(int(dst.w) == src.w && int(dst.h) == src.h);
         copy.id = id;

@@ -236,6 +236,14 @@ TEST_F(SdlChangedPart, TheDisplayShowsEachFrameAsDrawnWhole) {
         {"a screenshot", [](Scene& s) { s[1].quads[0].x += 1; }, Whole, true},
         {"the ground moves", [](Scene& s) { s[0].quads[0].x = -1; }, Whole},
         {"after the large change", [](Scene& s) { s[3].quads[0].x -= 1; }, Part},
+        // As SDL draws it, only the part inside the picture, stretched over the whole place.
+        {"a part reaching past its picture's edge",
+         [](Scene& s) {
+             s.push_back(Call{{{Atlas, 20, 30, 30, 20, 48, 16, 30, 20}}});
+         },
+         Part},
+        {"a sprite moves over a corner of it", [](Scene& s) { s[1].quads[0].x = 40, s[1].quads[0].y = 40; },
+         Part},
     };
     Scene scene = baseScene();
     for (const Step& step : steps) {
@@ -265,6 +273,95 @@ TEST_F(SdlChangedPart, AWindowThatLostItsPictureGetsTheWholeFrame) {
     present(scene);
     EXPECT_EQ(updated, kW * kH);
     EXPECT_EQ(firstDifference(), "");
+}
+
+// Many small changes of the kinds a game's frames make, chosen at random (a fixed seed, so a failure
+// repeats): each frame shown must still be the frame drawn whole. Fractional and negative places,
+// scaled, turned and flipped quads, fills and overlaps meet here in combinations no list by hand holds,
+// and some quads show a part reaching past their picture's edge, as the frames of an atlas do when a
+// small placeholder stands in for its missing picture.
+TEST_F(SdlChangedPart, RandomChangesShowEachFrameAsDrawnWhole) {
+    uint32_t state = 1;
+    auto next = [&](int n) {
+        state = state * 1664525u + 1013904223u;
+        return int((state >> 8) % uint32_t(n));
+    };
+    auto place = [&](int lo, int hi) { return float(lo + next(hi - lo)) + float(next(4)) * 0.25f; };
+    auto randomQuad = [&](Tex tex) {
+        Quad q{tex, place(-30, kW), place(-30, kH), 0, 0};
+        q.w = float(4 + next(60)) + (next(2) ? 0.5f : 0), q.h = float(4 + next(40)) + (next(3) ? 0 : 0.75f);
+        if (next(2)) {
+            const int tw = kSizes[tex][0], th = kSizes[tex][1];
+            const bool past = next(4) == 0;
+            q.sx = float(next(past ? tw : tw / 2)), q.sy = float(next(past ? th : th / 2));
+            q.sw = float(1 + next(past ? tw : tw - int(q.sx))),
+            q.sh = float(1 + next(past ? th : th - int(q.sy)));
+        }
+        if (next(3) == 0) q.color = {uint8_t(next(256)), uint8_t(next(256)), 255, uint8_t(40 + next(216))};
+        if (next(4) == 0) q.degrees = float(next(360));
+        if (next(5) == 0) q.flipX = true;
+        return q;
+    };
+    auto randomCall = [&]() {
+        if (next(6) == 0)
+            return Call{{},
+                        true,
+                        place(-10, kW),
+                        place(-10, kH),
+                        place(0, 40),
+                        place(0, 30),
+                        {uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256))}};
+        const Tex tex = Tex(1 + next(2));
+        Call call{{randomQuad(tex)}};
+        if (next(3) == 0) call.quads.push_back(randomQuad(tex));
+        return call;
+    };
+    Scene scene = baseScene();
+    for (int i = 0; i < 8; ++i)
+        scene.push_back(randomCall());
+    present(scene);
+    int parts = 0;
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const size_t at = 1 + size_t(next(int(scene.size()) - 1));
+        Call& call = scene[at];
+        switch (next(6)) {
+        case 0: // a move, often by less than a pixel
+            if (call.fill) {
+                call.fx += float(next(5) - 2) * 0.5f, call.fy += float(next(5) - 2);
+            } else {
+                Quad& q = call.quads[size_t(next(int(call.quads.size())))];
+                q.x += float(next(9) - 4) * 0.5f, q.y += float(next(9) - 4) * 0.25f;
+            }
+            break;
+        case 1: // a change of tint, size or turn
+            if (call.fill)
+                call.fillColor.a = uint8_t(next(256));
+            else if (next(2))
+                call.quads[0].color.a = uint8_t(next(256));
+            else if (next(2))
+                call.quads[0].w += 1.5f;
+            else
+                call.quads[0].degrees += 7;
+            break;
+        case 2:
+            scene.insert(scene.begin() + std::ptrdiff_t(at), randomCall());
+            break;
+        case 3:
+            if (scene.size() > 4) scene.erase(scene.begin() + std::ptrdiff_t(at));
+            break;
+        case 4: // two neighbours change places in the order
+            if (at + 1 < scene.size()) std::swap(scene[at], scene[at + 1]);
+            break;
+        default: // nothing changes this frame
+            break;
+        }
+        present(scene, next(40) == 0);
+        if (updated > 0 && updated < kW * kH) ++parts;
+        ASSERT_EQ(firstDifference(), "");
+    }
+    // Most frames sent only a part: the comparison above was of the part's drawing.
+    EXPECT_GT(parts, 200);
 }
 
 } // namespace
