@@ -113,13 +113,28 @@ std::optional<std::string> FileUtils::getContents(const std::string& name) const
         log("cannot read %s: %s", full.c_str(), std::strerror(errno));
         return std::nullopt;
     }
-    std::ostringstream out;
-    out << in.rdbuf();
+    // In one read of the file's size where it has one: the browser build's C++ library copies a
+    // stream buffer into another a character at a time (a sound effect's first play took a millisecond).
+    std::string bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0 && in) {
+        bytes.resize(static_cast<size_t>(size));
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<size_t>(in.gcount()));
+        in.clear(in.rdstate() & ~(std::ios::failbit | std::ios::eofbit));
+    }
+    if (in) {
+        std::ostringstream rest; // whatever is there beyond the size it had (or all of a file of none)
+        rest << in.rdbuf();
+        bytes += std::move(rest).str();
+    }
     if (in.bad()) {
         log("cannot read %s: read error", full.c_str());
         return std::nullopt;
     }
-    return std::move(out).str();
+    return bytes;
 }
 
 } // namespace mf
