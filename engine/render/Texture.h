@@ -43,7 +43,11 @@ class Texture2D : public RefCounted {
     // into the placeholder here and logs one line; its size stays what the header said.
     void settle() const;
     // Uploads on first use and keeps the renderer's texture; pixels are dropped after upload.
-    TextureId id(Renderer& renderer);
+    TextureId id(Renderer& renderer) {
+        // Inline for the frame's every quad: once uploaded, nothing is left to wait for or send.
+        if (!mDecode && isUploadedTo(renderer)) return mId;
+        return upload(renderer);
+    }
     bool isUploadedTo(const Renderer& renderer) const {
         return mId && mOwner == &renderer && mOwnerSerial == renderer.serial();
     }
@@ -58,6 +62,7 @@ class Texture2D : public RefCounted {
     void setKeepPixels(bool keep) { mKeepPixels = keep; }
 
   private:
+    TextureId upload(Renderer& renderer);
     void settleIfSizeUnknown() const {
         if (mDecode && (mWidth <= 0 || mHeight <= 0)) settle();
     }

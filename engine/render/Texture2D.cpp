@@ -123,7 +123,7 @@ void Texture2D::settle() const {
     mPlaceholder = mKeepPixels = true;
 }
 
-TextureId Texture2D::id(Renderer& renderer) {
+TextureId Texture2D::upload(Renderer& renderer) {
     settle();
     if (isUploadedTo(renderer)) return mId;
     // Uploaded to a renderer that is gone or is another one: upload again from the pixels we have,
