@@ -5,7 +5,10 @@
 //           of the same toolchain (bench/sdl/BareWindow.cpp, `page` mode) drawing as many textured quads
 //           per frame (the game's median) for as many frames, switching textures as often as the
 //           game's frame binds them (its median), and against the same bare page at the game's binds
-//           before its draws were batched by texture (45, the fixed yardstick);
+//           before its draws were batched by texture (45, the fixed yardstick); each side's work split
+//           into its steps and drawing (the game) or quads queued (the bare page) and its present call
+//           (where SDL sends the frame's WebGL calls); with BEFORE=SITE, the same battle on that site
+//           (an earlier build) in the same runs, so that a change's before and after stand side by side;
 //   gl      in a separate counted run of each (every WebGL call wrapped), the median battle frame's
 //           texture binds, draw calls and WebGL calls, the game's against the bare page's;
 //   memory  the wasm memory at the end of the battle (it only grows, so this is its peak) and the
@@ -138,7 +141,7 @@ const pct = (xs, p) => xs.slice().sort((a, b) => a - b)[Math.min(xs.length - 1, 
 // Frame-times lines: frame, start (s), work ms, takes keys, present ms, quads.
 const rows = (lines) => lines.filter((l) => l.trim() && !l.startsWith('#')).map((l) => {
   const [frame, start, ms, keys, present, quads] = l.trim().split(/\s+/);
-  return { frame: +frame, start: +start, ms: +ms, keys: keys === '1', quads: +(quads || 0) };
+  return { frame: +frame, start: +start, ms: +ms, keys: keys === '1', present: +(present || 0), quads: +(quads || 0) };
 });
 
 async function waitTitle(page, done, failed) {
@@ -268,7 +271,10 @@ function nativeStart() {
   const binds = frames ? counted.gl[0] : 0;
   const countedQuads = frames ? median(counted.filter((r) => r.frame >= FROM && r.frame <= TO).map((r) => r.quads)) || 44 : 0;
   const bareCounted = frames ? await bareRun(counting, bareBase, countedQuads, TO - FROM + 50, binds, true) : null;
-  const f = { game: [], bare: [], bareBefore: [], game95: [], bare95: [], quads: [], start: [], native: [], marks: [],
+  const beforeSite = frames && BEFORE ? await serve(BEFORE) : null;
+  const beforeBase = beforeSite ? 'http://127.0.0.1:' + beforeSite.address().port : null;
+  const f = { game: [], bare: [], bareBefore: [], game95: [], bare95: [], quads: [], ratio: [], gamePresent: [],
+    barePresent: [], earlier: [], earlierPresent: [], earlierRatio: [], start: [], native: [], marks: [],
     memGame: [], memBare: [], bareStart: [] };
   for (let i = 0; i < RUNS; i++) {
     const tag = Date.now().toString(36) + i;
@@ -281,7 +287,16 @@ function nativeStart() {
       const before = (await bareRun(context, bareBase, quads, battle.length + 50, BINDS_BEFORE)).slice(50);
       f.game.push(mean(battle.map((r) => r.ms)));
       f.game95.push(pct(battle.map((r) => r.ms), 0.95));
+      f.gamePresent.push(mean(battle.map((r) => r.present)));
       f.bare.push(mean(plain.map((r) => r.ms)));
+      f.barePresent.push(mean(plain.map((r) => r.present)));
+      f.ratio.push(f.game[i] / f.bare[i]);
+      if (beforeBase) {
+        const earlier = (await gameRun(context, beforeBase, battleParams(tag + 'e'))).filter((r) => r.frame >= FROM && r.frame <= TO);
+        f.earlier.push(mean(earlier.map((r) => r.ms)));
+        f.earlierPresent.push(mean(earlier.map((r) => r.present)));
+        f.earlierRatio.push(f.earlier[i] / f.bare[i]);
+      }
       f.bare95.push(pct(plain.map((r) => r.ms), 0.95));
       f.bareBefore.push(mean(before.map((r) => r.ms)));
       f.quads.push(quads);
@@ -323,6 +338,13 @@ function nativeStart() {
     console.log('frame   game %s ms (95th %s) / bare page %s ms (95th %s) a frame, means = %sx   (%d quads a frame, frames %d..%d)',
       m('game').toFixed(3), m('game95').toFixed(3), m('bare').toFixed(3), m('bare95').toFixed(3),
       (m('game') / m('bare')).toFixed(2), m('quads'), FROM, TO);
+    const split = (all, present) => (m(all) - m(present)).toFixed(3) + ' + ' + m(present).toFixed(3);
+    console.log('        each run\'s game / bare page: median %sx (%s); steps and drawing + present call: game %s ms, bare page %s ms',
+      m('ratio').toFixed(2), f.ratio.map((x) => x.toFixed(2)).join(' '), split('game', 'gamePresent'), split('bare', 'barePresent'));
+    if (beforeBase)
+      console.log('        before (%s): game %s ms = %sx of the same runs\' bare page (median of the runs\' ratios %sx); steps and drawing + present call %s ms',
+        path.basename(BEFORE), m('earlier').toFixed(3), (m('earlier') / m('bare')).toFixed(2), m('earlierRatio').toFixed(2),
+        split('earlier', 'earlierPresent'));
     console.log('        bare page switching textures %d times a frame (the game\'s binds); at %d (the game\'s before batching) %s ms = %sx',
       binds, BINDS_BEFORE, m('bareBefore').toFixed(3), (m('game') / m('bareBefore')).toFixed(2));
     console.log('gl      game %d binds, %d draw calls, %d WebGL calls a frame / bare page %d, %d, %d',
@@ -379,6 +401,7 @@ function nativeStart() {
   await browser.close();
   site.close();
   bare.close();
+  if (beforeSite) beforeSite.close();
   if (bareStart) bareStart.close();
   kept.close();
   if (before) before.close();
