@@ -53,8 +53,9 @@ void Node::insertChild(Ref<Node> child, int z) {
     child->mArrival = ++gArrivalCounter;
     child->mParent = this;
     Node* raw = child.get();
+    // Arrivals only grow: a child that does not come before the last one in z keeps the order sorted.
+    if (!mChildren.empty() && z < mChildren.back()->mZOrder) mChildrenDirty = true;
     mChildren.push_back(std::move(child));
-    mChildrenDirty = true;
     if (mRunning) raw->onEnter();
 }
 
@@ -65,10 +66,15 @@ void Node::setLocalZOrder(int z) {
 
 void Node::sortChildren() const {
     if (!mChildrenDirty) return;
-    std::stable_sort(mChildren.begin(), mChildren.end(), [](const Ref<Node>& a, const Ref<Node>& b) {
+    // Mostly in order already (a few children added or moved since): an insertion sort takes one pass
+    // and, unlike a stable sort's buffer, no allocation. (z, arrival) is unique, so any sort is stable.
+    auto before = [](const Ref<Node>& a, const Ref<Node>& b) {
         if (a->mZOrder != b->mZOrder) return a->mZOrder < b->mZOrder;
         return a->mArrival < b->mArrival;
-    });
+    };
+    for (size_t i = 1; i < mChildren.size(); ++i)
+        for (size_t j = i; j > 0 && before(mChildren[j], mChildren[j - 1]); --j)
+            std::swap(mChildren[j], mChildren[j - 1]);
     mChildrenDirty = false;
 }
 
