@@ -255,7 +255,16 @@ class SdlRenderer : public Renderer {
     // FNV-1a over the frame's calls: texture ids are never reused, so equal calls draw equal pixels.
     static void hashInto(uint64_t& hash, const void* data, size_t size) {
         const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i)
+        size_t i = 0;
+        // Eight bytes a step (a frame's vertices are some 7 KB); each step is a bijection of the hash, so
+        // no difference in one word is lost.
+        for (; i + 8 <= size; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, p + i, sizeof word);
+            hash = (hash ^ word) * 1099511628211ull;
+            hash ^= hash >> 32;
+        }
+        for (; i < size; ++i)
             hash = (hash ^ p[i]) * 1099511628211ull;
     }
     void hashBytes(const void* data, size_t size) { hashInto(mHash, data, size); }
