@@ -5,10 +5,12 @@
 #include "battle/BattleLayout.h"
 #include "battle/Bullet.h"
 #include "battle/Monster.h"
+#include "battle/MonsterTable.h"
 #include "battle/Person.h"
 #include "battle/PersonTable.h"
 #include "battle/Tank.h"
 #include "battle/TankSkill.h"
+#include "battle/TankTable.h"
 #include "battle/WaveTable.h"
 #include "data/GameData.h"
 #include "data/GameTables.h"
@@ -80,7 +82,12 @@ void GameLayer::loadPicturesAhead(int pass) {
         cache.addImageDeferred(file);
     for (const PersonInfo& info : kPersons)
         cache.addImageDeferred(info.picture);
-    for (const char* font : {kPropFont, kWellenFont, kCutDownFont})
+    // What the fight shows first once tanks fire: their bullets, the damage numbers and the first kills'
+    // diamonds (each came in mid-fight, in the frame that first showed it).
+    for (const TankInfo& tank : kTanks)
+        cache.addImageDeferred(tank.bulletPicture);
+    cache.addImageDeferred(kDiamondTipPicture);
+    for (const char* font : {kPropFont, kWellenFont, kCutDownFont, kHurtNumberFont})
         mf::Label::loadBitmapFontAhead(font);
 }
 

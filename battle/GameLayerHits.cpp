@@ -5,6 +5,7 @@
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "battle/MonsterTable.h"
 #include "data/GameData.h"
 #include "data/Sounds.h"
 #include "engine/anim/AnimatedNode.h"
@@ -85,7 +86,7 @@ void GameLayer::playExplosion(const char* file, mf::Vec2 at) {
 
 void GameLayer::addDiamondTip(Monster* monster) {
     mf::Sprite* diamond = nodes::addSprite(
-        this, "gamelayer/diamond.png", {monster->getPositionX(), monster->getPositionY() + kDiamondTipRise});
+        this, kDiamondTipPicture, {monster->getPositionX(), monster->getPositionY() + kDiamondTipRise});
     if (!diamond) return;
     diamond->runAction(mf::sequence(mf::MoveTo::create(kDiamondTipSeconds, kDiamondTipTarget),
                                     mf::CallFunc::create([this](mf::Node* n) { removeDiamondTip(n); })));

@@ -62,6 +62,8 @@ inline constexpr float kConveySeconds = 1.0f;
 inline constexpr float kIceSeconds = 4.0f;
 
 inline constexpr const char* kHurtNumberFont = "gamelayer/hurtnumber.fnt";
+// The diamond a killed monster drops, flying to the diamond counter.
+inline constexpr const char* kDiamondTipPicture = "gamelayer/diamond.png";
 inline constexpr float kHurtNumberOffsetY = 10;
 inline constexpr float kHurtNumberRise = 50;
 inline constexpr float kHurtNumberSeconds = 1.0f;
