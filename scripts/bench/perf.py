@@ -23,7 +23,8 @@ bench/bench_bare_window, a plain SDL loop with the game's window, renderer and v
            the game's own thread
   idle     processor time per second while the main menu and the pass selection sit idle in a
            window, against the bare program presenting one full-screen picture in the frames that
-           game presented (and, as before, against it presenting every frame)
+           game presented (and, as before, against it presenting every frame); with the presents a
+           second and each side's median present
   winstart window launch -> first screen takes keys, against the bare program's launch -> first
            present plus the decode-only process; and the bare first present alone
   winmem   peak resident memory of the window battle run, against the decoded bytes of the pictures
@@ -63,6 +64,7 @@ BATTLE = (["--set", "PassLevel=20", "--set", "NowSelectPass=20", "--set", "Enter
 # The two idle screens: the main menu as the game starts, and the pass selection as after a battle.
 IDLE_SCREENS = {"menu": [], "passes": ["--set", "PassLevel=20", "--set", "EnterStartSceneState=1"]}
 IDLE_FROM, IDLE_TO = 3.0, 6.0  # seconds after launch over which idle processor time is taken
+BARE_PRESENTED_MS = 0.05  # a frame the game presented took longer in its present column (as the bare reads it)
 FRAME_BUDGET_MS = 1000.0 / 60.0
 # The game says so on its error output when it draws a window with SDL's software renderer; the bare
 # program then does the same.
@@ -326,24 +328,39 @@ def refresh_and_winmem_rows(run, pin, battle_frames, battle_bytes, repeat, name=
 
 def idle_row(run, pin, repeat):
     """Processor time per second of the idle menus, against the bare program presenting one picture in
-    the frames the game presented, and against it presenting every frame."""
+    the frames the game presented, and against it presenting every frame; with the presents a second and
+    each side's median present (its drawing and the present) over the same frames."""
     frames = str(int((IDLE_TO + 1.0) * 60))
     rates = {name: [] for name in list(IDLE_SCREENS) + ["bare"]}
     same = {name: [] for name in IDLE_SCREENS}
+    presents = {name: [] for name in IDLE_SCREENS}
+    present_ms = {name: ([], []) for name in IDLE_SCREENS}
+
+    def sampled(rows):
+        return [r for r in rows if IDLE_FROM * 60 <= r[0] < IDLE_TO * 60]
+
     for _ in range(repeat):
         for name, extra in IDLE_SCREENS.items():
-            log = run.fresh("idle-frames") + ".txt"
+            log, bare_log = run.fresh("idle-frames") + ".txt", run.fresh("idle") + ".txt"
             rates[name].append(run.window(run.game_args(extra + ["--frames", frames, "--frame-times", log], False),
                                           pin, sample=(IDLE_FROM, IDLE_TO))[2])
-            same[name].append(run.window([run.bare, "presents", log, run.fresh("idle") + ".txt"], pin, bare=True,
+            same[name].append(run.window([run.bare, "presents", log, bare_log], pin, bare=True,
                                          sample=(IDLE_FROM, IDLE_TO))[2])
+            # The bare program's own reading of which frames the game presented.
+            shown = [r[4] for r in sampled(read_frames(log)) if r[4] >= BARE_PRESENTED_MS]
+            presents[name].append(len(shown) / (IDLE_TO - IDLE_FROM))
+            present_ms[name][0].extend(shown)
+            present_ms[name][1].extend(r[4] for r in sampled(read_frames(bare_log)))
         rates["bare"].append(run.window([run.bare, "picture", str(IDLE_TO + 0.5), run.fresh("idle") + ".txt"], pin,
                                         bare=True, sample=(IDLE_FROM, IDLE_TO))[2])
     bare = median(rates["bare"])
-    return ("idle    " + "; ".join("%s %.3f s/s = %.2fx of bare presenting its frames %.3f s/s" %
-                                   (name, median(rates[name]), median(rates[name]) / median(same[name]),
-                                    median(same[name])) for name in IDLE_SCREENS) +
-            "; bare presenting every frame %.3f s/s (menu %.2fx)" % (bare, median(rates["menu"]) / bare))
+    return ("idle    " + "; ".join(
+        "%s %.4f s/s = %.2fx of bare presenting its frames %.4f s/s (%.1f presents a second; present median "
+        "%.2f ms, bare %.2f ms)" %
+        (name, median(rates[name]), median(rates[name]) / median(same[name]), median(same[name]),
+         median(presents[name]), median(present_ms[name][0]), median(present_ms[name][1]))
+        for name in IDLE_SCREENS) +
+            "; bare presenting every frame %.4f s/s (menu %.2fx)" % (bare, median(rates["menu"]) / bare))
 
 
 def start_rows(run, pin, threads, pictures, repeat):
