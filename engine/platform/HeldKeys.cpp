@@ -10,12 +10,12 @@ bool isKey(const PlatformEvent& e) {
 }
 } // namespace
 
-void HeldKeys::take(std::vector<PlatformEvent>& handed, bool holding, double now,
+void HeldKeys::take(std::vector<PlatformEvent>& handed, bool holding, bool takesKeys, double now,
                     std::vector<PlatformEvent>& out) {
     const auto keys = static_cast<size_t>(std::count_if(handed.begin(), handed.end(), isKey));
     while (mHanded.size() < keys)
         mHanded.push_back(now);
-    if (holding && keys > 0) mHeld = true;
+    if (holding && takesKeys && keys > 0) mHeld = true;
     if (!mHeld) {
         out.insert(out.end(), handed.begin(), handed.end());
         handed.clear();

@@ -2,7 +2,9 @@
 // after their start-up part): a screen a key leads to would otherwise be built without its pictures.
 // Kept in the order they came, none dropped; once the files are in, they go on as late as the first
 // of them waited, each after the same pause that followed the one before it, so each screen meets
-// the keys at the pace the player pressed them.
+// the keys at the pace the player pressed them. A key pressed while no screen takes keys (the loading
+// screen) and none waits goes on at once, to be ignored as ever: kept, it would act seconds later on
+// a menu the player never saw when pressing it.
 #pragma once
 #include "engine/platform/Backend.h"
 
@@ -14,8 +16,10 @@ namespace mf {
 class HeldKeys {
   public:
     // Moves from `handed` into `out` what may go at `now` (seconds of the backend's clock): every
-    // event that is no key at once; while `holding`, no key; after, the held keys when they are due.
-    void take(std::vector<PlatformEvent>& handed, bool holding, double now, std::vector<PlatformEvent>& out);
+    // event that is no key at once; while `holding`, no key once one came while a screen `takesKeys`;
+    // after, the held keys when they are due.
+    void take(std::vector<PlatformEvent>& handed, bool holding, bool takesKeys, double now,
+              std::vector<PlatformEvent>& out);
 
   private:
     std::deque<double> mHanded; // when each key still in `handed` was handed over

@@ -168,6 +168,36 @@ check('keys pressed at once while the rest of the assets is held back still reac
   await context.close();
 });
 
+// A key pressed while the loading screen is up is ignored, as natively, also while the rest of the
+// assets is held back: kept with the held keys it would open a screen seconds later.
+check('a key pressed on the loading screen is ignored while the rest of the assets is held back', async (ctx) => {
+  const context = await ctx.browser.newContext();
+  await context.route('**/assets-rest.pack', async (route) => {
+    await new Promise((r) => setTimeout(r, 4000));
+    await route.continue();
+  });
+  const page = await open(context, ctx.base, q([['store', 'early-' + ctx.run], ['now', '2026-12-23 10:00']]));
+  // OK the moment the game runs, before its first screen takes keys.
+  const pressed = await page.evaluate(() => new Promise((resolve) => {
+    const tick = () => {
+      if (!(window.Module && Module.calledRun)) return setTimeout(tick, 1);
+      if (window.moatfallTakesKeys()) return resolve(false);
+      for (const type of ['keydown', 'keyup'])
+        window.dispatchEvent(new KeyboardEvent(type, { key: 'Enter', keyCode: 13, bubbles: true }));
+      resolve(true);
+    };
+    tick();
+  }));
+  if (!pressed) throw new Error('the main menu took keys before the page could press one');
+  await waitScreen(page, 'MainLayer', 60);
+  await page.waitForFunction(() => !Module.assetsArriving, null, { timeout: 60000, polling: 50 });
+  await page.waitForTimeout(1500);
+  const now = await screen(page);
+  if (now !== 'MainLayer') throw new Error('the key pressed on the loading screen led to ' + now);
+  await page.close();
+  await context.close();
+});
+
 check('a rest of the assets that is missing, damaged or cut off is said on the page', async (ctx) => {
   const cases = [
     ['missing', (route) => route.fulfill({ status: 404, body: 'not found' }), /assets-rest\.pack: 404/],

@@ -3,6 +3,7 @@
 // there is nothing to sleep for: the time a pass is ahead decodes queued pictures (no threads here).
 // While the page says that assets are still arriving (Module.assetsArriving: it started the game on
 // the start-up part of them), the keys wait: a screen they lead to may open files not yet there.
+#include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/HeldKeys.h"
@@ -30,7 +31,7 @@ class WebBackend : public Backend {
         // Names looked up while their files were missing are looked up again now that they are in.
         if (mArriving && !arriving) FileUtils::getInstance().forgetAnswers();
         mArriving = arriving;
-        mHeld.take(webPage().events, arriving, mWindow->seconds(), out);
+        mHeld.take(webPage().events, arriving, Director::getInstance().takesKeys(), mWindow->seconds(), out);
     }
     bool realtime() const override { return true; }
     double seconds() const override { return mWindow->seconds(); }

@@ -41,6 +41,7 @@ TEST(HeldKeys, KeysWaitInOrderWhileHeldAndThenGoAtThePaceTheyCame) {
         std::vector<PlatformEvent> handed; // handed over by the page before this pass
         bool holding;
         const char* expected;
+        bool takesKeys = true; // a screen takes keys
     };
     struct Case {
         const char* what;
@@ -62,6 +63,12 @@ TEST(HeldKeys, KeysWaitInOrderWhileHeldAndThenGoAtThePaceTheyCame) {
           {3.0, {}, false, "d"},
           {3.1, {E, e}, false, "Ee"}}},
         {"files in before any key: nothing waits", {{0.0, {B}, true, "B"}, {1.0, {E, e}, false, "Ee"}}},
+        {"a key while no screen takes keys goes on at once, to be ignored; one on the menu waits",
+         {{0.0, {E, e}, true, "Ee", false},
+          {0.5, {D}, true, "", true},
+          {1.0, {d}, true, "", false},
+          {2.0, {}, false, "D"},
+          {2.5, {}, false, "d"}}},
     };
     for (const Case& c : cases) {
         HeldKeys held;
@@ -69,7 +76,7 @@ TEST(HeldKeys, KeysWaitInOrderWhileHeldAndThenGoAtThePaceTheyCame) {
         for (const Pass& p : c.passes) {
             handed.insert(handed.end(), p.handed.begin(), p.handed.end());
             std::vector<PlatformEvent> out;
-            held.take(handed, p.holding, p.now, out);
+            held.take(handed, p.holding, p.takesKeys, p.now, out);
             EXPECT_EQ(taken(out), p.expected) << c.what << ", at " << p.now;
         }
         EXPECT_TRUE(handed.empty()) << c.what;
