@@ -130,6 +130,27 @@
     setTimeout(function () { answer(false); }, PATIENCE_MS);
   }
 
+  // Whether the browser gives this PNG's pixels as the game's decoder does. That decoder brings 16 bits
+  // a channel down to 8 by its own rounding and applies a gamma other than the screen's (a gAMA chunk),
+  // which the browser, told to convert no colours, ignores: such pictures are left to the game.
+  var SCREEN_GAMMA = 45455; // the gamma of sRGB, as a gAMA chunk gives it (1/2.2 x 100000)
+  function plainPng(bytes) {
+    var at = 8;
+    var word = function (i) {
+      return ((bytes[i] << 24) | (bytes[i + 1] << 16) | (bytes[i + 2] << 8) | bytes[i + 3]) >>> 0;
+    };
+    while (at + 12 <= bytes.length) {
+      var length = word(at);
+      var name = String.fromCharCode(bytes[at + 4], bytes[at + 5], bytes[at + 6], bytes[at + 7]);
+      if (name === 'IDAT') return true;
+      if (at + 12 + length > bytes.length) return true; // a cut file: both decoders refuse it
+      if (name === 'IHDR' && length >= 13 && bytes[at + 16] === 16) return false;
+      if (name === 'gAMA' && length === 4 && word(at + 8) !== SCREEN_GAMMA) return false;
+      at += 12 + length;
+    }
+    return true;
+  }
+
   // Per path: { since, bytes (until its decode starts), bitmap (once decoded), failed, dropped, expected }.
   var pictures = {};
   var usable = null; // null while the probe runs
@@ -142,8 +163,8 @@
     try {
       if (!bytes) bytes = window.FS.readFile(path);
     } catch (e) {}
-    if (!bytes) {
-      entry.failed = true;
+    if (!bytes || (type === 'image/png' && !plainPng(bytes))) {
+      entry.failed = true; // the game decodes it
       return;
     }
     bitmapOf(bytes, type).then(function (bitmap) {

@@ -669,6 +669,93 @@ check('pictures the browser decodes show exactly as the game decodes them, and o
   }
 });
 
+// Small PNG files of kinds the game's decoder reads otherwise than a browser told to convert no
+// colours (16 bits a channel, a gamma of their own) or not at all (damaged), beside plain ones.
+function pngFile(width, height, colorType, depth, extra, damage) {
+  const crcTable = [];
+  for (let n = 0; n < 256; n++) {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    crcTable.push(c >>> 0);
+  }
+  const crc = (buf) => {
+    let c = 0xffffffff;
+    for (const b of buf) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const chunk = (type, data) => {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(data.length, 0);
+    head.write(type, 4, 'latin1');
+    const tail = Buffer.alloc(4);
+    tail.writeUInt32BE(crc(Buffer.concat([head.subarray(4), data])), 0);
+    return Buffer.concat([head, data, tail]);
+  };
+  const channels = { 0: 1, 2: 3, 6: 4 }[colorType];
+  const rowBytes = width * channels * depth / 8;
+  const rows = Buffer.alloc((rowBytes + 1) * height);
+  for (let i = 0; i < rows.length; i++) rows[i] = i % (rowBytes + 1) === 0 ? 0 : (i * 37 + (i >> 3)) & 0xff;
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(width, 0);
+  ihdr.writeUInt32BE(height, 4);
+  ihdr.set([depth, colorType, 0, 0, 0], 8);
+  let idat = chunk('IDAT', require('zlib').deflateSync(rows));
+  if (damage) idat[20] ^= 0xff;
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', ihdr),
+    ...(extra || []).map(([type, data]) => chunk(type, data)), idat, chunk('IEND', Buffer.alloc(0))]);
+}
+
+check('a picture the browser would decode otherwise than the game, or a damaged one, is the game\'s to decode', async (ctx) => {
+  const gamma = (g) => { const b = Buffer.alloc(4); b.writeUInt32BE(g, 0); return b; };
+  // [what, file, whether the browser decodes it]
+  const cases = [
+    ['a plain RGBA picture', pngFile(20, 10, 6, 8), true],
+    ['a plain grey one', pngFile(20, 10, 0, 8), true],
+    ['one with the screen\'s gamma', pngFile(20, 10, 6, 8, [['gAMA', gamma(45455)]]), true],
+    ['16 bits a channel', pngFile(8, 4, 6, 16), false],
+    ['16 bits of grey', pngFile(8, 4, 0, 16), false],
+    ['a gamma of its own', pngFile(20, 10, 6, 8, [['gAMA', gamma(100000)]]), false],
+    ['a damaged one', pngFile(20, 10, 6, 8, [], true), false],
+    ['a cut one', pngFile(20, 10, 6, 8).subarray(0, 60), false],
+  ];
+  const page = await open(ctx.context, ctx.base, q([['store', 'png-kinds-' + ctx.run], ['mute']]));
+  await waitScreen(page, 'MainLayer', 60);
+  const results = await page.evaluate((files) => new Promise((resolve) => {
+    const pictures = window.browserPictures;
+    if (!pictures) return resolve(null);
+    const paths = files.map((bytes, i) => {
+      const p = '/tmp/kind-' + i + '.png';
+      FS.writeFile(p, new Uint8Array(bytes));
+      pictures.expect(p);
+      return p;
+    });
+    const compare = () => {
+      if (!paths.every((p) => pictures.ready(p))) return setTimeout(compare, 20);
+      resolve(paths.map((p) => {
+        const own = Module.ccall('engine_picture_hash', 'number', ['string'], [p]) >>> 0;
+        const taken = pictures.take(p);
+        if (!taken) return [own, null];
+        const rows = new Uint8Array(taken[1] * taken[2] * 4);
+        let h = 0x811c9dc5;
+        if (pictures.rows(taken[0], rows, 0))
+          for (let i = 0; i < rows.length; i++) h = Math.imul(h ^ rows[i], 0x01000193) >>> 0;
+        pictures.release(taken[0]);
+        return [own, h >>> 0];
+      }));
+    };
+    compare();
+  }), cases.map(([, file]) => Array.from(file)));
+  if (!results) throw new Error('the browser decodes no pictures here');
+  cases.forEach(([what, , browserDecodes], i) => {
+    const [own, browser] = results[i];
+    if (browserDecodes && (own === 0 || browser !== own))
+      throw new Error(what + ': the browser gave ' + browser + ', the game\'s decoder ' + own);
+    if (!browserDecodes && browser !== null)
+      throw new Error(what + ': the browser decoded it (' + browser + '; the game\'s decoder ' + own + ')');
+  });
+  await page.close();
+});
+
 check('a commit IndexedDB refuses is told at once, and at the next screen', async (ctx) => {
   const page = await open(ctx.context, ctx.base, q([['store', 'refuse-' + ctx.run], ['now', '2026-12-23 10:00'],
     ['set', 'DiamondAmount=5000'], ['mute']]));
