@@ -32,7 +32,6 @@
 // Run by scripts/bench/web-perf.sh.
 'use strict';
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
@@ -104,31 +103,7 @@ const glFrames = async (page, frames) => {
 
 // The site as a host would serve it for a second visit: validators, so that the browser keeps the
 // files and asks only whether they changed.
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png' };
-function serveKept(site) {
-  const server = http.createServer((req, res) => {
-    const rel = path.normalize(decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname)).replace(/^(\.\.[/\\])+/, '');
-    const file = path.join(site, rel === '/' ? 'index.html' : rel);
-    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      return res.end('not found');
-    }
-    const st = fs.statSync(file), etag = '"' + st.size.toString(36) + '-' + st.mtimeMs.toString(36) + '"';
-    if (req.headers['if-none-match'] === etag) {
-      res.writeHead(304, { ETag: etag, 'Cache-Control': 'no-cache' });
-      return res.end();
-    }
-    const br = /\bbr\b/.test(req.headers['accept-encoding'] || '') && fs.existsSync(file + '.br');
-    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-      'Content-Length': fs.statSync(br ? file + '.br' : file).size, 'Cache-Control': 'no-cache', ETag: etag,
-      Vary: 'Accept-Encoding' };
-    if (br) headers['Content-Encoding'] = 'br';
-    res.writeHead(200, headers);
-    fs.createReadStream(br ? file + '.br' : file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
+const serveKept = (site) => serve(site, true);
 
 const q = (params) => params.map(([k, v]) => encodeURIComponent(k) + (v === undefined ? '' : '=' + encodeURIComponent(v))).join('&');
 const median = (xs) => {

@@ -13,11 +13,10 @@ const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
   '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png',
   '.webmanifest': 'application/manifest+json' };
 // A file's brotli copy beside it (NAME.br, written by the build) goes in its place, with
-// Content-Encoding: br, to a browser that says it takes brotli; `delay(rel)` may hold a file back
-// (milliseconds) and `refuse(rel)` answer it with a status instead.
-function serve(site, how) {
+// Content-Encoding: br, to a browser that says it takes brotli. With `validators` each file goes
+// with an ETag, and a request that names it is answered "not modified", as docs/web.md asks of a host.
+function serve(site, validators) {
   site = site || SITE;
-  how = how || {};
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     const rel = path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, '');
@@ -26,24 +25,21 @@ function serve(site, how) {
       res.writeHead(404);
       return res.end('not found');
     }
-    const name = path.relative(site, file);
-    const send = () => {
-      const status = how.refuse ? how.refuse(name) : 0;
-      if (status) {
-        res.writeHead(status);
+    const br = /\bbr\b/.test(req.headers['accept-encoding'] || '') && fs.existsSync(file + '.br');
+    const body = br ? file + '.br' : file;
+    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': fs.statSync(body).size, 'Cache-Control': 'no-cache', Vary: 'Accept-Encoding' };
+    if (br) headers['Content-Encoding'] = 'br';
+    if (validators) {
+      const st = fs.statSync(body);
+      headers.ETag = '"' + (br ? 'br-' : '') + st.size.toString(36) + '-' + st.mtimeMs.toString(36) + '"';
+      if (req.headers['if-none-match'] === headers.ETag) {
+        res.writeHead(304, { ETag: headers.ETag, 'Cache-Control': 'no-cache', Vary: 'Accept-Encoding' });
         return res.end();
       }
-      const br = /\bbr\b/.test(req.headers['accept-encoding'] || '') && fs.existsSync(file + '.br');
-      const body = br ? file + '.br' : file;
-      const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': fs.statSync(body).size, 'Cache-Control': 'no-cache', Vary: 'Accept-Encoding' };
-      if (br) headers['Content-Encoding'] = 'br';
-      res.writeHead(200, headers);
-      fs.createReadStream(body).pipe(res);
-    };
-    const wait = how.delay ? how.delay(name) : 0;
-    if (wait) setTimeout(send, wait);
-    else send();
+    }
+    res.writeHead(200, headers);
+    fs.createReadStream(body).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
