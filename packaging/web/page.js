@@ -584,12 +584,14 @@
 
   // One loader for every file the page reads itself. An installed TV app runs from file://, where
   // older engines answer with status 0 and have no fetch: status 0 with a body counts as loaded.
+  // `onProgress` hears the bytes in so far: a compressed copy (brotli) comes with no total to hold
+  // them against, so whoever asks holds them against the size it knows.
   function download(url, type, onProgress, done) {
     var xhr = new XMLHttpRequest();
     xhr.open('GET', url, true);
     xhr.responseType = type;
     xhr.onprogress = function (e) {
-      if (e.lengthComputable && onProgress) onProgress(e.loaded / e.total);
+      if (onProgress) onProgress(e.loaded);
     };
     xhr.onload = function () {
       if (xhr.status === 200 || (xhr.status === 0 && xhr.response)) done(null, xhr.response);
@@ -686,10 +688,10 @@
   var EARLY_PACK = 'assets-start.pack';
   var early = null;
   function downloadEarly() {
-    early = { fraction: 0, result: null, heard: null };
-    download(EARLY_PACK, 'arraybuffer', function (f) {
-      early.fraction = f;
-      if (early.heard) early.heard.onProgress(f);
+    early = { loaded: 0, result: null, heard: null };
+    download(EARLY_PACK, 'arraybuffer', function (loaded) {
+      early.loaded = loaded;
+      if (early.heard) early.heard.onProgress(loaded);
     }, function (err, bytes) {
       early.result = [err, bytes];
       if (early.heard) early.heard.done(err, bytes);
@@ -698,7 +700,7 @@
   function downloadPack(file, onProgress, done) {
     if (!early || file !== EARLY_PACK || early.heard) return download(file, 'arraybuffer', onProgress, done);
     early.heard = { onProgress: onProgress, done: done };
-    onProgress(early.fraction);
+    onProgress(early.loaded);
     if (early.result) done(early.result[0], early.result[1]);
   }
 
@@ -711,8 +713,8 @@
     var shares = parts.map(function () { return 0; });
     if (!left) return done(null);
     parts.forEach(function (part, i) {
-      downloadPack(part.file, function (f) {
-        shares[i] = f * part.size;
+      downloadPack(part.file, function (loaded) {
+        shares[i] = Math.min(loaded, part.size);
         if (onProgress && total) onProgress(shares.reduce(function (a, b) { return a + b; }, 0) / total);
       }, function (err, bytes) {
         if (failed) return;

@@ -198,6 +198,48 @@ check('a key pressed on the loading screen is ignored while the rest of the asse
   await context.close();
 });
 
+// Over a slow link, with the packs sent compressed (brotli, so with no total length), the loading bar
+// and the strip over a key that waits for the rest still count up, rather than stand at 0 % as if
+// nothing came.
+check('the loading bar and the waiting strip count up over a slow link with compressed packs', async (ctx) => {
+  const context = await ctx.browser.newContext();
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 20, downloadThroughput: 5e6 / 8, uploadThroughput: 5e6 / 8 });
+  const seen = { start: new Set(), rest: new Set() };
+  let compressed = false;
+  page.on('response', (r) => {
+    if (/assets-rest\.pack$/.test(r.url()) && r.headers()['content-encoding'] === 'br') compressed = true;
+  });
+  await page.goto(ctx.base + '/?' + q([['store', 'slow-' + ctx.run], ['now', '2026-12-23 10:00']]));
+  const percent = () => page.evaluate(() => {
+    const m = /(\d+)\s*%/.exec(document.getElementById('status').textContent);
+    return document.getElementById('loading').hidden || !m ? null : Number(m[1]);
+  });
+  for (let i = 0; i < 600 && !(await page.evaluate(() => window.moatfallTakesKeys && window.moatfallTakesKeys())); i++) {
+    const p = await percent();
+    if (p !== null) seen.start.add(p);
+    await page.waitForTimeout(50);
+  }
+  await page.keyboard.press('Enter');
+  for (let i = 0; i < 600 && (await page.evaluate(() => Module.assetsArriving)); i++) {
+    const p = await percent();
+    if (p !== null) seen.rest.add(p);
+    await page.waitForTimeout(50);
+  }
+  await cdp.detach();
+  if (!compressed) throw new Error('the rest was not sent compressed');
+  for (const [what, values] of Object.entries(seen)) {
+    const between = [...values].filter((p) => p > 0 && p < 100);
+    if (between.length < 2) throw new Error(what + ': the bar stood still at ' + JSON.stringify([...values]));
+  }
+  await waitScreen(page, 'FactoryLayer', 30);
+  await page.close();
+  await context.close();
+});
+
 check('a rest of the assets that is missing, damaged or cut off is said on the page', async (ctx) => {
   const cases = [
     ['missing', (route) => route.fulfill({ status: 404, body: 'not found' }), /assets-rest\.pack: 404/],
