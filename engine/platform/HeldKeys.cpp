@@ -8,6 +8,8 @@ namespace {
 bool isKey(const PlatformEvent& e) {
     return e.kind == PlatformEvent::Kind::Key;
 }
+// The longest pause kept between two held keys as they go on: longer than a quick player's presses.
+constexpr double kLongestPause = 0.5;
 } // namespace
 
 void HeldKeys::take(std::vector<PlatformEvent>& handed, bool holding, bool takesKeys, double now,
@@ -22,13 +24,19 @@ void HeldKeys::take(std::vector<PlatformEvent>& handed, bool holding, bool takes
         mHanded.clear();
         return;
     }
-    if (!holding && mDelay < 0) mDelay = now - mHanded.front();
     std::vector<PlatformEvent> kept;
     for (const PlatformEvent& e : handed) {
-        const bool due = isKey(e) && kept.empty() && !holding && mHanded.front() + mDelay <= now;
+        bool due = false;
+        if (isKey(e) && kept.empty() && !holding && takesKeys) {
+            const double pause = std::min(mHanded.front() - mLastHanded, kLongestPause);
+            due = mLastGone < 0 || mLastGone + pause <= now;
+        }
         if (!isKey(e) || due) {
             out.push_back(e);
-            if (due) mHanded.pop_front();
+            if (!due) continue;
+            mLastGone = now;
+            mLastHanded = mHanded.front();
+            mHanded.pop_front();
         } else {
             kept.push_back(e);
         }
@@ -36,7 +44,7 @@ void HeldKeys::take(std::vector<PlatformEvent>& handed, bool holding, bool takes
     handed.swap(kept);
     if (mHanded.empty() && !holding) {
         mHeld = false;
-        mDelay = -1;
+        mLastGone = -1;
     }
 }
 

@@ -1,4 +1,5 @@
-// Keys handed over while files are still arriving: kept in order, none lost, then at the pace they came.
+// Keys handed over while files are still arriving: kept in order, none lost, then at the pace they came
+// (long pauses shortened), each while a screen takes keys.
 #include "engine/platform/HeldKeys.h"
 
 #include <gtest/gtest.h>
@@ -58,10 +59,27 @@ TEST(HeldKeys, KeysWaitInOrderWhileHeldAndThenGoAtThePaceTheyCame) {
         {"keys pressed while held ones go on queue behind them; after them keys go at once again",
          {{0.0, {E}, true, ""},
           {1.0, {D}, false, "E"},
-          {1.5, {}, false, ""},
-          {2.0, {d}, false, "D"},
-          {3.0, {}, false, "d"},
-          {3.1, {E, e}, false, "Ee"}}},
+          {1.4, {}, false, ""},
+          {1.5, {d}, false, "D"},
+          {2.0, {}, false, "d"},
+          {2.1, {E, e}, false, "Ee"}}},
+        {"a long wait is not played back at its length, nor do keys pressed meanwhile lag by it",
+         {{0.0, {E, e}, true, ""},
+          {4.0, {D}, true, ""},
+          {8.0, {d}, true, ""},
+          {10.0, {}, false, "Ee"},
+          {10.4, {}, false, ""},
+          {10.5, {}, false, "D"},
+          {10.6, {E}, false, ""},
+          {11.0, {}, false, "d"},
+          {11.4, {}, false, ""},
+          {11.5, {}, false, "E"}}},
+        {"a held key that is due waits while no screen takes keys (the screen before it is leaving)",
+         {{0.0, {E, e}, true, ""},
+          {0.2, {D}, true, ""},
+          {1.0, {}, false, "Ee"},
+          {1.2, {}, false, "", false},
+          {1.6, {}, false, "D"}}},
         {"files in before any key: nothing waits", {{0.0, {B}, true, "B"}, {1.0, {E, e}, false, "Ee"}}},
         {"a key while no screen takes keys goes on at once, to be ignored; one on the menu waits",
          {{0.0, {E, e}, true, "Ee", false},
