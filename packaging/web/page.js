@@ -586,20 +586,38 @@
   // older engines answer with status 0 and have no fetch: status 0 with a body counts as loaded.
   // `onProgress` hears the bytes in so far: a compressed copy (brotli) comes with no total to hold
   // them against, so whoever asks holds them against the size it knows.
+  // A download that hears nothing for STALL_MS has stalled (a link gone dead without closing): it is
+  // given up with words, not left to wait for ever while the player's keys wait for its files.
+  var STALL_MS = 20000;
   function download(url, type, onProgress, done) {
-    var xhr = new XMLHttpRequest();
+    var xhr = new XMLHttpRequest(), over = false, stall = null;
+    function finish(err, body) {
+      if (over) return;
+      over = true;
+      clearTimeout(stall);
+      done(err, body);
+    }
+    function heard() {
+      clearTimeout(stall);
+      stall = setTimeout(function () {
+        xhr.abort();
+        finish(url + ': nothing came for ' + STALL_MS / 1000 + ' s');
+      }, STALL_MS);
+    }
     xhr.open('GET', url, true);
     xhr.responseType = type;
     xhr.onprogress = function (e) {
+      heard();
       if (onProgress) onProgress(e.loaded);
     };
     xhr.onload = function () {
-      if (xhr.status === 200 || (xhr.status === 0 && xhr.response)) done(null, xhr.response);
-      else done(url + ': ' + xhr.status + (xhr.statusText ? ' ' + xhr.statusText : ''));
+      if (xhr.status === 200 || (xhr.status === 0 && xhr.response)) finish(null, xhr.response);
+      else finish(url + ': ' + xhr.status + (xhr.statusText ? ' ' + xhr.statusText : ''));
     };
     xhr.onerror = function () {
-      done(url + ': the download failed');
+      finish(url + ': the download failed');
     };
+    heard();
     xhr.send();
   }
 

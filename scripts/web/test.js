@@ -240,11 +240,13 @@ check('the loading bar and the waiting strip count up over a slow link with comp
   await context.close();
 });
 
-check('a rest of the assets that is missing, damaged or cut off is said on the page', async (ctx) => {
+check('a rest of the assets that is missing, damaged, cut off or stalled is said on the page', async (ctx) => {
   const cases = [
     ['missing', (route) => route.fulfill({ status: 404, body: 'not found' }), /assets-rest\.pack: 404/],
     ['damaged', (route) => route.fulfill({ status: 200, body: Buffer.alloc(1000) }), /the pack is damaged/],
     ['cut off', (route) => route.abort('connectionreset'), /assets-rest\.pack: the download failed/],
+    // A link gone dead without closing: nothing ever comes.
+    ['stalled', () => {}, /assets-rest\.pack: nothing came for 20 s/],
   ];
   for (const [what, answer, words] of cases) {
     const context = await ctx.browser.newContext();
