@@ -11,13 +11,15 @@ bench/bench_bare_window, a plain SDL loop with the game's window, renderer and v
   refresh  refreshes missed (gaps over 1.5 refresh intervals between shown frames) after the first
            screen takes keys, in a pass-20 battle with six tanks built by keys, in a window, against
            the bare program drawing as many textured quads per frame for as many frames:
-           (game + 1) / (bare + 1); also the game's own work and presenting per frame
+           (game + 1) / (bare + 1); also the game's own work and presenting per frame, and how many
+           of the gaps follow a frame that took over 16.7 ms itself
   refreshgl the refresh row with SDL's GL renderer forced on both sides (SDL_RENDER_DRIVER=opengl),
            where presents wait for the display
   load     the refresh row with a busy loop on every core but one beside both sides; also the
            frames in which the game ran two or more steps
   skills   frames whose work (steps, drawing and present) is over 16.7 ms while the six tanks' skills
-           fire one after the other in the battle, against the bare program drawing as many quads
+           fire one after the other in the battle, against the bare program drawing as many quads;
+           also the work of the frames in which an effect shows (median, 99th)
   disk     the scripted whole game (moatfall-drive play) with every fdatasync delayed 50 ms, against
            the same with the disk's own syncs: frames over 16.7 ms after the first, and the syncs on
            the game's own thread
@@ -77,6 +79,7 @@ SKILLS = ([a for t in range(6) for a in ("--set", "PropAmount-%d=9" % t)] +
           [a for n in range(6) for k in ("%d:enter" % (640 + 100 * n), "%d:right" % (710 + 100 * n))
            for a in ("--key", k)])
 SKILLS_FROM, SKILLS_FRAMES = 640, 1260
+SKILLS_EVERY, SKILL_FRAMES = 100, 60  # a skill fires every 100 frames; its effect shows for 60
 DISK_DELAY_US = 50000
 ROWS = ("refresh", "refreshgl", "load", "skills", "disk", "idle", "winstart", "winmem", "start", "memory", "fs")
 
@@ -293,13 +296,22 @@ def double_steps(rows):
     return sum(1 for a, b in zip(rows, rows[1:]) if b[0] - a[0] >= 2)
 
 
+def missed_after_long_frames(rows):
+    """Of the gaps over 1.5 refresh intervals, those that follow a frame whose own work and present took
+    over the budget; the others are the loop waking late (or the display) between frames."""
+    return sum(1 for a, b in zip(rows, rows[1:])
+               if (b[1] - a[1]) * 1000 > 1.5 * FRAME_BUDGET_MS and a[2] > FRAME_BUDGET_MS)
+
+
 def refresh_and_winmem_rows(run, pin, battle_frames, battle_bytes, repeat, name="refresh"):
     """The battle in the window against the bare program drawing as many quads for as many frames."""
     ratios, game_missed, bare_missed, own, present, peaks, longest, doubles = [], [], [], [], [], [], [], []
+    long_frames = []
     for _ in range(repeat):
         _, rows, rss = run.frame_times(BATTLE + ["--frames", str(battle_frames)], pin)
         shown = after_keys(rows)
         doubles.append(double_steps(shown))
+        long_frames.append(missed_after_long_frames(shown))
         log = run.fresh("bare-frames") + ".txt"
         game_log = run.fresh("game-frames") + ".txt"
         with open(game_log, "w") as f:
@@ -316,10 +328,11 @@ def refresh_and_winmem_rows(run, pin, battle_frames, battle_bytes, repeat, name=
         peaks.append(rss)
     own.sort()
     rss = median(peaks)
-    refresh = ("%-8s %5.1f missed / %5.1f bare = (g+1)/(b+1) %.2fx   (%d frames; %.0f with double steps; longest "
-               "gap %.1f ms; own work median %.2f ms, 99th %.1f ms; presenting median %.1f ms; %s renderer)" %
+    refresh = ("%-8s %5.1f missed / %5.1f bare = (g+1)/(b+1) %.2fx   (%d frames; %.0f with double steps; %.0f "
+               "missed after a frame over 16.7 ms; longest gap %.1f ms; own work median %.2f ms, 99th %.1f ms; "
+               "presenting median %.1f ms; %s renderer)" %
                (name, median(game_missed), median(bare_missed), median(ratios), len(shown), median(doubles),
-                median(longest), median(own), own[int(len(own) * 0.99)], median(present),
+                median(long_frames), median(longest), median(own), own[int(len(own) * 0.99)], median(present),
                 "software" if run.software and not run.gl else "GL"))
     winmem = "winmem  %6.1f MiB peak / %6.1f MiB pictures = %.2fx" % (rss / 2**20, battle_bytes / 2**20,
                                                                       rss / battle_bytes)
@@ -393,8 +406,9 @@ def start_rows(run, pin, threads, pictures, repeat):
 
 def skills_row(run, pin, repeat):
     """Frames over the budget while every skill fires, the game against the bare program drawing as many
-    quads for as many frames."""
-    game_over, bare_over, counts = [], [], []
+    quads for as many frames; also the work of the frames in which a skill's effect shows (on a quiet
+    machine none goes over, and these say how close they come)."""
+    game_over, bare_over, counts, effect, bare_work = [], [], [], [], []
     for _ in range(repeat):
         _, rows, _ = run.frame_times(BATTLE + SKILLS + ["--frames", str(SKILLS_FRAMES)], pin)
         firing = [r for r in rows if r[0] >= SKILLS_FROM]
@@ -403,14 +417,21 @@ def skills_row(run, pin, repeat):
             f.writelines("%d %.6f %.3f %d %.3f %d\n" % (r[0], r[1], r[2], r[3], r[4], r[5]) for r in firing)
         bare_log = run.fresh("bare-skill-frames") + ".txt"
         run.window([run.bare, "quads", log, bare_log], pin, bare=True)
+        bare_rows = read_frames(bare_log)
         game_over.append(sum(1 for r in firing if r[2] > FRAME_BUDGET_MS))
-        bare_over.append(sum(1 for r in read_frames(bare_log) if r[2] > FRAME_BUDGET_MS))
+        bare_over.append(sum(1 for r in bare_rows if r[2] > FRAME_BUDGET_MS))
         counts.append(len(firing))
+        effect.extend(r[2] for r in firing if (r[0] - SKILLS_FROM) % SKILLS_EVERY < SKILL_FRAMES)
+        bare_work.extend(r[2] for r in bare_rows)
     n = median(counts)
+    effect.sort()
+    bare_work.sort()
     return ("skills  %5.1f of %d frames over 16.7 ms (%.1f %%) / %5.1f bare = (g+1)/(b+1) %.2fx   (each of the six "
-            "skills in turn, frames %d..%d; %s renderer)" %
+            "skills in turn, frames %d..%d; work in the effects' frames median %.1f ms, 99th %.1f ms; bare "
+            "median %.1f ms, 99th %.1f ms; %s renderer)" %
             (median(game_over), n, 100.0 * median(game_over) / n, median(bare_over),
-             (median(game_over) + 1) / (median(bare_over) + 1), SKILLS_FROM, SKILLS_FRAMES,
+             (median(game_over) + 1) / (median(bare_over) + 1), SKILLS_FROM, SKILLS_FRAMES, median(effect),
+             effect[int(len(effect) * 0.99)], median(bare_work), bare_work[int(len(bare_work) * 0.99)],
              "software" if run.software else "GL"))
 
 
