@@ -35,12 +35,18 @@ def smaller_pictures(root, files, cache):
             with open(os.path.join(root, rel), "rb") as f:
                 pictures[rel] = os.path.join(cache, hashlib.sha256(f.read()).hexdigest() + ".png")
 
-    def make(rel):
-        out = pictures[rel]
+    # Pictures with the same bytes share one file in the cache: each is made once, by one worker.
+    sources = {}
+    for rel in sorted(pictures):
+        sources.setdefault(pictures[rel], rel)
+
+    def make(out):
+        rel = sources[out]
         if os.path.exists(out):
             return None
         # Lossless: no change of colour type, bit depth or palette, only the filters and the deflate.
-        work = out + ".part"
+        # Named after this process too: another build may be filling the same cache.
+        work = "%s.%d.part" % (out, os.getpid())
         run = subprocess.run(["optipng", "-o2", "-nc", "-nb", "-np", "-quiet", "-force", "-out", work,
                               os.path.join(root, rel)], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         if run.returncode != 0:
@@ -50,7 +56,7 @@ def smaller_pictures(root, files, cache):
 
     jobs = int(os.environ.get("JOBS") or os.cpu_count() or 1)
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        errors = [e for e in pool.map(make, sorted(pictures)) if e]
+        errors = [e for e in pool.map(make, sorted(sources)) if e]
     if errors:
         sys.exit("pack-assets: recompressing pictures failed: " + "; ".join(errors[:3]))
     return {rel: out for rel, out in pictures.items() if os.path.getsize(out) < os.path.getsize(os.path.join(root, rel))}
