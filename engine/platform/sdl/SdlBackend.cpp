@@ -5,6 +5,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/StickKeys.h"
 #include "engine/platform/sdl/SdlRenderer.h"
+#include "engine/platform/sdl/ThreadSlice.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/Renderer.h"
 
@@ -13,13 +14,6 @@
 #include <chrono>
 #include <map>
 #include <thread>
-
-#if defined(__linux__) && !defined(__ANDROID__)
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cstdint>
-#endif
 
 namespace mf {
 
@@ -66,13 +60,7 @@ const std::map<int, KeyCode>& buttonTable() {
 // the store, sound) keep the default.
 void askForPromptWakeUps() {
 #if defined(__linux__) && !defined(__ANDROID__) && defined(SYS_sched_setattr) && defined(SYS_sched_getattr)
-    struct SchedAttr {
-        uint32_t size, policy;
-        uint64_t flags;
-        int32_t nice;
-        uint32_t priority;
-        uint64_t runtime, deadline, period;
-    } attr{};
+    SchedAttr attr{};
     constexpr uint32_t kFairShare = 0;      // SCHED_OTHER
     constexpr uint64_t kResetOnFork = 0x01; // SCHED_FLAG_RESET_ON_FORK
     constexpr uint64_t kSliceNs = 500 * 1000;

@@ -7,6 +7,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/platform/sdl/ThreadSlice.h"
 #include "tests/engine/io/TempStore.h"
 
 #include <SDL.h>
@@ -16,13 +17,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <thread>
-
-#if defined(__linux__)
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cstdint>
-#endif
 
 namespace {
 
@@ -70,13 +64,7 @@ TEST_F(DummyDrivers, FullScreenTakesTheDesktopAndHidesThePointer) {
 }
 
 #if defined(__linux__) && defined(SYS_sched_getattr)
-struct SchedAttr {
-    uint32_t size, policy;
-    uint64_t flags;
-    int32_t nice;
-    uint32_t priority;
-    uint64_t runtime, deadline, period;
-};
+using mf::SchedAttr;
 
 // The calling thread's time slice in nanoseconds, as the kernel reports it.
 uint64_t sliceNs() {
