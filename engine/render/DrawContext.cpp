@@ -26,19 +26,43 @@ Vec2 DrawContext::toFrame(Vec2 p) const {
 // many small batches does not compare each quad with all of them.
 constexpr size_t kLookBack = 24;
 
+bool DrawContext::touches(const Batch& b, const Bounds& box) const {
+    if (!b.all.overlaps(box)) return false;
+    for (int q = b.first; q >= 0; q = mStorage.quads[size_t(q)].next)
+        if (mStorage.quads[size_t(q)].box.overlaps(box)) return true;
+    return false;
+}
+
+bool DrawContext::touches(const Batch& a, const Batch& b) const {
+    if (!a.all.overlaps(b.all)) return false;
+    for (int q = a.first; q >= 0; q = mStorage.quads[size_t(q)].next)
+        if (touches(b, mStorage.quads[size_t(q)].box)) return true;
+    return false;
+}
+
+// Blending is per pixel, so batches whose quads touch no common pixel may be drawn in either order.
+// The quad joins the latest batch k of its texture: moving back past the batches after k that it does
+// not touch, and taking batch k forward past those that touch neither it nor batch k, to just after
+// the last batch that touches the quad.
 DrawContext::Batch& DrawContext::batchFor(TextureId id, const Bounds& box) {
     std::vector<Batch>& batches = mStorage.batches;
-    const std::vector<Quad>& quads = mStorage.quads;
+    if (!mStorage.byTexture) {
+        if (!batches.empty() && batches.back().id == id) return batches.back();
+        return batches.emplace_back(Batch{id, box, -1, -1, 0});
+    }
     const size_t stop = batches.size() > kLookBack ? batches.size() - kLookBack : 0;
-    for (size_t i = batches.size(); i-- > stop;) {
-        Batch& b = batches[i];
-        if (b.id == id) return b;
-        // Blending is per pixel: the quad may be drawn before a batch none of whose quads it touches.
-        if (!b.all.overlaps(box)) continue;
-        bool touches = false;
-        for (int q = b.first; q >= 0 && !touches; q = quads[size_t(q)].next)
-            touches = quads[size_t(q)].box.overlaps(box);
-        if (touches) break;
+    size_t lastTouching = batches.size(); // none yet
+    for (size_t k = batches.size(); k-- > stop;) {
+        Batch& b = batches[k];
+        if (b.id == id) {
+            if (lastTouching == batches.size()) return b;
+            for (size_t j = k + 1; j <= lastTouching; ++j)
+                if (touches(b, batches[j])) return batches.emplace_back(Batch{id, box, -1, -1, 0});
+            std::rotate(batches.begin() + std::ptrdiff_t(k), batches.begin() + std::ptrdiff_t(k) + 1,
+                        batches.begin() + std::ptrdiff_t(lastTouching) + 1);
+            return batches[lastTouching];
+        }
+        if (lastTouching == batches.size() && touches(b, box)) lastTouching = k;
     }
     return batches.emplace_back(Batch{id, box, -1, -1, 0});
 }

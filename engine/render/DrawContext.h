@@ -1,6 +1,7 @@
 // Collects the quads of one frame and hands them to the Renderer, batched by texture: a quad joins an
-// earlier batch of its texture when nothing drawn since then overlaps it, so the frame's pixels stay
-// as drawn in order while the texture switches fewer times.
+// earlier batch of its texture, and that batch may move later, where no quad that would change places
+// with it overlaps it, so the frame's pixels stay as drawn in order while the texture switches fewer
+// times.
 #pragma once
 #include "engine/core/Node.h"
 #include "engine/render/Renderer.h"
@@ -53,6 +54,8 @@ class DrawContext {
         Bounds all;
         int first, last, count; // its quads, as a list through Quad::next
     };
+    bool touches(const Batch& b, const Bounds& box) const;
+    bool touches(const Batch& a, const Batch& b) const;
     Batch& batchFor(TextureId id, const Bounds& box);
     void addQuad(TextureId id, const Vec2 (&pos)[4], const Vec2 (&uv)[4], Color4B color);
     Renderer& mRenderer;
@@ -72,6 +75,9 @@ struct FrameStorage {
     std::vector<DrawContext::Batch> batches;
     std::vector<Vertex> vertices;
     std::vector<int> indices; // 0,1,2,0,2,3 for every quad so far: each batch sends a prefix
+    // False sends the quads in drawing order, only consecutive ones of a texture together (tests and
+    // benchmarks compare the two).
+    bool byTexture = true;
 };
 
 // Draws the running scene into the renderer and ends the frame (presents a window): the node tree

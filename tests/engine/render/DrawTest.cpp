@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstring>
+
 using namespace mf;
 using namespace mf::rendertest;
 
@@ -134,9 +136,9 @@ TEST_F(DrawTest, AQuadJoinsAnEarlierBatchOfItsTextureOnlyPastQuadsItDoesNotTouch
     };
     const std::vector<Case> cases = {
         {"b far from both", 100, 600, 110, {"a", "b"}},
-        {"b over the second a", 100, 300, 300, {"a", "b", "a"}},
+        {"b over the second a", 100, 300, 300, {"b", "a"}},
         {"b over the first a only", 300, 300, 100, {"a", "b"}},
-        {"the second a touching b's edge", 100, 300, 196, {"a", "b", "a"}},
+        {"the second a touching b's edge", 100, 300, 196, {"b", "a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,10 +157,132 @@ TEST_F(DrawTest, AQuadJoinsAnEarlierBatchOfItsTextureOnlyPastQuadsItDoesNotTouch
             EXPECT_EQ(batches[i].texture, std::string(c.batches[i]) == "a" ? a : b) << i;
         // Merged quads keep their order within the batch.
         if (c.batches.size() == 2) {
-            ASSERT_EQ(batches[0].vertices.size(), 8u);
-            EXPECT_NEAR(quadBox(batches[0], 0).x0, c.a1x - 4, 0.01f);
-            EXPECT_NEAR(quadBox(batches[0], 1).x0, c.a2x - 4, 0.01f);
+            const Batch& joined = batches[batches[0].texture == a ? 0 : 1];
+            ASSERT_EQ(joined.vertices.size(), 8u);
+            EXPECT_NEAR(quadBox(joined, 0).x0, c.a1x - 4, 0.01f);
+            EXPECT_NEAR(quadBox(joined, 1).x0, c.a2x - 4, 0.01f);
         }
+    }
+}
+
+// A solid rectangle from its node's origin, as DrawContext::fillRect draws it.
+class FillNode : public Node {
+  public:
+    Size size;
+    Color4B color;
+    void draw(DrawContext& ctx, const Transform& world) override {
+        ctx.fillRect(world, size.width, size.height, color);
+    }
+};
+
+// A picture whose every pixel differs from its neighbours and lets what is under it show through, so
+// that quads blended in another order, or a picture shifted by a pixel, change the frame.
+Image seeThrough(int w, int h, uint8_t seed) {
+    Image img = solid(w, h, {0, 0, 0, 0});
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = img.pixel(x, y);
+            p[0] = uint8_t(seed + x * 37 + y * 11), p[1] = uint8_t(seed * 3 + x * 5 + y * 29);
+            p[2] = uint8_t(seed * 7 + (x ^ y) * 13), p[3] = uint8_t(150 + (x + y) % 90);
+        }
+    return img;
+}
+
+TEST_F(DrawTest, DrawnByTextureAFrameShowsThePixelsOfItsDrawingOrder) {
+    writePicture("pa.png", seeThrough(40, 40, 1));
+    writePicture("pb.png", seeThrough(40, 40, 90));
+    writePicture("pc.png", seeThrough(64, 64, 170)); // holds "turned": 30 x 12 stored turned, 12 x 30
+    auto turned = makeRef<SpriteFrame>();
+    turned->texture = TextureCache::getInstance().addImage("pc.png");
+    turned->rect = Rect(4, 6, 30, 12);
+    turned->rotated = true;
+    turned->originalSize = {30, 12};
+    // What is drawn, in order: a picture (a, b, c), the turned frame of c (t), the same flipped (u), a
+    // fill (f, 30 x 30 from its corner); x, y its centre (a fill's corner), s its scale.
+    struct Draw {
+        char what;
+        float x, y, s = 1;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Draw> draws;
+        const char* batches; // the textures sent, in order ('f' the fills); "" when not counted
+    };
+    const std::vector<Case> cases = {
+        {"disjoint: a, b, a", {{'a', 100, 100}, {'b', 300, 100}, {'a', 500, 100}}, "ab"},
+        {"b over both a", {{'a', 100, 100}, {'b', 120, 100}, {'a', 140, 100}}, "aba"},
+        {"b over the second a", {{'a', 100, 100}, {'b', 300, 100}, {'a', 320, 100}}, "ba"},
+        {"b over the first a", {{'a', 300, 100}, {'b', 320, 100}, {'a', 100, 100}}, "ab"},
+        // 40-pixel pictures 39 apart share a column of pixels; those 40.4 apart only touch.
+        {"sharing a column", {{'a', 100, 300}, {'b', 139, 300}, {'a', 178, 300}}, "aba"},
+        {"a fraction apart", {{'a', 100.3f, 300}, {'b', 140.7f, 300.2f}, {'a', 181.1f, 300}}, ""},
+        {"scaled into b", {{'a', 100, 500}, {'b', 200, 500}, {'a', 160.5f, 500, 2.5f}}, "ba"},
+        {"a fill between", {{'a', 100, 100}, {'f', 110, 90}, {'a', 150, 110}}, "afa"},
+        {"a fill aside", {{'a', 100, 100}, {'f', 600, 90}, {'a', 150, 400}, {'f', 600, 300}}, "af"},
+        {"turned and flipped", {{'t', 100, 100}, {'b', 130, 100}, {'u', 160, 100}, {'t', 400, 100}}, "tbt"},
+        {"three textures in turn",
+         {{'a', 100, 100},
+          {'b', 200, 100},
+          {'c', 300, 100},
+          {'a', 400, 100},
+          {'b', 500, 100},
+          {'c', 600, 100},
+          {'b', 200, 140},
+          {'a', 300, 130}},
+         "bca"},
+        {"a batch taken past what it does not touch",
+         {{'a', 100, 100}, {'c', 400, 100}, {'b', 300, 100}, {'a', 330, 100}},
+         "cba"},
+        {"a batch held back by what covers it",
+         {{'a', 100, 100}, {'c', 110, 100}, {'b', 300, 100}, {'a', 330, 100}},
+         "acba"},
+    };
+    auto frameRenderer = createOffscreenRenderer(1280, 720);
+    ASSERT_TRUE(frameRenderer);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        std::vector<std::pair<char, Ref<Sprite>>> sprites;
+        for (const Draw& d : c.draws) {
+            Ref<Node> node;
+            if (d.what == 'f') {
+                auto fill = makeRef<FillNode>();
+                fill->size = {30, 30};
+                fill->color = {250, 200, 40, 160};
+                node = fill;
+            } else {
+                Ref<Sprite> s = d.what == 't' || d.what == 'u'
+                                    ? Sprite::createWithSpriteFrame(turned.get())
+                                    : Sprite::create(std::string("p") + d.what + ".png");
+                ASSERT_TRUE(s);
+                s->setFlippedX(d.what == 'u');
+                sprites.emplace_back(d.what == 'u' ? 't' : d.what, s);
+                node = s;
+            }
+            node->setPosition(d.x, d.y);
+            node->setScale(d.s);
+            scene->addChild(node);
+        }
+        Image inOrder, byTexture;
+        frameRenderer->frameStorage().byTexture = false;
+        ASSERT_TRUE(captureFrame(*frameRenderer, 1280, 720, inOrder));
+        frameRenderer->frameStorage().byTexture = true;
+        ASSERT_TRUE(captureFrame(*frameRenderer, 1280, 720, byTexture));
+        ASSERT_EQ(inOrder.rgba.size(), byTexture.rgba.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < inOrder.rgba.size(); i += 4)
+            differ += std::memcmp(&inOrder.rgba[i], &byTexture.rgba[i], 4) != 0;
+        EXPECT_EQ(differ, 0u) << "pixels differ";
+
+        if (!*c.batches) continue;
+        auto& batches = draw();
+        std::map<TextureId, char> names{{0, 'f'}};
+        for (auto& [what, sprite] : sprites)
+            names[sprite->getTexture()->id(renderer)] = what;
+        std::string sent;
+        for (const Batch& b : batches)
+            sent += names.count(b.texture) ? names[b.texture] : '?';
+        EXPECT_EQ(sent, c.batches);
     }
 }
 
