@@ -1,5 +1,6 @@
 // Drawing benchmarks: a full frame of 300 atlas sprites against a bare SDL loop drawing the same
-// rectangles, and decoding 27 atlas-sized pictures with the worker pool against one thread.
+// rectangles, a battle-like frame of many textures drawn in order and by texture, and decoding 27
+// atlas-sized pictures with the worker pool against one thread.
 #include "bench/sdl/BareSdl.h"
 
 #include "engine/core/Director.h"
@@ -155,6 +156,84 @@ void BM_FrameOverheadRatio(benchmark::State& state) {
         std::chrono::duration<double>(ours) / std::chrono::duration<double>(theirs);
 }
 BENCHMARK(BM_FrameOverheadRatio)->Unit(benchmark::kMillisecond);
+
+// A frame shaped like a battle's: a full-screen picture, then 30 units on a grid, each a body and a
+// badge over it from textures that repeat every 12 units, then a row of 12 icons and one label: 74
+// quads from 38 textures, no two in a row of one texture. Drawn in order they take 74 batches; by
+// texture, one batch for each texture.
+struct InterleavedScene {
+    Ref<Scene> scene;
+    std::vector<Ref<Texture2D>> textures;
+
+    InterleavedScene() {
+        setGameInfo({"bench", "bench", Size(kWidth, kHeight)});
+        EngineState::reset();
+        for (int t = 0; t < 38; ++t)
+            textures.push_back(makeRef<Texture2D>("interleaved", t ? pattern(kCell, kCell, uint32_t(t))
+                                                                   : pattern(kWidth, kHeight, 7)));
+        scene = Scene::create();
+        auto add = [&](int texture, float x, float y) {
+            auto f = makeRef<SpriteFrame>();
+            f->texture = textures[size_t(texture)];
+            f->rect = Rect(0, 0, float(texture ? kCell : kWidth), float(texture ? kCell : kHeight));
+            f->originalSize = f->rect.size;
+            auto s = Sprite::createWithSpriteFrame(f.get());
+            s->setPosition(x, y);
+            scene->addChild(s);
+        };
+        add(0, kWidth / 2.0f, kHeight / 2.0f);
+        for (int u = 0; u < 30; ++u) {
+            const float x = 80 + float(u % 10) * 112, y = 120 + float(u / 10) * 160;
+            add(1 + u % 12, x, y);
+            add(13 + u % 12, x + 20, y + 30);
+        }
+        for (int i = 0; i < 12; ++i)
+            add(25 + i, 100 + float(i) * 90, 660);
+        add(37, 640, 40);
+        Director::getInstance().runWithScene(scene);
+        Director::getInstance().mainLoopStep();
+    }
+    ~InterleavedScene() { EngineState::reset(); }
+};
+
+// Takes the batches and draws nothing: the cost of the draw list itself.
+class CountingRenderer : public Renderer {
+  public:
+    TextureId createTexture(const Image&) override { return ++mNext; }
+    void destroyTexture(TextureId) override {}
+    void beginFrame(int, int, Color4B) override { mCalls = 0; }
+    void drawTriangles(TextureId, const Vertex*, int, const int*, int) override { ++mCalls; }
+    void fillRect(float, float, float, float, Color4B) override {}
+    void endFrame() override {}
+    bool readPixels(Image&) override { return false; }
+    int drawCallsLastFrame() const override { return mCalls; }
+
+  private:
+    TextureId mNext = 0;
+    int mCalls = 0;
+};
+
+// Arg 0: quads sent in drawing order; 1: by texture.
+void BM_InterleavedDrawList(benchmark::State& state) {
+    InterleavedScene s;
+    CountingRenderer renderer;
+    renderer.frameStorage().byTexture = state.range(0) != 0;
+    for (auto _ : state)
+        renderFrame(renderer, kWidth, kHeight);
+    state.counters["draw_calls"] = renderer.drawCallsLastFrame();
+    state.counters["quads"] = renderer.quadsLastFrame();
+}
+BENCHMARK(BM_InterleavedDrawList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_InterleavedSoftwareFrame(benchmark::State& state) {
+    InterleavedScene s;
+    auto renderer = createOffscreenRenderer(kWidth, kHeight);
+    renderer->frameStorage().byTexture = state.range(0) != 0;
+    for (auto _ : state)
+        renderFrame(*renderer, kWidth, kHeight);
+    state.counters["quads"] = renderer->quadsLastFrame();
+}
+BENCHMARK(BM_InterleavedSoftwareFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // 27 noisy 1024 x 1024 pictures, written once per run into a temporary folder.
 struct AtlasFolder {
