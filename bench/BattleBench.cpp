@@ -1,5 +1,7 @@
 // The battle's per-frame update alone (no drawing) in the heaviest wave of pass 20, with all six tanks
-// built and firing against none, per frame; the frame budget at 60 frames per second is 16.7 ms.
+// built and firing against none, per frame; the frame budget at 60 frames per second is 16.7 ms. And the
+// whole frame's own work in the same fight: the step and the drawing up to the renderer's queue (what a
+// browser frame does before its present call).
 #include "app/GameApplication.h"
 #include "app/GameScene.h"
 #include "battle/GameLayer.h"
@@ -13,12 +15,16 @@
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/Log.h"
 #include "engine/io/Random.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/render/DrawContext.h"
+#include "engine/render/Renderer.h"
 #include "tests/engine/io/TempStore.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -152,7 +158,58 @@ void BM_BattleUpdate(benchmark::State& state) {
     state.counters["monsters"] = static_cast<double>(monsters) / n;
 }
 
+// One whole frame of the fight: the loop's step, then the scene drawn into an off-screen renderer up to
+// what it queues (the rasterising, as a window's present, is left out).
+void BM_BattleFrame(benchmark::State& state) {
+    mf::setLogSink([](const std::string&) {});
+    auto& services = mf::RenderServices::get();
+    std::unique_ptr<mf::TextRasterizer> text = mf::createTextRasterizer();
+    services.text = text.get();
+    auto renderer = mf::createOffscreenRenderer(1280, 720);
+    {
+        Field field(true);
+        GameLayer* layer = field.setUp();
+        // The layer's update is driven by hand here too, as the loop would run it.
+        auto frame = [&] {
+            layer->update(0);
+            mf::Director::getInstance().mainLoopStep();
+            mf::drawFrame(*renderer, 1280, 720);
+        };
+        for (int f = 0; f < kFramesPerField; ++f)
+            frame();
+        layer = field.setUp();
+        int played = 0;
+        double stepSeconds = 0;
+        size_t quads = 0, nodes = 0;
+        for (auto _ : state) {
+            if (played == kFramesPerField) {
+                layer = field.setUp();
+                played = 0;
+            }
+            auto begin = std::chrono::steady_clock::now();
+            layer->update(0);
+            mf::Director::getInstance().mainLoopStep();
+            auto stepped = std::chrono::steady_clock::now();
+            mf::drawFrame(*renderer, 1280, 720);
+            auto end = std::chrono::steady_clock::now();
+            state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+            stepSeconds += std::chrono::duration<double>(stepped - begin).count();
+            quads += static_cast<size_t>(renderer->quadsLastFrame());
+            nodes += layer->getChildrenCount();
+            ++played;
+        }
+        const double n = static_cast<double>(state.iterations());
+        state.counters["step_us"] = stepSeconds / n * 1e6;
+        state.counters["quads"] = static_cast<double>(quads) / n;
+        state.counters["layer_children"] = static_cast<double>(nodes) / n;
+    }
+    renderer.reset(); // before the services it drew with
+    services.text = nullptr;
+}
+
 } // namespace
+
+BENCHMARK(BM_BattleFrame)->Iterations(10 * kFramesPerField)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Ten fields of 600 frames each: enough frames to average, without thousands of set-ups.
 BENCHMARK(BM_BattleUpdate)
