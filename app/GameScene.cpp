@@ -39,6 +39,8 @@ void GameScene::update(float) {
             GameLayer::loadPicturesAhead(GameData::getInstance()->getNowSelectPass());
         else if (mFrameCounter == kPicturesAheadFrame + 2)
             GameLayer::loadTankBoxPicturesAhead();
+        else if (mFrameCounter == kPicturesAheadFrame + 4)
+            GameLayer::loadFightFilesAhead();
         ++mFrameCounter;
         return;
     }

@@ -17,6 +17,7 @@
 #include "data/Numbered.h"
 #include "data/Sounds.h"
 #include "data/Texts.h"
+#include "engine/anim/AnimatedNode.h"
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
 #include "engine/render/ProgressTimer.h"
@@ -89,6 +90,21 @@ void GameLayer::loadPicturesAhead(int pass) {
     cache.addImageDeferred(kDiamondTipPicture);
     for (const char* font : {kPropFont, kWellenFont, kCutDownFont, kHurtNumberFont})
         mf::Label::loadBitmapFontAhead(font);
+}
+
+void GameLayer::loadFightFilesAhead() {
+    for (const MonsterStats& stats : kMonsterStats) {
+        mf::AnimatedNodeLoader::loadAhead(stats.file);
+        mf::AnimatedNodeLoader::loadAhead(stats.boomFile);
+    }
+    for (const TankInfo& tank : kTanks) {
+        mf::AnimatedNodeLoader::loadAhead(tank.file);
+        mf::AnimatedNodeLoader::loadAhead(tank.skillEffect);
+    }
+    for (Sound sound :
+         {Sound::Shot, Sound::BulletHit, Sound::MonsterExplosion, Sound::BossExplosion, Sound::DiamondArrives,
+          Sound::DefenderHit, Sound::BossArrives, Sound::SkillCast, Sound::SkillLands})
+        loadSoundAhead(sound);
 }
 
 void GameLayer::createMapSprite() {

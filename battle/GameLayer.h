@@ -37,6 +37,9 @@ class GameLayer : public RemoteScreen {
     static void loadPicturesAhead(int pass);
     // The same for the tank build panel, which opens on the first OK of a fight.
     static void loadTankBoxPicturesAhead();
+    // The fight's animated node files (monsters, their explosions, tanks, skill effects) and the sound
+    // effects it plays over and over, read while the loading screen is up instead of at their first use.
+    static void loadFightFilesAhead();
     void holeAction(float dt);
     void pauseGame();
     void resumeGame();

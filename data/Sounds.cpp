@@ -81,6 +81,12 @@ void playSound(Sound sound, int number) {
     if (e.music == MusicCue::Resume) mf::music().resume();
 }
 
+void loadSoundAhead(Sound sound) {
+    const SoundEntry& e = entry(sound);
+    for (int n = 0; n < e.count; ++n)
+        mf::SoundEffects::getInstance().preload(fileOf(e, n));
+}
+
 std::vector<std::string> soundFiles() {
     std::vector<std::string> files;
     for (const SoundEntry& e : kSounds)

@@ -31,5 +31,7 @@ enum class Sound {
 
 // Starts the effect of an event (`number`: the tank type or skill of a numbered one).
 void playSound(Sound sound, int number = 0);
+// Reads the files of an event (every number of a numbered one) now, so its first start reads nothing.
+void loadSoundAhead(Sound sound);
 // Every effect file the game can play, numbered ones with each number.
 std::vector<std::string> soundFiles();

@@ -197,16 +197,28 @@ void Timeline::apply() {
 // ---------------------------------------------------------------------------------------------
 // Loader
 
-Ref<Node> AnimatedNodeLoader::createNode(const std::string& file) {
-    Ref<Node> root = Node::create();
+namespace {
+// The file with its frame lists in the sprite-frame cache; nullptr when the file cannot be read.
+std::shared_ptr<const AnimFileData> loadWithFrames(const std::string& file) {
     std::shared_ptr<const AnimFileData> data = loadFile(file);
-    if (!data) return root;
-
+    if (!data) return nullptr;
     auto& frames = SpriteFrameCache::getInstance();
     auto& refused = loaderCache().refusedFrameLists;
     for (const std::string& list : data->frameLists)
         if (!frames.isFileLoaded(list) && !refused.count(list) && !frames.addSpriteFramesWithFile(list))
             refused.insert(list);
+    return data;
+}
+} // namespace
+
+void AnimatedNodeLoader::loadAhead(const std::string& file) {
+    loadWithFrames(file);
+}
+
+Ref<Node> AnimatedNodeLoader::createNode(const std::string& file) {
+    Ref<Node> root = Node::create();
+    std::shared_ptr<const AnimFileData> data = loadWithFrames(file);
+    if (!data) return root;
 
     std::vector<Node*> built(data->nodes.size(), nullptr);
     for (size_t i = 0; i < data->nodes.size(); ++i) {

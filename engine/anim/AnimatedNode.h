@@ -57,6 +57,9 @@ class AnimatedNodeLoader {
     static Ref<Node> createNode(const std::string& file);
     // A fresh timeline for the file; nullptr if the file cannot be read.
     static Ref<Timeline> createTimeline(const std::string& file);
+    // Reads and parses the file and loads its frame lists now, so that the first node built from it
+    // later reads nothing (a fault is logged now, once, as createNode would).
+    static void loadAhead(const std::string& file);
     static void clearCache();
 };
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -298,6 +299,37 @@ TEST_F(Timelines, SpritesLoadTheirFrameListsAndFollowTheSpriteTrack) {
     EXPECT_EQ(pictures, (std::vector<std::string>{"walk-0.png", "walk-0.png", "walk-1.png", "walk-1.png",
                                                   "walk-2.png", "walk-2.png", "walk-0.png"}));
     EXPECT_EQ(legs->getTextureRect().origin, Vec2(0, 0));
+}
+
+TEST_F(Timelines, LoadAheadReadsTheFileAndItsFrameListsBeforeTheFirstNode) {
+    write("csb/flag/1.plist", "<plist><dict><key>frames</key><dict><key>flag.png</key><dict><key>frame</key>"
+                              "<string>{{0,0},{8,8}}</string></dict></dict><key>metadata</key><dict>"
+                              "<key>format</key><integer>2</integer><key>size</key><string>{8,8}</string>"
+                              "<key>textureFileName</key><string>1.png</string></dict></dict></plist>");
+    write("csb/flag/1.csb", R"({"format": "moatfall-anim", "version": 1, "frameLists": ["csb/flag/1.plist"],
+      "nodes": [{"name": "Cloth", "sprite": "flag.png"}], "duration": 1,
+      "animations": [{"name": "D1", "start": 0, "end": 0}]})");
+    write("broken.csb", "{\"format\": \"moatfall-anim\",");
+    AnimatedNodeLoader::loadAhead("csb/flag/1.csb");
+    AnimatedNodeLoader::loadAhead("broken.csb");
+    EXPECT_TRUE(SpriteFrameCache::getInstance().isFileLoaded("csb/flag/1.plist"));
+    // The fault is told when the file is read ahead, and only then.
+    auto faults = [this] {
+        return std::count_if(logged.begin(), logged.end(),
+                             [](const std::string& l) { return l.find("broken.csb") != std::string::npos; });
+    };
+    EXPECT_EQ(faults(), 1);
+    const size_t told = logged.size();
+    // Nothing is read again: the nodes come whole with the files gone.
+    fs::remove_all(root / "csb");
+    fs::remove(root / "broken.csb");
+    Ref<Node> flag = AnimatedNodeLoader::createNode("csb/flag/1.csb");
+    auto* cloth = dynamic_cast<Sprite*>(flag->getChildByName("Cloth"));
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_EQ(cloth->getTextureRect().size, Size(8, 8));
+    EXPECT_TRUE(AnimatedNodeLoader::createTimeline("csb/flag/1.csb"));
+    EXPECT_EQ(AnimatedNodeLoader::createNode("broken.csb")->getChildrenCount(), 0u);
+    EXPECT_EQ(logged.size(), told);
 }
 
 TEST_F(Timelines, BadFilesLogOnceAndGiveAnEmptyNode) {
