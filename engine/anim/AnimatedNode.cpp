@@ -62,6 +62,10 @@ struct Timeline::Binding {
     // Frames of the node's own picture (index 0) and of each key (index k + 1), found once.
     std::vector<Ref<SpriteFrame>> frames;
     int shownKey = -2; // sprite key on screen; -2 before the first apply
+    // The last key at or before `keyFrame` (-1: none), so that the next frame of a range moves on from
+    // it instead of searching the track again.
+    int key = -1;
+    int keyFrame = -1;
 };
 
 Timeline::Timeline(std::shared_ptr<const AnimFileData> data) : mData(std::move(data)) {}
@@ -157,11 +161,20 @@ float lerp(float a, float b, float t) {
 void Timeline::apply() {
     for (Binding& b : mBindings) {
         const std::vector<AnimKey>& keys = b.track->keys;
+        const int count = static_cast<int>(keys.size());
         // The last key at or before the frame; -1 before the first key, where the node's own value holds.
-        auto after = std::upper_bound(keys.begin(), keys.end(), mFrame,
-                                      [](int f, const AnimKey& k) { return f < k.frame; });
-        const int i = static_cast<int>(after - keys.begin()) - 1;
-        const AnimKey* next = (b.track->tween && i >= 0 && after != keys.end()) ? &*after : nullptr;
+        int i = b.key;
+        if (b.keyFrame >= 0 && b.keyFrame <= mFrame) {
+            while (i + 1 < count && keys[size_t(i + 1)].frame <= mFrame)
+                ++i;
+        } else {
+            auto after = std::upper_bound(keys.begin(), keys.end(), mFrame,
+                                          [](int f, const AnimKey& k) { return f < k.frame; });
+            i = static_cast<int>(after - keys.begin()) - 1;
+        }
+        b.key = i;
+        b.keyFrame = mFrame;
+        const AnimKey* next = (b.track->tween && i >= 0 && i + 1 < count) ? &keys[size_t(i + 1)] : nullptr;
         const float t = next ? static_cast<float>(mFrame - keys[i].frame) /
                                    static_cast<float>(next->frame - keys[i].frame)
                              : 0.0f;
