@@ -220,4 +220,7 @@ class GameLayer : public RemoteScreen {
     mf::Ref<mf::ProgressTimer> mHeroBloodNode;
     mf::Ref<mf::Sprite> mConverHoleNodes[2];
     mf::Ref<mf::Sprite> mCreateHoleNodes[3];
+    // The hit check's lists of one frame, kept empty between frames so that a frame allocates nothing.
+    std::vector<mf::Ref<Bullet>> mFlyingBullets, mKeptBullets;
+    std::vector<std::pair<int, int>> mHitsApplied;
 };

@@ -104,7 +104,7 @@ bool GameLayer::allDefendersDead() const {
 
 void GameLayer::personAttackedCheck() {
     // Hits added while these are applied wait for the next frame.
-    std::vector<std::pair<int, int>> hits;
+    std::vector<std::pair<int, int>>& hits = mHitsApplied;
     hits.swap(mPersonHits);
     for (auto [d, damage] : hits) {
         if (allDefendersDead()) continue;
@@ -126,6 +126,7 @@ void GameLayer::personAttackedCheck() {
         for (auto& m : mMonsters)
             if (m->getMonsterFloor() == d + 1) m->setMonsterAction("D1", true);
     }
+    hits.clear();
 }
 
 void GameLayer::updatePersonWord() {

@@ -25,9 +25,9 @@ void GameLayer::monsterAttackedCheck() {
     mTargetMonster = mMonsters.empty() ? nullptr : getTempAttackedMonster();
 
     // Every bullet is visited once, in order; those that leave the flight are dropped afterwards.
-    std::vector<mf::Ref<Bullet>> flying;
+    std::vector<mf::Ref<Bullet>>& flying = mFlyingBullets;
     flying.swap(mBullets);
-    std::vector<mf::Ref<Bullet>> kept;
+    std::vector<mf::Ref<Bullet>>& kept = mKeptBullets;
     kept.reserve(flying.size());
     for (auto& bullet : flying) {
         if (!mTargetMonster) {
@@ -52,6 +52,9 @@ void GameLayer::monsterAttackedCheck() {
         }
     }
     mBullets.swap(kept);
+    // As lists of this call would go: what was added to the flight meanwhile, then the flight.
+    kept.clear();
+    flying.clear();
 }
 
 void GameLayer::killMonster(Monster* monster) {
