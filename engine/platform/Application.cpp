@@ -2,6 +2,7 @@
 //   start   1. the options: assets folder, store, seed, clock, --set values (a refused one changes nothing)
 //           2. the session's own files: the recording (--record) and the frame times (--frame-times)
 //           3. the backend's window or off-screen frame, the music, the game's launch
+//           (a held launch: the assets folder, then the launch, come when the host calls launch)
 //   frame (Application::frame, once per pass of the loop, until the game ends, the window is closed or
 //   the last frame is run)
 //           1. events: the platform's keys (queued for the next step), quit (also SIGTERM, SIGINT),
@@ -172,6 +173,7 @@ struct Application::Session {
     FrameTimeLog frameTimes;
     int status = 0;
     bool launched = false;   // the game's launch went through
+    bool held = false;       // started with the launch held, and launch not yet called
     bool running = false;    // launched, and not yet over
     bool storeInUse = false; // another game holds the store: nothing may read or write it
     uint64_t lastFrame = 0;  // 0: until the game ends or the window is closed
@@ -183,7 +185,8 @@ struct Application::Session {
     Session(Application& a, const RunOptions& o, const Settings& s) : app(a), options(o), settings(s) {}
 
     // The start's steps, in order (see the top of this file).
-    bool start(std::unique_ptr<Backend> owned);
+    bool start(std::unique_ptr<Backend> owned, bool holdLaunch);
+    bool launch(bool checkAssets);
     bool useAssets();
     void chooseRunLanguage();
     bool claimStore();
@@ -226,27 +229,36 @@ int Application::run(const RunOptions& o, std::unique_ptr<Backend> backend) {
     return finish();
 }
 
-bool Application::start(const RunOptions& o) {
+bool Application::start(const RunOptions& o, Launch launch) {
     catchQuitSignals(); // before the window's library looks at them
     const Settings settings = runSettings(o);
     WindowOptions window;
     window.fullscreen = settings.fullscreen;
-    return begin(o, settings, o.headless ? createHeadlessBackend() : createWindowBackend(window));
+    return begin(o, settings, o.headless ? createHeadlessBackend() : createWindowBackend(window), launch);
 }
 
-bool Application::start(const RunOptions& o, std::unique_ptr<Backend> backend) {
-    return begin(o, runSettings(o), std::move(backend));
+bool Application::start(const RunOptions& o, std::unique_ptr<Backend> backend, Launch launch) {
+    return begin(o, runSettings(o), std::move(backend), launch);
 }
 
-bool Application::begin(const RunOptions& o, const Settings& settings, std::unique_ptr<Backend> backend) {
+bool Application::begin(const RunOptions& o, const Settings& settings, std::unique_ptr<Backend> backend,
+                        Launch launch) {
     finish(); // a run left unfinished ends first
     catchQuitSignals();
     mSession = std::make_unique<Session>(*this, o, settings);
-    return mSession->start(std::move(backend));
+    return mSession->start(std::move(backend), launch == Launch::Held);
+}
+
+bool Application::launch() {
+    Session* s = mSession.get();
+    if (!s || !s->held) return false;
+    s->held = false;
+    return s->launch(true);
 }
 
 bool Application::frame() {
     Session* s = mSession.get();
+    if (s && s->held) return true; // nothing runs until the launch
     if (!s || s->over()) return false;
     if (!s->takeEvents()) return false;         // 1. events
     const std::optional<int> steps = s->pace(); // 2. pacing
@@ -268,18 +280,28 @@ int Application::finish() {
     return status;
 }
 
-bool Application::Session::start(std::unique_ptr<Backend> owned) {
+bool Application::Session::start(std::unique_ptr<Backend> owned, bool holdLaunch) {
     backend = owned.get();
     EngineState::get<BackendPart>(EngineState::Part::Backend).backend = std::move(owned);
     // A step that refuses has set the run's status; the start ends there.
-    // 1. the options
-    if (!useAssets()) return false;
+    // 1. the options (a held launch checks the assets folder when they are in)
+    if (!holdLaunch && !useAssets()) return false;
     chooseRunLanguage();
     if (!claimStore() || !applyStoreOptions()) return false;
+    // The game would open the store first thing at its launch: while the assets arrive it costs
+    // nothing to have it ready.
+    if (holdLaunch && !storeInUse) KeyValueStore::getInstance();
     // 2. the session's own files
     if (!openOwnFiles()) return false;
     // 3. the backend, the music, the game
-    if (!openWindow() || !launchGame()) return false;
+    if (!openWindow()) return false;
+    held = holdLaunch;
+    return held || launch(false);
+}
+
+bool Application::Session::launch(bool checkAssets) {
+    if (checkAssets && !useAssets()) return false;
+    if (!launchGame()) return false;
     planFrames();
     launched = running = true;
     return true;

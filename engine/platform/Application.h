@@ -39,15 +39,22 @@ class Application {
     // The same one pass of the loop at a time, for a host that owns the loop (a browser's main loop):
     // start (false: the run cannot begin), then frame while it returns true, then finish for the exit
     // status (which also ends a run left unfinished).
-    bool start(const RunOptions& options);
-    bool start(const RunOptions& options, std::unique_ptr<class Backend> backend);
+    // A host whose assets arrive after the program runs (a page still downloading them) starts with
+    // the launch held: what needs no assets is done at once (the store opened, the session's own files,
+    // the window and the music) while they arrive, and launch, once they are in, checks the assets
+    // folder and launches the game (false: the run cannot begin). No frame runs before it.
+    enum class Launch { Now, Held };
+    bool start(const RunOptions& options, Launch launch = Launch::Now);
+    bool start(const RunOptions& options, std::unique_ptr<class Backend> backend,
+               Launch launch = Launch::Now);
+    bool launch();
     bool frame();
     int finish();
 
   private:
     struct Session;
     bool begin(const RunOptions& options, const struct Settings& settings,
-               std::unique_ptr<class Backend> backend);
+               std::unique_ptr<class Backend> backend, Launch launch);
     StoreSchema mSchema;
     std::unique_ptr<Session> mSession;
 };

@@ -389,7 +389,7 @@
     if (!db) return;
     db = null;
     unkeepable(why);
-    if (started && !ended) Module.ccall('engine_store_lost', null, ['string'], [why]);
+    if (running && !ended) Module.ccall('engine_store_lost', null, ['string'], [why]);
   }
 
   // The file as it is now, into IndexedDB in one transaction, under its path in the game. `done`,
@@ -647,29 +647,42 @@
     return window.performance && performance.now ? Math.round(performance.now()) : 0;
   }
 
+  // The game's main runs as soon as the program and the store are in: it opens the store and the
+  // window while the start-up assets may still be arriving, and holds its launch until they are
+  // written (maybeLaunch).
+  var running = false;
   function maybeStart() {
-    if (!runtimeReady || !startIn || !storeReady || started || assetsBroken) return;
+    if (runtimeReady && storeReady && !running && !assetsBroken) {
+      FS.mkdirTree(STORE_DIR);
+      if (storeBytes) FS.writeFile(storePath, storeBytes);
+      if (storeProblem) unkeepable(storeProblem);
+      makeDumpDevice();
+      running = true;
+      marks.main = now();
+      Module.callMain(args);
+    }
+    maybeLaunch();
+  }
+
+  function maybeLaunch() {
+    if (!running || !startIn || started || ended || assetsBroken) return;
     // A key script presses its keys on frames, not when the files they need are there: it waits for all.
     if (keyScript && !restIn) return;
-    marks.ready = now();
     progress(1, T.starting);
     writeParts(startParts);
     // Until the rest is written the engine keeps the keys for later (a screen they lead to may need it).
     Module.assetsArriving = !restIn;
     if (restIn) writeParts(restParts);
     if (restIn) keepOffline();
-    FS.mkdirTree(STORE_DIR);
-    if (storeBytes) FS.writeFile(storePath, storeBytes);
-    if (storeProblem) unkeepable(storeProblem);
-    makeDumpDevice();
     started = true;
     canvas.focus();
-    marks.main = now();
+    marks.launch = now();
     if (frameTimes) {
       console.log('moatfall-timing page script ' + marks.script + ' ms, assets ' + marks.assets + ' ms, program ' +
-                  marks.runtime + ' ms, store ' + marks.store + ' ms, files written and game started ' + marks.main + ' ms');
+                  marks.runtime + ' ms, store ' + marks.store + ' ms, game started ' + marks.main +
+                  ' ms, files written and game launched ' + marks.launch + ' ms');
     }
-    Module.callMain(args);
+    Module.ccall('engine_launch', null, [], []);
   }
 
   // ---- The assets ----------------------------------------------------------------------------------
@@ -788,7 +801,7 @@
       if (err) return assetsFailed(err);
       restIn = true;
       marks.rest = now();
-      if (!started) return maybeStart();
+      if (!started) return maybeLaunch();
       if (ended) return keepOffline();
       writeParts(restParts);
       Module.assetsArriving = false;

@@ -47,7 +47,7 @@ function(moatfall_web_page target)
     # SDL's sound output calls back through dynCall, and resumes the browser's audio on the first key.
     # (From a file: the names begin with '$', which the shell of the link command would expand.)
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_FUNCTION_LIST_DIR}/library-functions.json"
-    "-sEXPORTED_FUNCTIONS=['_main','_engine_key','_engine_key_known','_engine_visible','_engine_takes_keys','_engine_screen','_engine_store','_engine_store_kept','_engine_store_lost','_engine_language','_engine_scene','_engine_picture_hash']"
+    "-sEXPORTED_FUNCTIONS=['_main','_engine_launch','_engine_key','_engine_key_known','_engine_visible','_engine_takes_keys','_engine_screen','_engine_store','_engine_store_kept','_engine_store_lost','_engine_language','_engine_scene','_engine_picture_hash']"
     -sDISABLE_EXCEPTION_CATCHING=0)
   target_link_options(${target} PRIVATE ${opts})
 endfunction()

@@ -1,7 +1,9 @@
 // The browser as a host: it owns the loop, and each of its animation frames runs one pass of the
 // application loop, the time left of that frame decoding queued pictures (this build has no threads).
-// When the run ends the runtime exits with its status, which the page hears; an exception escaping the
-// game ends it too, with a line saying what it was.
+// The page runs the game's main as soon as the program and the store are in, while the start-up assets
+// may still be downloading: the launch is held until the page has written them and calls
+// engine_launch. When the run ends the runtime exits with its status, which the page hears; an
+// exception escaping the game ends it too, with a line saying what it was.
 #include "engine/core/EngineState.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/web/WebPage.h"
@@ -46,9 +48,15 @@ template <class Run> auto guarded(Run run) {
     }
 }
 
+void end(Application& app) {
+    emscripten_cancel_main_loop();
+    emscripten_force_exit(app.finish());
+}
+
 void pass(Application& app) {
     const double start = emscripten_get_now() / 1000.0;
     WebPage& page = webPage();
+    if (page.app) return; // not launched yet
     if (page.launching) {
         page.launching = TextureCache::getInstance().runQueuedDecodes(kLaunchShare);
         if (page.launching) return;
@@ -57,8 +65,7 @@ void pass(Application& app) {
         });
     }
     if (!app.frame()) {
-        emscripten_cancel_main_loop();
-        emscripten_force_exit(app.finish());
+        end(app);
         return;
     }
     const double used = emscripten_get_now() / 1000.0 - start;
@@ -74,7 +81,8 @@ void onAnimationFrame(void* arg) {
 int runOnHost(Application& app, const RunOptions& options) {
     return guarded([&] {
         TextureCache::getInstance().setNoWorkers(); // every backend here: the build has no threads
-        if (!app.start(options)) return app.finish();
+        if (!app.start(options, Application::Launch::Held)) return app.finish();
+        webPage().app = &app;
         // 0 frames per second: the browser's animation frames pace it. main returns at once; the loop
         // keeps the runtime alive.
         emscripten_set_main_loop_arg(onAnimationFrame, &app, 0, 0);
@@ -83,3 +91,15 @@ int runOnHost(Application& app, const RunOptions& options) {
 }
 
 } // namespace mf
+
+// The page has written the start-up assets: the game launches now, in the page's call, rather than
+// waiting for the next animation frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void engine_launch() {
+    mf::guarded([] {
+        mf::WebPage& page = mf::webPage();
+        mf::Application* app = page.app;
+        if (!app) return;
+        page.app = nullptr;
+        if (!app->launch()) mf::end(*app);
+    });
+}

@@ -14,6 +14,7 @@ KeyCode browserKey(const char* name, int code);
 // The page's state for this process, kept by EngineState like the engine's other objects.
 struct WebPage {
     std::vector<PlatformEvent> events; // handed over by the page, not yet taken by the backend
+    class Application* app = nullptr;  // the running one, from main until the page has it launched
     bool launching = true;             // until the first pass: the launch's pictures are decoding
     std::string screen, store, scene;  // the texts the read-outs last handed the page
 };
