@@ -950,9 +950,11 @@
   }
   function offlineFirst(done) {
     var workers = navigator.serviceWorker;
-    if (!hasWorkers() || !workers.getRegistration) return done();
+    // Only a worker that controls this page can hand it a newer build: without one (a first visit, a
+    // fresh profile) there is nothing to ask, and asking takes a while.
+    if (!hasWorkers() || !workers.getRegistration || !workers.controller) return done();
     workers.getRegistration().then(function (reg) {
-      if (!reg || !reg.waiting || !workers.controller) return done();
+      if (!reg || !reg.waiting) return done();
       workers.addEventListener('controllerchange', function () {
         window.location.reload();
       });
