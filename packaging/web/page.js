@@ -139,6 +139,7 @@
     messageBox.hidden = false;
   }
   function fail(text) {
+    sayHeldLines();
     show(text);
     document.title = 'moatfall-error';
   }
@@ -474,7 +475,8 @@
       console.log(text);
     },
     printErr: function (text) {
-      console.error(text);
+      if (heldLines) heldLines.push(text);
+      else console.error(text);
       lastErrors.push(text);
       if (lastErrors.length > 5) lastErrors.shift();
     },
@@ -487,6 +489,7 @@
     onFirstPass: function () {
       loading.hidden = true;
       firstPassed = true;
+      setTimeout(sayHeldLines, 0);
     },
     storeCommitted: function (path) {
       written[path] = true;
@@ -502,6 +505,7 @@
     onExit: function (status) {
       if (ended) return; // the runtime may report its exit twice
       ended = true;
+      sayHeldLines();
       if (frameTimes) printFile('/frame-times.txt', 'moatfall-frame-times');
       if (status === 0 && !automated) return leave();
       flushStores();
@@ -517,6 +521,15 @@
     }
   };
   var lastErrors = [];
+  // The game's log lines until its first screen is up, then said on the console all at once: while the
+  // browser's tools or a driver listen, each console line costs the start about a millisecond. A start
+  // that fails says them at once.
+  var heldLines = [];
+  function sayHeldLines() {
+    var lines = heldLines;
+    heldLines = null;
+    if (lines) lines.forEach(function (line) { console.error(line); });
+  }
 
   // A little of the game's state, for the page's tests and a curious visitor's console.
   window.moatfallCommits = 0;
