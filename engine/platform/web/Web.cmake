@@ -43,6 +43,9 @@ function(moatfall_web_page target)
     # A TV browser with little memory may refuse a large block at start: the heap starts small and
     # grows as the pictures come in.
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16777216
+    # The window's WebGL context enables no extension by itself: SDL's renderer uses none, and asking
+    # for each one the browser offers took a tenth of the start.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','ccall','UTF8ToString']"
     # SDL's sound output calls back through dynCall, and resumes the browser's audio on the first key.
     # (From a file: the names begin with '$', which the shell of the link command would expand.)
