@@ -17,7 +17,8 @@
 //           beside the site's own wasm and packs): page load -> the same start-up bytes fetched, the
 //           game's wasm compiled, a WebGL context open and the pictures the game decodes until its first
 //           screen takes keys (the native game's, under strace) decoded by the browser; and against the
-//           native headless game's launch -> its first screen taking keys;
+//           native headless game's launch -> its first screen taking keys; with BEFORE=SITE, the same
+//           start of that site (an earlier build) in the same runs, against the same bare page;
 //   visit   page load to keys on a first and a second visit in one browser profile, from a server
 //           that sends each file with a validator (an ETag) and `no-cache`, as docs/web.md asks of a
 //           host, and its brotli copy where the build wrote one and the browser takes it; the first
@@ -164,7 +165,8 @@ async function gameRun(context, base, params, counted, opener, keepOffline) {
   out.memory = mem;
   out.gl = gl;
   out.fetched = fetched;
-  // The page's marks (ms from navigation): its script ran, assets in, program compiled, game started.
+  // The page's marks (ms from navigation): its script ran, assets in, program compiled, store read,
+  // the game's main, its launch (an earlier build: main and launch in one).
   out.marks = timing ? (timing.match(/\d+(?= ms)/g) || []).map(Number) : [];
   return out;
 }
@@ -246,11 +248,12 @@ function nativeStart() {
   const binds = frames ? counted.gl[0] : 0;
   const countedQuads = frames ? median(counted.filter((r) => r.frame >= FROM && r.frame <= TO).map((r) => r.quads)) || 44 : 0;
   const bareCounted = frames ? await bareRun(counting, bareBase, countedQuads, TO - FROM + 50, binds, true) : null;
-  const beforeSite = frames && BEFORE ? await serve(BEFORE) : null;
-  const beforeBase = beforeSite ? 'http://127.0.0.1:' + beforeSite.address().port : null;
+  const beforeSite = (frames || ROWS.includes('start')) && BEFORE ? await serve(BEFORE) : null;
+  const beforeBase = frames && beforeSite ? 'http://127.0.0.1:' + beforeSite.address().port : null;
+  const beforeStartBase = ROWS.includes('start') && beforeSite ? 'http://127.0.0.1:' + beforeSite.address().port : null;
   const f = { game: [], bare: [], bareBefore: [], game95: [], bare95: [], quads: [], ratio: [], gamePresent: [],
     barePresent: [], earlier: [], earlierPresent: [], earlierRatio: [], start: [], native: [], marks: [],
-    memGame: [], memBare: [], bareStart: [] };
+    memGame: [], memBare: [], bareStart: [], startBefore: [], startBeforeRatio: [], startAfterBefore: [] };
   for (let i = 0; i < RUNS; i++) {
     const tag = Date.now().toString(36) + i;
     if (frames) {
@@ -285,6 +288,12 @@ function nativeStart() {
       f.marks.push(start.marks);
       f.bareStart.push(await bareStartRun(context, bareStartBase));
       f.native.push(nativeStart());
+      if (beforeStartBase) {
+        const earlier = await gameRun(context, beforeStartBase, [['store', 'se-' + tag], NOW, ['lang', START_LANG], ['frames', '20']]);
+        f.startBefore.push(toKeys(earlier));
+        f.startBeforeRatio.push(f.startBefore[i] / f.bareStart[i]);
+        f.startAfterBefore.push(f.start[i] / f.startBefore[i]);
+      }
     }
     if (ROWS.includes('visit')) {
       for (const [name, base] of visitBases) {
@@ -332,9 +341,15 @@ function nativeStart() {
     console.log('start   page load to keys %s ms / bare start-up page %s ms = %sx   (%d pictures decoded by the browser)',
       m('start').toFixed(0), m('bareStart').toFixed(0), median(f.start.map((x, i) => x / f.bareStart[i])).toFixed(2),
       pictureCount);
+    if (beforeStartBase)
+      console.log('        before (%s): %s ms = %sx of the same runs\' bare start-up page; after / before: median of the runs\' ratios %sx',
+        path.basename(BEFORE), m('startBefore').toFixed(0), m('startBeforeRatio').toFixed(2), m('startAfterBefore').toFixed(2));
     console.log('        / native headless start %s ms = %sx', m('native').toFixed(0), (m('start') / m('native')).toFixed(2));
-    if (f.marks.every((x) => x.length === 5)) {
-      const mark = (i) => median(f.marks.map((x) => x[i])).toFixed(0);
+    const mark = (i) => median(f.marks.map((x) => x[i])).toFixed(0);
+    if (f.marks.every((x) => x.length === 6)) {
+      console.log('        page script %s ms, assets in %s ms, program compiled %s ms, store %s ms, main %s ms, launched %s ms',
+        mark(0), mark(1), mark(2), mark(3), mark(4), mark(5));
+    } else if (f.marks.every((x) => x.length === 5)) { // an earlier build's page: main and launch were one
       console.log('        page script %s ms, assets in %s ms, program compiled %s ms, store %s ms, game started %s ms',
         mark(0), mark(1), mark(2), mark(3), mark(4));
     }
