@@ -109,8 +109,11 @@ TEST_F(CommandLine, CutShortPicturesAndMusicAreNamedInOneLine) {
     Outcome whole = run("--frames 2 --store " + path("w.db"));
     ASSERT_EQ(whole.status, 0) << whole.output;
     EXPECT_EQ(count(whole.output, "truncated"), 0) << whole.output;
+    // A headless run draws only for a screenshot, and a picture no frame draws decodes on a worker that
+    // the end of the run may cut off before it is reached: the screenshot draws the opening picture, so
+    // its decode, and its line, are done before the run ends however loaded the machine is.
     Outcome r = runCommand(std::string(MOATFALL_BINARY) + " --headless --assets " + cut.string() +
-                           " --frames 2 --store " + path("c.db"));
+                           " --frames 2 --screenshot 2:" + path("cut.png") + " --store " + path("c.db"));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(count(r.output, "truncated"), 2) << r.output;
     for (const char* name : {"zq_sp.jpg", "enter.mp3"}) {
