@@ -13,7 +13,9 @@ const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
   '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png',
   '.webmanifest': 'application/manifest+json' };
 // A file's brotli copy beside it (NAME.br, written by the build) goes in its place, with
-// Content-Encoding: br, to a browser that says it takes brotli. With `validators` each file goes
+// Content-Encoding: br, to a browser that says it takes brotli, unless it is older than the file: then
+// the file was written again after it and the copy holds what it was. To the second, since brotli
+// gives its copy the file's time cut to the second. With `validators` each file goes
 // with an ETag, and a request that names it is answered "not modified", as docs/web.md asks of a host.
 function serve(site, validators) {
   site = site || SITE;
@@ -25,7 +27,8 @@ function serve(site, validators) {
       res.writeHead(404);
       return res.end('not found');
     }
-    const br = /\bbr\b/.test(req.headers['accept-encoding'] || '') && fs.existsSync(file + '.br');
+    const br = /\bbr\b/.test(req.headers['accept-encoding'] || '') && fs.existsSync(file + '.br') &&
+      Math.floor(fs.statSync(file + '.br').mtimeMs / 1000) >= Math.floor(fs.statSync(file).mtimeMs / 1000);
     const body = br ? file + '.br' : file;
     const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
       'Content-Length': fs.statSync(body).size, 'Cache-Control': 'no-cache', Vary: 'Accept-Encoding' };

@@ -800,6 +800,47 @@ check('a picture the browser would decode otherwise than the game, or a damaged 
   await page.close();
 });
 
+check('the server sends a brotli copy in place of its file only when the copy is not older', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'moatfall-web-br-'));
+  const server = await serve(dir);
+  // What a browser that takes brotli gets for the file: the copy's words or the file's.
+  const get = (name) => new Promise((resolve, reject) => {
+    require('http').get({ host: '127.0.0.1', port: server.address().port, path: '/' + name,
+      headers: { 'Accept-Encoding': 'gzip, deflate, br' } }, (res) => {
+      const parts = [];
+      res.on('data', (d) => parts.push(d));
+      res.on('end', () => {
+        const body = Buffer.concat(parts);
+        resolve(res.headers['content-encoding'] === 'br' ? require('zlib').brotliDecompressSync(body).toString()
+          : body.toString());
+      });
+    }).on('error', reject);
+  });
+  const base = Math.floor(Date.now() / 1000) - 100;
+  const write = (name, text, when) => {
+    const file = path.join(dir, name);
+    fs.writeFileSync(file, name.endsWith('.br') ? require('zlib').brotliCompressSync(text) : text);
+    fs.utimesSync(file, base + when, base + when);
+  };
+  // [what, when the file was written, when its copy was (seconds), what is sent]
+  const cases = [
+    ['a copy brotli wrote from its file (the file\'s time cut to the second)', 0.4, 0, 'copy'],
+    ['a copy written after its file', 0, 30, 'copy'],
+    ['a file written again after its copy', 30, 0, 'file'],
+  ];
+  try {
+    for (const [i, [what, fileTime, copyTime, sent]] of cases.entries()) {
+      write('f' + i + '.js', 'file', fileTime);
+      write('f' + i + '.js.br', 'copy', copyTime);
+      const got = await get('f' + i + '.js');
+      if (got !== sent) throw new Error(what + ': the server sent the ' + got + ', not the ' + sent);
+    }
+  } finally {
+    server.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
 check('a commit IndexedDB refuses is told at once, and at the next screen', async (ctx) => {
   const page = await open(ctx.context, ctx.base, q([['store', 'refuse-' + ctx.run], ['now', '2026-12-23 10:00'],
     ['set', 'DiamondAmount=5000'], ['mute']]));
