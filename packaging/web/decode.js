@@ -3,12 +3,12 @@
 // game tells it when a picture's decode is queued (expect), asks whether it is done (ready), takes the
 // bitmap (take) and makes its texture from it (upload), asking for RGBA rows in its memory only where
 // it needs them (rows). The page hands over the files the game opens at its start as they arrive
-// (ahead), so that those are decoded while the game's program compiles. Both must be exactly the pixels the game's own decoder gives: no premultiplied
-// alpha, no colour conversion. A first check on two small pictures whose rows are known decides
-// whether this browser gives them so; where it does not, or has no createImageBitmap or WebGL,
-// nothing is ever ready-made and the game decodes as before. The page hands this to the game as
-// Module.pictures. Written for the older browsers of television sets too (no arrow functions, no
-// async functions).
+// (ahead), so that those are decoded while the game's program compiles. Both must be exactly the
+// pixels the game's own decoder gives: no premultiplied alpha, no colour conversion. A first check on
+// two small pictures whose rows are known decides whether this browser gives them so; where it does
+// not, or has no createImageBitmap or WebGL, nothing is ever ready-made and the game decodes as
+// before. The page hands this to the game as Module.pictures. Written for the older browsers of
+// television sets too (no arrow functions, no async functions).
 (function () {
   'use strict';
 
@@ -23,11 +23,13 @@
   var UNASKED_MS = 30000;
 
   // 4 x 1 RGBA, alpha 0 (with colour), 128, 1 and 254: premultiplying or converting changes some.
-  var PNG_PROBE = 'iVBORw0KGgoAAAANSUhEUgAAAAQAAAABCAYAAAD5PA/NAAAAGUlEQVR42mP4z8DAwHXCt4GRiZnx1+8//wAqjwaVIPTfJAAAAABJRU5ErkJggg==';
+  var PNG_PROBE = 'iVBORw0KGgoAAAANSUhEUgAAAAQAAAABCAYAAAD5PA/NAAAAGUlEQVR42mP4z8DAwHXCt4GRiZnx1+8//' +
+    'wAqjwaVIPTfJAAAAABJRU5ErkJggg==';
   var PNG_ROWS = [255, 0, 0, 0, 10, 200, 77, 128, 1, 2, 3, 1, 250, 251, 252, 254];
   // 16 x 16, colour subsampled 2 x 2: the inverse transform and the upsampling must be the game's
   // decoder's (its rows' FNV-1a hash).
-  var JPEG_PROBE = '/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAYEBQYFBAYGBQYHBwYIChAKCgkJChQODwwQFxQYGBcUFhYaHSUfGhsjHBYW' +
+  var JPEG_PROBE =
+    '/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAYEBQYFBAYGBQYHBwYIChAKCgkJChQODwwQFxQYGBcUFhYaHSUfGhsjHBYW' +
     'ICwgIyYnKSopGR8tMC0oMCUoKSj/2wBDAQcHBwoIChMKChMoGhYaKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgo' +
     'KCgoKCgoKCgoKCgoKCgoKCj/wAARCAAQABADASIAAhEBAxEB/8QAFgABAQEAAAAAAAAAAAAAAAAABwUG/8QAJhAAAQIEBQQD' +
     'AAAAAAAAAAAAAQIRAwQFMQYhIkGBEhNh8BUjQv/EABUBAQEAAAAAAAAAAAAAAAAAAAAB/8QAIhEAAQIEBwEAAAAAAAAAAAAA' +
@@ -281,7 +283,9 @@
 
   probe(function (ok) {
     usable = ok;
-    if (!ok) console.warn('moatfall: the browser does not decode pictures as the game does; the game decodes them');
+    if (!ok) {
+      console.warn('moatfall: the browser does not decode pictures as the game does; the game decodes them');
+    }
     var paths = early;
     early = [];
     paths.forEach(function (path) {
