@@ -32,9 +32,13 @@ void setRendererTextureSide(int side) {
     gRendererSide = std::max(0, side);
 }
 
-bool pictureWithinLimits(int width, int height, std::string& why) {
+int pictureSideLimit() {
     const int renderer = gRendererSide.load();
-    const int side = renderer > 0 ? std::min(renderer, kMaxPictureSide) : kMaxPictureSide;
+    return renderer > 0 ? std::min(renderer, kMaxPictureSide) : kMaxPictureSide;
+}
+
+bool pictureWithinLimits(int width, int height, std::string& why) {
+    const int side = pictureSideLimit();
     const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
     if (width <= 0 || height <= 0) {
         why = "picture size " + size + " in its header";

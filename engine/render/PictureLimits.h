@@ -38,6 +38,8 @@ class HeldPixels {
 
 // The installed renderer's own texture limit (0: none of its own).
 void setRendererTextureSide(int side);
+// The longest side a picture may have now: kMaxPictureSide, or the renderer's limit where it is lower.
+int pictureSideLimit();
 
 // Whether a picture of that size may be decoded; false with the reason, for a log line.
 bool pictureWithinLimits(int width, int height, std::string& why);
