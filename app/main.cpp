@@ -5,6 +5,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/RunOptions.h"
+#include "engine/render/PictureLimits.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +36,13 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::printf("%s\n", mf::usage().c_str());
+        return 0;
+    }
+    if (options->pictureLimits) {
+        // The browser build's page checks a picture's header against these before its own decoder
+        // takes the file.
+        std::printf("{\"side\": %d, \"pixels\": %lld}\n", mf::kMaxPictureSide,
+                    static_cast<long long>(mf::kDecodePixelBudget));
         return 0;
     }
     if (options->assets.empty()) options->assets = defaultAssets();

@@ -388,6 +388,11 @@ const OptionRow kOptions[] = {
          o.lang = v;
          return true;
      }},
+    {"--picture-limits", nullptr, false, false,
+     [](const std::string&, const std::string&, RunOptions& o, std::string&) {
+         o.pictureLimits = true;
+         return true;
+     }},
 };
 
 const OptionRow* optionRow(const std::string& name) {

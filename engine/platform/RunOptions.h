@@ -24,6 +24,9 @@ inline constexpr size_t kMaxKeyScriptBytes = 64u * 1024 * 1024;
 
 struct RunOptions {
     bool help = false; // --help: print the usage and do nothing else
+    // --picture-limits: print the limits on a picture's size as JSON (for the browser build's page)
+    // and do nothing else
+    bool pictureLimits = false;
     bool headless = false;
     std::optional<uint64_t> frames;
     std::vector<ScriptedKey> keys; // from --keys files and --key, by frame; one frame's in the order given
