@@ -90,8 +90,13 @@ python3 "$web_scripts/start-files.py" "$game" "$wasm/assets" "$out/start-files.j
 python3 "$web_scripts/pack-assets.py" --pictures "$out/pictures" "$wasm/assets" "$site.new" "$out/start-files.json" \
   "fonts/system.ttc=$out/system-subset.ttf" || die "step 'site': packing the assets failed"
 cp "$wasm/moatfall.js" "$wasm/moatfall.wasm" "$site.new/"
-cp "$here/packaging/web/index.html" "$here/packaging/web/page.js" "$here/packaging/web/decode.js" "$here/packaging/web/page.css" \
-  "$site.new/"
+cp "$here/packaging/web/index.html" "$here/packaging/web/page.js" "$here/packaging/web/page.css" "$site.new/"
+# The page checks a picture's header against the game's own limits before the browser decodes it.
+limits="$("$game" --picture-limits)" || die "step 'site': the native game printed no picture limits"
+sed "s|^  var limits = null; // picture limits\$|  var limits = $limits; // picture limits|" \
+  "$here/packaging/web/decode.js" > "$site.new/decode.js"
+grep -q '^  var limits = {.*}; // picture limits$' "$site.new/decode.js" ||
+  die "step 'site': the picture limits ('$limits') did not go into decode.js"
 cp "$wasm/assets/moatfall-icon.png" "$site.new/icon.png"
 cp "$here/packaging/web/manifest.webmanifest" "$site.new/"
 # Last: the offline worker lists every other file of the site, under a name made from their contents.

@@ -7,8 +7,10 @@
 // pixels the game's own decoder gives: no premultiplied alpha, no colour conversion. A first check on
 // two small pictures whose rows are known decides whether this browser gives them so; where it does
 // not, or has no createImageBitmap or WebGL, nothing is ever ready-made and the game decodes as
-// before. The page hands this to the game as Module.pictures. Written for the older browsers of
-// television sets too (no arrow functions, no async functions).
+// before. A file the game's decoder would refuse for its header's size is never the browser's: the
+// game's decoder then says what is wrong with it, as on a desktop. The page hands this
+// to the game as Module.pictures. Written for the older browsers of television sets too (no arrow
+// functions, no async functions).
 (function () {
   'use strict';
 
@@ -21,6 +23,11 @@
   var PATIENCE_MS = 3000;
   // A picture decoded ahead that the game has not asked for after this long is let go.
   var UNASKED_MS = 30000;
+  // The game's limits on a picture's size, { side, pixels }: the longest side, and the pixels of one
+  // picture. The build writes the game's own here (it prints them); the game hands them again with
+  // each picture it expects, the side lowered to its renderer's where that is shorter. Without them
+  // the browser decodes nothing.
+  var limits = null; // picture limits
 
   // 4 x 1 RGBA, alpha 0 (with colour), 128, 1 and 254: premultiplying or converting changes some.
   var PNG_PROBE = 'iVBORw0KGgoAAAANSUhEUgAAAAQAAAABCAYAAAD5PA/NAAAAGUlEQVR42mP4z8DAwHXCt4GRiZnx1+8//' +
@@ -132,25 +139,70 @@
     setTimeout(function () { answer(false); }, PATIENCE_MS);
   }
 
+  // ---- What is the browser's to decode -----------------------------------------------------------
+  function word(bytes, i) {
+    return ((bytes[i] << 24) | (bytes[i + 1] << 16) | (bytes[i + 2] << 8) | bytes[i + 3]) >>> 0;
+  }
+
+  // The size a picture's header gives, [width, height], or null where there is none to be read.
+  function pngSize(bytes) {
+    // The signature, then IHDR as the first chunk (a decoder refuses any other order).
+    if (bytes.length < 33 || word(bytes, 8) !== 13 || word(bytes, 12) !== 0x49484452) return null;
+    return [word(bytes, 16), word(bytes, 20)];
+  }
+  function jpegSize(bytes) {
+    if (bytes.length < 4 || bytes[0] !== 0xff || bytes[1] !== 0xd8) return null;
+    var at = 2;
+    for (;;) {
+      // A marker is 0xFF (any more of them fill) and a code; bytes before it are skipped, as the
+      // game's decoder skips them.
+      while (at < bytes.length && bytes[at] !== 0xff) at++;
+      while (at < bytes.length && bytes[at] === 0xff) at++;
+      if (at + 2 >= bytes.length) return null;
+      var code = bytes[at++];
+      // Codes with no segment: the restart markers, TEM and stuffing.
+      if ((code >= 0xd0 && code <= 0xd7) || code === 0x01 || code === 0x00) continue;
+      // The end of the picture, another start, or the scan with no frame header before it.
+      if (code === 0xd9 || code === 0xd8 || code === 0xda) return null;
+      // A frame header, of any coding (baseline, extended, progressive, lossless; Huffman or
+      // arithmetic): its height, then its width, after the length and the sample precision.
+      if (code >= 0xc0 && code <= 0xcf && code !== 0xc4 && code !== 0xc8 && code !== 0xcc) {
+        if (at + 7 > bytes.length) return null;
+        return [(bytes[at + 5] << 8) | bytes[at + 6], (bytes[at + 3] << 8) | bytes[at + 4]];
+      }
+      at += (bytes[at] << 8) | bytes[at + 1];
+    }
+  }
+
+  // Whether the header's size is within the game's limits (its decoder allocates the picture's rows
+  // from it, as the browser's does: a crafted header must not cost the page hundreds of megabytes).
+  function withinLimits(size) {
+    return !!limits && !!size && size[0] > 0 && size[1] > 0 && size[0] <= limits.side &&
+           size[1] <= limits.side && size[0] * size[1] <= limits.pixels;
+  }
+
   // Whether the browser gives this PNG's pixels as the game's decoder does. That decoder brings 16 bits
   // a channel down to 8 by its own rounding and applies a gamma other than the screen's (a gAMA chunk),
   // which the browser, told to convert no colours, ignores: such pictures are left to the game.
   var SCREEN_GAMMA = 45455; // the gamma of sRGB, as a gAMA chunk gives it (1/2.2 x 100000)
   function plainPng(bytes) {
     var at = 8;
-    var word = function (i) {
-      return ((bytes[i] << 24) | (bytes[i + 1] << 16) | (bytes[i + 2] << 8) | bytes[i + 3]) >>> 0;
-    };
     while (at + 12 <= bytes.length) {
-      var length = word(at);
+      var length = word(bytes, at);
       var name = String.fromCharCode(bytes[at + 4], bytes[at + 5], bytes[at + 6], bytes[at + 7]);
       if (name === 'IDAT') return true;
       if (at + 12 + length > bytes.length) return true; // a cut file: both decoders refuse it
       if (name === 'IHDR' && length >= 13 && bytes[at + 16] === 16) return false;
-      if (name === 'gAMA' && length === 4 && word(at + 8) !== SCREEN_GAMMA) return false;
+      if (name === 'gAMA' && length === 4 && word(bytes, at + 8) !== SCREEN_GAMMA) return false;
       at += 12 + length;
     }
     return true;
+  }
+
+  // Whether the browser may decode the file: within the limits, and decoded as the game would.
+  function browsersToDecode(bytes, type) {
+    if (type === 'image/png') return withinLimits(pngSize(bytes)) && plainPng(bytes);
+    return withinLimits(jpegSize(bytes));
   }
 
   // Per path: { since, bytes (until its decode starts), bitmap (once decoded), failed, dropped, expected }.
@@ -165,8 +217,8 @@
     try {
       if (!bytes) bytes = window.FS.readFile(path);
     } catch (e) {}
-    if (!bytes || (type === 'image/png' && !plainPng(bytes))) {
-      entry.failed = true; // the game decodes it
+    if (!bytes || !browsersToDecode(bytes, type)) {
+      entry.failed = true; // the game decodes it, or says why it cannot
       return;
     }
     bitmapOf(bytes, type).then(function (bitmap) {
@@ -228,6 +280,10 @@
 
   window.browserPictures = {
     taken: 0, // pictures the game took from here (for the page's checks)
+    // The game's limits on a picture's size, as it applies them now.
+    limit: function (side, pixels) {
+      limits = { side: side, pixels: pixels };
+    },
     // A decode of the file at `path` (in the game's file system) is queued in the game.
     expect: function (path) {
       var entry = pictures[path];

@@ -4,7 +4,8 @@
 // from the game's file system into a bitmap, which the renderer makes its texture from; rows come
 // into the program's memory only for whoever asks for them, exactly as the engine's own decoder gives
 // them. It is absent, or never has a picture, where the browser cannot give them so, and the engine
-// then decodes as before.
+// then decodes as before; a file over the limits or damaged is never the browser's, so the engine's
+// decoder refuses it with its reason.
 #include "engine/platform/PictureCodecs.h"
 #include "engine/render/PictureLimits.h"
 
@@ -15,8 +16,12 @@ namespace mf {
 namespace {
 
 // clang-format off
-EM_JS(void, pageExpectPicture, (const char* path), {
-    if (Module.pictures) Module.pictures.expect(UTF8ToString(path));
+// With the limits on a picture's size as they are now (the renderer's may have lowered the side since
+// the page was built), which the page checks the file's header against before the browser decodes it.
+EM_JS(void, pageExpectPicture, (const char* path, int side, double pixels), {
+    if (!Module.pictures) return;
+    Module.pictures.limit(side, pixels);
+    Module.pictures.expect(UTF8ToString(path));
 });
 EM_JS(int, pagePictureReady, (const char* path), {
     return !Module.pictures || Module.pictures.ready(UTF8ToString(path)) ? 1 : 0;
@@ -56,7 +61,7 @@ class PageBitmap : public OutsidePixels {
 } // namespace
 
 void expectPlatformPicture(const std::string& path) {
-    pageExpectPicture(path.c_str());
+    pageExpectPicture(path.c_str(), pictureSideLimit(), static_cast<double>(kDecodePixelBudget));
 }
 
 bool platformPictureReady(const std::string& path) {
