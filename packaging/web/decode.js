@@ -7,8 +7,8 @@
 // pixels the game's own decoder gives: no premultiplied alpha, no colour conversion. A first check on
 // two small pictures whose rows are known decides whether this browser gives them so; where it does
 // not, or has no createImageBitmap or WebGL, nothing is ever ready-made and the game decodes as
-// before. A file the game's decoder would refuse for its header's size is never the browser's: the
-// game's decoder then says what is wrong with it, as on a desktop. The page hands this
+// before. A file the game's decoder would refuse (too large by its header, damaged) is never the
+// browser's: the game's decoder then says what is wrong with it, as on a desktop. The page hands this
 // to the game as Module.pictures. Written for the older browsers of television sets too (no arrow
 // functions, no async functions).
 (function () {
@@ -181,22 +181,47 @@
            size[1] <= limits.side && size[0] * size[1] <= limits.pixels;
   }
 
+  // CRC-32 as PNG chunks carry it, four bytes a step.
+  var CRC = new Int32Array(1024);
+  (function () {
+    for (var n = 0; n < 256; n++) {
+      var c = n;
+      for (var k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+      CRC[n] = c;
+    }
+    for (n = 0; n < 256; n++) {
+      for (k = 1, c = CRC[n]; k < 4; k++) CRC[k * 256 + n] = c = CRC[c & 0xff] ^ (c >>> 8);
+    }
+  })();
+  function crc32(bytes, from, to) {
+    var c = -1, i = from;
+    for (; i + 4 <= to; i += 4) {
+      c ^= bytes[i] | (bytes[i + 1] << 8) | (bytes[i + 2] << 16) | (bytes[i + 3] << 24);
+      c = CRC[768 + (c & 0xff)] ^ CRC[512 + ((c >>> 8) & 0xff)] ^ CRC[256 + ((c >>> 16) & 0xff)] ^
+          CRC[c >>> 24];
+    }
+    for (; i < to; i++) c = CRC[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+    return (c ^ -1) >>> 0;
+  }
+
   // Whether the browser gives this PNG's pixels as the game's decoder does. That decoder brings 16 bits
   // a channel down to 8 by its own rounding and applies a gamma other than the screen's (a gAMA chunk),
-  // which the browser, told to convert no colours, ignores: such pictures are left to the game.
+  // which the browser, told to convert no colours, ignores. It refuses a file whose chunk checksums are
+  // wrong, where a browser may show it. Such pictures, and cut ones, are left to the game. (A zlib
+  // checksum of its own wrong, all the chunks' right, is the one damage left to the browser: see
+  // docs/web.md.)
   var SCREEN_GAMMA = 45455; // the gamma of sRGB, as a gAMA chunk gives it (1/2.2 x 100000)
   function plainPng(bytes) {
-    var at = 8;
-    while (at + 12 <= bytes.length) {
-      var length = word(bytes, at);
-      var name = String.fromCharCode(bytes[at + 4], bytes[at + 5], bytes[at + 6], bytes[at + 7]);
-      if (name === 'IDAT') return true;
-      if (at + 12 + length > bytes.length) return true; // a cut file: both decoders refuse it
-      if (name === 'IHDR' && length >= 13 && bytes[at + 16] === 16) return false;
-      if (name === 'gAMA' && length === 4 && word(bytes, at + 8) !== SCREEN_GAMMA) return false;
-      at += 12 + length;
+    for (var at = 8; at + 12 <= bytes.length;) {
+      var length = word(bytes, at), end = at + 8 + length;
+      if (end + 4 > bytes.length || crc32(bytes, at + 4, end) !== word(bytes, end)) return false;
+      var name = word(bytes, at + 4);
+      if (name === 0x49454e44) return true; // IEND
+      if (name === 0x49484452 && length >= 13 && bytes[at + 16] === 16) return false; // IHDR
+      if (name === 0x67414d41 && length === 4 && word(bytes, at + 8) !== SCREEN_GAMMA) return false; // gAMA
+      at = end + 4;
     }
-    return true;
+    return false;
   }
 
   // Whether the browser may decode the file: within the limits, and decoded as the game would.
