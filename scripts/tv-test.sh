@@ -5,8 +5,9 @@
 # the web cache) over the site from http and from file://, and over the webOS package's app unpacked:
 # menus and a battle by real keys, dumps equal to the native headless game's, a purchase kept across a
 # reload; the exit box leaving through webOS's and Tizen's calls (stand-ins on the page record them) and
-# a plain tab's ended screen; sound held while hidden; offline play after a first visit and a new build
-# replacing the old one; ares-package and xmlsec1 refusing broken packages. Screenshots in
+# a plain tab's ended screen; sound held while hidden; damaged and oversized pictures left to the game's
+# decoder as the native game refuses them; offline play after a first visit and a new build replacing
+# the old one; ares-package and xmlsec1 refusing broken packages. Screenshots in
 # build-web/tv-test. The native game to compare with: $NATIVE_BUILD_DIR/moatfall (./build by default).
 # ONLY=word,... runs the checks whose names hold one of the words.
 set -euo pipefail

@@ -5,7 +5,8 @@
 # page still holds, the remotes' Back key codes, a store IndexedDB cannot
 # keep or stops keeping, a damaged store kept aside, a browser without WebGL, bad addresses and links
 # that must not touch the player's progress, the page's language, a headless page and a fault in the
-# game. The site is served on 127.0.0.1 by the driver
+# game, damaged and oversized pictures left to the game's decoder as the native game refuses them, and
+# the test server's brotli copies. The site is served on 127.0.0.1 by the driver
 # itself; the driver (playwright-core from the npm registry, pinned) goes into a private folder under
 # the web cache. The native game to compare with: $NATIVE_BUILD_DIR/moatfall (./build by default),
 # else it is built in build-web/host. ONLY=word,... runs the checks whose names hold one of the words.

@@ -264,6 +264,13 @@ for (const leaver of LEAVERS) {
   });
 }
 
+check('pictures the game\'s decoder refuses or reads otherwise are the game\'s to decode, as natively', async (ctx) => {
+  const page = await open(ctx.browser, ORIGINS[0].url(ctx) + '?' + q([['store', 'png-kinds-' + ctx.run], ['mute']]));
+  await waitScreen(page, 'MainLayer', 90);
+  await shared.picturesAsNatively(page, NATIVE);
+  await page.close();
+});
+
 check('hidden and shown again: the sound holds and goes on, the progress is written', async (ctx) => {
   const page = await open(ctx.browser, ORIGINS[2].url(ctx) + '?' + q([['store', 'hide-' + ctx.run], NOW]));
   await waitScreen(page, 'MainLayer', 90);
