@@ -104,6 +104,7 @@ bool Director::takesKeys() const {
 }
 
 void Director::deliverKeys() {
+    if (mKeyQueue.empty()) return; // most frames: nothing to hand out, no layers to hold
     std::vector<KeyEvent> events;
     events.swap(mKeyQueue);
     // The keys of one frame were pressed before anything they cause: they go to the layers that took
