@@ -110,9 +110,6 @@ class SdlRenderer : public Renderer {
         mFrameHeight = frameHeight;
         mPlanned = false;
         mExecuted = false;
-        mHash = kHashSeed;
-        const int head[] = {frameWidth, frameHeight, clear.r, clear.g, clear.b, clear.a};
-        hashBytes(head, sizeof head);
     }
 
     void drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount, const int* indices,
@@ -127,9 +124,6 @@ class SdlRenderer : public Renderer {
         mFrameVertices.insert(mFrameVertices.end(), vertices, vertices + vertexCount);
         mFrameIndices.insert(mFrameIndices.end(), indices, indices + indexCount);
         mCalls.push_back(call);
-        hashBytes(&texture, sizeof texture);
-        hashBytes(vertices, sizeof(Vertex) * static_cast<size_t>(vertexCount));
-        hashBytes(indices, sizeof(int) * static_cast<size_t>(indexCount));
     }
 
     void fillRect(float x, float y, float w, float h, Color4B color) override {
@@ -138,9 +132,6 @@ class SdlRenderer : public Renderer {
         call.rect = {x, y, w, h};
         call.color = color;
         mCalls.push_back(call);
-        const float r[] = {x, y, w, h};
-        hashBytes(r, sizeof r);
-        hashBytes(&color, sizeof color);
     }
 
     void endFrame() override {
@@ -149,7 +140,7 @@ class SdlRenderer : public Renderer {
         if (mSurface) {
             execute();
             SDL_RenderFlush(mRenderer);
-        } else if (mExecuted || mMustPresent || mHash != mShownHash) {
+        } else if (mExecuted || mMustPresent || !sameAsShown()) {
             const bool whole = mExecuted || mMustPresent;
             mMustPresent = false;
             if (whole || !presentChangedPart()) {
@@ -160,7 +151,10 @@ class SdlRenderer : public Renderer {
                     s.used = false;
                 dropUnusedStretches();
             }
-            mShownHash = mHash;
+            // Kept to be compared with the next frame (swapped: the next beginFrame clears these).
+            mShownCalls.swap(mCalls);
+            mShownVertices.swap(mFrameVertices);
+            mShownIndices.swap(mFrameIndices);
             mShownPieces.swap(mPieces);
             mShownWidth = mFrameWidth, mShownHeight = mFrameHeight;
             mShownClear = mClear;
@@ -252,12 +246,12 @@ class SdlRenderer : public Renderer {
     };
     static constexpr uint64_t kHashSeed = 14695981039346656037ull;
 
-    // FNV-1a over the frame's calls: texture ids are never reused, so equal calls draw equal pixels.
+    // FNV-1a over what decides a piece's pixels.
     static void hashInto(uint64_t& hash, const void* data, size_t size) {
         const auto* p = static_cast<const unsigned char*>(data);
         size_t i = 0;
-        // Eight bytes a step (a frame's vertices are some 7 KB); each step is a bijection of the hash, so
-        // no difference in one word is lost.
+        // Eight bytes a step (a piece of triangles holds many vertices); each step is a bijection of the
+        // hash, so no difference in one word is lost.
         for (; i + 8 <= size; i += 8) {
             uint64_t word;
             std::memcpy(&word, p + i, sizeof word);
@@ -267,7 +261,40 @@ class SdlRenderer : public Renderer {
         for (; i < size; ++i)
             hash = (hash ^ p[i]) * 1099511628211ull;
     }
-    void hashBytes(const void* data, size_t size) { hashInto(mHash, data, size); }
+
+    static bool sameBytes(const void* a, const void* b, size_t size) {
+        // A word at a time: the frames of a fight differ within their first few hundred bytes, an idle
+        // menu's not at all (some 7 KB of vertices to go through).
+        const auto *p = static_cast<const unsigned char*>(a), *q = static_cast<const unsigned char*>(b);
+        size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            uint64_t x, y;
+            std::memcpy(&x, p + i, sizeof x);
+            std::memcpy(&y, q + i, sizeof y);
+            if (x != y) return false;
+        }
+        for (; i < size; ++i)
+            if (p[i] != q[i]) return false;
+        return true;
+    }
+    template <class T> static bool sameItems(const std::vector<T>& a, const std::vector<T>& b) {
+        return a.size() == b.size() && sameBytes(a.data(), b.data(), a.size() * sizeof(T));
+    }
+    // Whether this frame's calls are exactly those of the frame on screen: texture ids are never reused,
+    // so equal calls draw equal pixels.
+    bool sameAsShown() const {
+        if (mFrameWidth != mShownWidth || mFrameHeight != mShownHeight || !(mClear == mShownClear) ||
+            mCalls.size() != mShownCalls.size())
+            return false;
+        for (size_t i = 0; i < mCalls.size(); ++i) {
+            const Call &c = mCalls[i], &o = mShownCalls[i];
+            if (c.fill != o.fill || c.texture != o.texture || c.vertexCount != o.vertexCount ||
+                c.indexCount != o.indexCount || !sameBytes(&c.rect, &o.rect, sizeof c.rect) ||
+                !sameBytes(&c.color, &o.color, sizeof c.color))
+                return false;
+        }
+        return sameItems(mFrameVertices, mShownVertices) && sameItems(mFrameIndices, mShownIndices);
+    }
 
     // Sends the whole frame to SDL (once a frame).
     void execute() {
@@ -710,16 +737,15 @@ class SdlRenderer : public Renderer {
     SDL_Texture* mScratch = nullptr; // the software renderer's scaled copies, stretched before blending
     int mScratchW = 0, mScratchH = 0;
     std::vector<int> mIndices;
-    std::vector<Call> mCalls;
-    std::vector<Vertex> mFrameVertices;
-    std::vector<int> mFrameIndices;
+    std::vector<Call> mCalls, mShownCalls;
+    std::vector<Vertex> mFrameVertices, mShownVertices;
+    std::vector<int> mFrameIndices, mShownIndices;
     std::vector<Piece> mPieces, mShownPieces; // this frame's, and the one on screen
     std::vector<SDL_Vertex> mTriangles;       // this frame's Triangles pieces
     std::vector<SDL_Rect> mPresented;         // what the last endFrame sent to the display
     std::vector<Stretched> mStretched;
     int mFrameWidth = 0, mFrameHeight = 0, mShownWidth = 0, mShownHeight = 0;
     Color4B mClear{}, mShownClear{};
-    uint64_t mHash = kHashSeed, mShownHash = 0;
     bool mPlanned = false, mExecuted = false, mMustPresent = true;
     int mPresents = 0;
     int mDrawCalls = 0, mLastDrawCalls = 0;
