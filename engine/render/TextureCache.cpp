@@ -270,9 +270,10 @@ void TextureCache::processFrameEnd() {
 }
 
 void TextureCache::uploadAhead(Renderer& renderer, double budgetSeconds) {
+    auto& list = mImpl->uploads;
+    if (list.empty()) return; // most frames: no clock to read (a browser's costs a call out)
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    auto& list = mImpl->uploads;
     for (size_t i = 0; i < list.size();) {
         Texture2D* tex = list[i].get();
         if (!tex->isUploadedTo(renderer)) {
