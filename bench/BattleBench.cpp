@@ -158,6 +158,17 @@ void BM_BattleUpdate(benchmark::State& state) {
     state.counters["monsters"] = static_cast<double>(monsters) / n;
 }
 
+// Between two frames a browser or a window's present goes through megabytes of its own (the GPU
+// process's commands, the compositor, the driver's copies): a frame starts with little of the game's
+// data in the processor's caches. Reading a buffer larger than them makes that so here.
+void evictCaches() {
+    static std::vector<unsigned char> other(64u << 20, 1);
+    static unsigned sum = 0;
+    for (size_t i = 0; i < other.size(); i += 64)
+        sum += other[i]++;
+    benchmark::DoNotOptimize(sum);
+}
+
 // One whole frame of the fight: the loop's step, then the scene drawn into an off-screen renderer up to
 // what it queues (the rasterising, as a window's present, is left out).
 void BM_BattleFrame(benchmark::State& state) {
@@ -186,6 +197,7 @@ void BM_BattleFrame(benchmark::State& state) {
                 layer = field.setUp();
                 played = 0;
             }
+            if (state.range(0)) evictCaches();
             auto begin = std::chrono::steady_clock::now();
             layer->update(0);
             mf::Director::getInstance().mainLoopStep();
@@ -209,7 +221,13 @@ void BM_BattleFrame(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_BattleFrame)->Iterations(10 * kFramesPerField)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrame)
+    ->ArgName("cold")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(10 * kFramesPerField)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // Ten fields of 600 frames each: enough frames to average, without thousands of set-ups.
 BENCHMARK(BM_BattleUpdate)
