@@ -134,18 +134,21 @@ class Node : public RefCounted {
     void insertChild(Ref<Node> child, int z);
     void sortChildren() const;
 
-    std::string mName;
-    Vec2 mPosition;
-    float mScaleX = 1, mScaleY = 1;
+    // What every frame's walk and steps read come first, together: a frame mostly starts with the
+    // nodes out of the processor's caches (a browser or a driver went through megabytes between two
+    // frames), and each further line of a node read is another wait.
     bool mVisible = true;
     bool mPaused = false;
+    mutable bool mChildrenDirty = false;
     int mZOrder = 0;
-    unsigned long long mArrival = 0;
+    Vec2 mPosition;
+    float mScaleX = 1, mScaleY = 1;
     Vec2 mAnchor{0, 0};
     Size mContentSize;
-    Node* mParent = nullptr;
     mutable std::vector<Ref<Node>> mChildren;
-    mutable bool mChildrenDirty = false;
+    Node* mParent = nullptr;
+    unsigned long long mArrival = 0;
+    std::string mName;
 };
 
 } // namespace mf

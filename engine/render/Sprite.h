@@ -43,14 +43,15 @@ class Sprite : public Node {
 
   protected:
     void showWholeTexture(Ref<Texture2D> texture);
+    // What drawing reads first, together (see Node's fields); the picture's name only names it.
     Ref<Texture2D> mTexture;
-    std::string mPicture;
     Rect mRect;
-    bool mRotated = false;
     Vec2 mQuadOrigin;
     Color3B mColor = Color3B::white();
     uint8_t mOpacity = 255;
+    bool mRotated = false;
     bool mFlipX = false;
+    std::string mPicture;
 };
 
 } // namespace mf

@@ -66,17 +66,18 @@ class Texture2D : public RefCounted {
     void settleIfSizeUnknown() const {
         if (mDecode && (mWidth <= 0 || mHeight <= 0)) settle();
     }
-    // Settling fills these in from a const accessor: the texture stays the same picture.
-    std::string mPath;
-    mutable Image mImage;
-    mutable int mWidth = 0, mHeight = 0;
-    mutable bool mPlaceholder = false;
-    mutable bool mKeepPixels = false;
-    mutable std::shared_ptr<PictureDecode> mDecode;
-    mutable HeldPixels mHeld; // a decoded picture's share of all the pixels pictures hold
+    // What a frame's drawing reads of a texture comes first, together (see Node's fields). Settling fills
+    // some of these in from a const accessor: the texture stays the same picture.
     TextureId mId = 0;
+    mutable int mWidth = 0, mHeight = 0;
     Renderer* mOwner = nullptr;
     uint64_t mOwnerSerial = 0;
+    mutable std::shared_ptr<PictureDecode> mDecode;
+    mutable bool mPlaceholder = false;
+    mutable bool mKeepPixels = false;
+    std::string mPath;
+    mutable Image mImage;
+    mutable HeldPixels mHeld; // a decoded picture's share of all the pixels pictures hold
 };
 
 } // namespace mf

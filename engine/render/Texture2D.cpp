@@ -79,11 +79,11 @@ void PictureDecode::wait() {
 }
 
 Texture2D::Texture2D(std::string path, Image image, bool placeholder)
-    : mPath(std::move(path)), mImage(std::move(image)), mWidth(mImage.width), mHeight(mImage.height),
-      mPlaceholder(placeholder), mKeepPixels(placeholder) {}
+    : mWidth(image.width), mHeight(image.height), mPlaceholder(placeholder), mKeepPixels(placeholder),
+      mPath(std::move(path)), mImage(std::move(image)) {}
 
 Texture2D::Texture2D(std::string path, int width, int height, std::shared_ptr<PictureDecode> decode)
-    : mPath(std::move(path)), mWidth(width), mHeight(height), mDecode(std::move(decode)) {}
+    : mWidth(width), mHeight(height), mDecode(std::move(decode)), mPath(std::move(path)) {}
 
 Texture2D::~Texture2D() {
     if (mId && Renderer::isAlive(mOwnerSerial)) mOwner->destroyTexture(mId);
