@@ -27,9 +27,9 @@ struct Scheduler::Update {
 };
 
 struct Scheduler::ActionEntry {
-    Node* target;
+    Node* target = nullptr;
     Ref<Action> action;
-    uint64_t madeIn;
+    uint64_t madeIn = 0;
     bool started = false;
     bool dead = false;
 };
@@ -95,50 +95,63 @@ size_t Scheduler::updateCount() const {
 }
 
 void Scheduler::addAction(Node* target, Ref<Action> action) {
-    mActions.push_back(std::make_unique<ActionEntry>(ActionEntry{target, std::move(action), mFrame}));
+    mActions.push_back(ActionEntry{target, std::move(action), mFrame});
 }
 
 void Scheduler::removeAllActions(Node* target) {
-    for (auto& a : mActions)
-        if (!a->dead && a->target == target) {
-            a->dead = mActionsDirty = true;
-            a->action->stop();
+    // By index: a stopped action may let go of what starts or stops others.
+    for (size_t i = 0; i < mActions.size(); ++i)
+        if (!mActions[i].dead && mActions[i].target == target) {
+            mActions[i].dead = mActionsDirty = true;
+            Ref<Action>(mActions[i].action)->stop();
         }
 }
 
 void Scheduler::removeAction(Node* target, Action* action) {
-    for (auto& a : mActions)
-        if (!a->dead && a->target == target && a->action.get() == action) {
-            a->dead = mActionsDirty = true;
-            a->action->stop();
+    for (size_t i = 0; i < mActions.size(); ++i)
+        if (!mActions[i].dead && mActions[i].target == target && mActions[i].action.get() == action) {
+            mActions[i].dead = mActionsDirty = true;
+            Ref<Action>(mActions[i].action)->stop();
         }
 }
 
 size_t Scheduler::actionCount(const Node* target) const {
     return std::count_if(mActions.begin(), mActions.end(),
-                         [&](auto& a) { return !a->dead && a->target == target; });
+                         [&](const ActionEntry& a) { return !a.dead && a.target == target; });
 }
 
 void Scheduler::stepActions() {
     // Entries appended during the loop were made this frame and are skipped by madeIn.
+    // The entries are stored in the list itself (one fewer place to read each frame), so they are
+    // reached by index after every call out: an action started meanwhile may have moved the list.
     size_t n = mActions.size();
     for (size_t i = 0; i < n; ++i) {
-        ActionEntry* e = mActions[i].get();
-        if (e->dead || e->madeIn >= mFrame || !e->target->isTicking()) continue;
-        Ref<Node> keepNode(e->target);
-        Ref<Action> keepAction(e->action);
-        if (!e->started) {
-            e->started = true;
-            e->action->startWithTarget(e->target);
+        const ActionEntry& e = mActions[i];
+        if (e.dead || e.madeIn >= mFrame || !e.target->isTicking()) continue;
+        Node* target = e.target;
+        Ref<Node> keepNode(target);
+        Ref<Action> action(e.action);
+        if (!e.started) {
+            mActions[i].started = true;
+            action->startWithTarget(target);
         }
-        e->action->step();
-        if (!e->dead && e->action->isDone()) {
-            e->dead = mActionsDirty = true;
-            e->action->stop();
+        action->step();
+        if (!mActions[i].dead && action->isDone()) {
+            mActions[i].dead = mActionsDirty = true;
+            action->stop();
         }
     }
     if (mActionsDirty) {
-        compact(mActions);
+        // The list is whole again before the ended actions go (their going may stop or start others).
+        std::vector<Ref<Action>> ended;
+        size_t kept = 0;
+        for (size_t i = 0; i < mActions.size(); ++i) {
+            if (mActions[i].dead)
+                ended.push_back(std::move(mActions[i].action));
+            else if (kept++ != i)
+                mActions[kept - 1] = std::move(mActions[i]);
+        }
+        mActions.resize(kept);
         mActionsDirty = false;
     }
 }

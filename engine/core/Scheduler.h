@@ -57,7 +57,7 @@ class Scheduler {
     uint64_t mFrame = 0;
     std::vector<std::unique_ptr<Timer>> mTimers;
     std::vector<std::unique_ptr<Update>> mUpdates;
-    std::vector<std::unique_ptr<ActionEntry>> mActions;
+    std::vector<ActionEntry> mActions;
     bool mTimersDirty = false, mUpdatesDirty = false, mActionsDirty = false;
 };
 
