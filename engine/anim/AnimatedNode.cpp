@@ -10,6 +10,7 @@
 #include "engine/render/SpriteFrame.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <unordered_map>
 
@@ -63,9 +64,11 @@ struct Timeline::Binding {
     std::vector<Ref<SpriteFrame>> frames;
     int shownKey = -2; // sprite key on screen; -2 before the first apply
     // The last key at or before `keyFrame` (-1: none), so that the next frame of a range moves on from
-    // it instead of searching the track again.
+    // it instead of searching the track again, and the frame of the key after it (none: past the end):
+    // until then a sprite track has nothing to change and nothing of the track is read.
     int key = -1;
     int keyFrame = -1;
+    int nextKeyFrame = 0;
 };
 
 Timeline::Timeline(std::shared_ptr<const AnimFileData> data) : mData(std::move(data)) {}
@@ -160,6 +163,11 @@ float lerp(float a, float b, float t) {
 
 void Timeline::apply() {
     for (Binding& b : mBindings) {
+        if (b.sprite && b.shownKey == b.key && b.keyFrame >= 0 && b.keyFrame <= mFrame &&
+            mFrame < b.nextKeyFrame) {
+            b.keyFrame = mFrame; // the same key stays on screen
+            continue;
+        }
         const std::vector<AnimKey>& keys = b.track->keys;
         const int count = static_cast<int>(keys.size());
         // The last key at or before the frame; -1 before the first key, where the node's own value holds.
@@ -174,6 +182,7 @@ void Timeline::apply() {
         }
         b.key = i;
         b.keyFrame = mFrame;
+        b.nextKeyFrame = i + 1 < count ? keys[size_t(i + 1)].frame : std::numeric_limits<int>::max();
         const AnimKey* next = (b.track->tween && i >= 0 && i + 1 < count) ? &keys[size_t(i + 1)] : nullptr;
         const float t = next ? static_cast<float>(mFrame - keys[i].frame) /
                                    static_cast<float>(next->frame - keys[i].frame)

@@ -41,13 +41,14 @@ class Timeline : public Action {
     void bind(Node* target);
     void show(); // the current frame is shown now; the next advance waits for the next loop frame
     void apply();
-    std::shared_ptr<const AnimFileData> mData;
-    std::vector<Binding> mBindings;
+    // What every step reads first, together (see Node's fields).
+    bool mLoop = false, mPlaying = false;
+    int mStart = 0, mEnd = 0, mFrame = 0;
     unsigned long long mShownInFrame = 0;
+    std::vector<Binding> mBindings;
+    std::shared_ptr<const AnimFileData> mData;
     std::function<void()> mLastFrame;
     std::string mAnimation;
-    int mStart = 0, mEnd = 0, mFrame = 0;
-    bool mLoop = false, mPlaying = false;
 };
 
 class AnimatedNodeLoader {
