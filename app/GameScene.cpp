@@ -11,7 +11,8 @@
 
 namespace {
 constexpr int kPicturesAheadFrame = 2;
-}
+constexpr int kFightFilesAheadFrame = kPicturesAheadFrame + 4;
+} // namespace
 
 mf::Ref<GameScene> GameScene::create() {
     mf::Ref<GameScene> scene(new GameScene());
@@ -39,8 +40,8 @@ void GameScene::update(float) {
             GameLayer::loadPicturesAhead(GameData::getInstance()->getNowSelectPass());
         else if (mFrameCounter == kPicturesAheadFrame + 2)
             GameLayer::loadTankBoxPicturesAhead();
-        else if (mFrameCounter == kPicturesAheadFrame + 4)
-            GameLayer::loadFightFilesAhead();
+        else if (mFrameCounter >= kFightFilesAheadFrame)
+            GameLayer::loadFightFilesAhead(mFrameCounter - kFightFilesAheadFrame);
         ++mFrameCounter;
         return;
     }

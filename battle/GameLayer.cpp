@@ -92,19 +92,23 @@ void GameLayer::loadPicturesAhead(int pass) {
         mf::Label::loadBitmapFontAhead(font);
 }
 
-void GameLayer::loadFightFilesAhead() {
-    for (const MonsterStats& stats : kMonsterStats) {
+void GameLayer::loadFightFilesAhead(int part) {
+    // A part a frame: the files parsed all at once held one loading frame for some 20 ms in a browser.
+    const int monsters = static_cast<int>(kMonsterStats.size()), tanks = static_cast<int>(kTanks.size());
+    if (part >= 0 && part < monsters) {
+        const MonsterStats& stats = kMonsterStats[static_cast<size_t>(part)];
         mf::AnimatedNodeLoader::loadAhead(stats.file);
         mf::AnimatedNodeLoader::loadAhead(stats.boomFile);
-    }
-    for (const TankInfo& tank : kTanks) {
+    } else if (part >= monsters && part < monsters + tanks) {
+        const TankInfo& tank = kTanks[static_cast<size_t>(part - monsters)];
         mf::AnimatedNodeLoader::loadAhead(tank.file);
         mf::AnimatedNodeLoader::loadAhead(tank.skillEffect);
+    } else if (part == monsters + tanks) {
+        for (Sound sound : {Sound::Shot, Sound::BulletHit, Sound::MonsterExplosion, Sound::BossExplosion,
+                            Sound::DiamondArrives, Sound::DefenderHit, Sound::BossArrives, Sound::SkillCast,
+                            Sound::SkillLands})
+            loadSoundAhead(sound);
     }
-    for (Sound sound :
-         {Sound::Shot, Sound::BulletHit, Sound::MonsterExplosion, Sound::BossExplosion, Sound::DiamondArrives,
-          Sound::DefenderHit, Sound::BossArrives, Sound::SkillCast, Sound::SkillLands})
-        loadSoundAhead(sound);
 }
 
 void GameLayer::createMapSprite() {

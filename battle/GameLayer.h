@@ -38,8 +38,9 @@ class GameLayer : public RemoteScreen {
     // The same for the tank build panel, which opens on the first OK of a fight.
     static void loadTankBoxPicturesAhead();
     // The fight's animated node files (monsters, their explosions, tanks, skill effects) and the sound
-    // effects it plays over and over, read while the loading screen is up instead of at their first use.
-    static void loadFightFilesAhead();
+    // effects it plays over and over, read while the loading screen is up instead of at their first use:
+    // one part of them for each part from 0 on (nothing for a part past the last).
+    static void loadFightFilesAhead(int part);
     void holeAction(float dt);
     void pauseGame();
     void resumeGame();
