@@ -682,6 +682,10 @@ struct KeyValueStore::Impl {
 
     void set(const std::string& key, StoreType type, int64_t value) {
         if (!setStmt) return;
+        // A value the store already holds is not written again: that commit would change nothing and
+        // still wait for the disk (in a browser, copy the whole file to lasting storage), as each start
+        // of the game that marks its first tank as built would.
+        if (get(key) == StoreValue{type, value}) return;
         const Write w{key, type, value};
         std::string failure;
         if (inFileTransaction) {

@@ -122,6 +122,41 @@ TEST_F(KeyValueStoreTest, EachWriteIsCommittedInTheAgreedFormat) {
               "key TEXT 0 1, type INTEGER 1 0, value INTEGER 1 0");
 }
 
+TEST_F(KeyValueStoreTest, AWriteOfTheValueAlreadyThereCommitsNothing) {
+    auto& s = store();
+    s.setBool("TankState-0", true);
+    s.setInt("DiamondAmount", 30);
+    // The file's data version, as another connection sees it, moves with each commit it did not make.
+    RawDb raw(tmp.file());
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        bool commits;
+    };
+    const Case cases[] = {
+        {"the same boolean", [&] { s.setBool("TankState-0", true); }, false},
+        {"the same number", [&] { s.setInt("DiamondAmount", 30); }, false},
+        {"another number", [&] { s.setInt("DiamondAmount", 31); }, true},
+        {"the same digit as the other type", [&] { s.setInt("TankState-0", 1); }, true},
+        {"the same value inside a transaction",
+         [&] {
+             KeyValueStore::Transaction together;
+             s.setInt("DiamondAmount", 31);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = raw.text("PRAGMA data_version");
+        c.write();
+        EXPECT_EQ(raw.text("PRAGMA data_version") != before, c.commits);
+    }
+    EXPECT_EQ(s.get("TankState-0"), (StoreValue{StoreType::Int, 1}));
+    EXPECT_EQ(s.get("DiamondAmount"), (StoreValue{StoreType::Int, 31}));
+    KeyValueStore::resetInstance();
+    EXPECT_EQ(store().get("DiamondAmount"), (StoreValue{StoreType::Int, 31})) << "and it stays there";
+}
+
 TEST_F(KeyValueStoreTest, SetPathSwitchesFilesAndCreatesMissingFolders) {
     store().setInt("DiamondAmount", 1);
     std::string nested = (tmp.dir() / "a" / "b" / "other.db").string();
