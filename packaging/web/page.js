@@ -716,11 +716,18 @@
     });
   }
 
+  // Each file's bytes stay where the pack has them (the file system owns a view, no copy), and each
+  // folder is made once: a lookup of every folder on the way for each file cost the start milliseconds.
+  var madeFolders = {};
   function writeParts(parts) {
     parts.forEach(function (part) {
       part.files.forEach(function (f) {
         var path = ASSETS_DIR + '/' + f[0];
-        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+        var folder = path.slice(0, path.lastIndexOf('/'));
+        if (!madeFolders[folder]) {
+          FS.mkdirTree(folder);
+          madeFolders[folder] = true;
+        }
         FS.writeFile(path, new Uint8Array(part.bytes, f[1], f[2]), { canOwn: true });
       });
       part.bytes = null;
