@@ -867,11 +867,23 @@
     attempt();
   }
 
+  // The database is opened while the claim is asked for (each answer takes a while on a busy page);
+  // the store's record is read only once the claim is this page's.
   function claimStore() {
-    takeStore(function (mine) {
-      if (mine) return openStores(onStoresOpen);
+    var mine = null, opened = null;
+    function both() {
+      if (mine === null || opened === null) return;
+      if (mine) return onStoresOpen(opened.err);
       console.warn('moatfall: ' + storePath + ' is in use by another page');
       fail(T.inUse);
+    }
+    takeStore(function (taken) {
+      mine = taken;
+      both();
+    });
+    openStores(function (err) {
+      opened = { err: err };
+      both();
     });
   }
 
