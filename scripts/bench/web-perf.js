@@ -96,10 +96,13 @@ const memory = (page) => page.evaluate(() => {
   const m = window.__wasm && Object.values(window.__wasm).find((x) => x instanceof WebAssembly.Memory);
   return [m ? m.buffer.byteLength / 1048576 : 0, performance.memory ? performance.memory.usedJSHeapSize / 1048576 : 0];
 });
-// The median frame's [binds, draw calls, WebGL calls] over the last `frames` drawn frames.
+// The median frame's [binds, draw calls, WebGL calls] over the last `frames` drawn frames, with their
+// means beside (`.mean`): a change of a fraction of a bind a frame shows there first.
 const glFrames = async (page, frames) => {
   const all = (await page.evaluate(() => window.__gl)).slice(-frames);
-  return [0, 1, 2].map((i) => median(all.map((x) => x[i])));
+  const out = [0, 1, 2].map((i) => median(all.map((x) => x[i])));
+  out.mean = [0, 1, 2].map((i) => mean(all.map((x) => x[i])));
+  return out;
 };
 
 // The site as a host would serve it for a second visit: validators, so that the browser keeps the
@@ -251,6 +254,7 @@ function nativeStart() {
   const beforeSite = (frames || ROWS.includes('start')) && BEFORE ? await serve(BEFORE) : null;
   const beforeBase = frames && beforeSite ? 'http://127.0.0.1:' + beforeSite.address().port : null;
   const beforeStartBase = ROWS.includes('start') && beforeSite ? 'http://127.0.0.1:' + beforeSite.address().port : null;
+  const beforeCounted = beforeBase ? await gameRun(counting, beforeBase, battleParams('ce-' + Date.now().toString(36)), true) : null;
   const f = { game: [], bare: [], bareBefore: [], game95: [], bare95: [], quads: [], ratio: [], gamePresent: [],
     barePresent: [], earlier: [], earlierPresent: [], earlierRatio: [], start: [], native: [], marks: [],
     memGame: [], memBare: [], bareStart: [], startBefore: [], startBeforeRatio: [], startAfterBefore: [] };
@@ -331,8 +335,12 @@ function nativeStart() {
         split('earlier', 'earlierPresent'));
     console.log('        bare page switching textures %d times a frame (the game\'s binds); at %d (the game\'s before batching) %s ms = %sx',
       binds, BINDS_BEFORE, m('bareBefore').toFixed(3), (m('game') / m('bareBefore')).toFixed(2));
-    console.log('gl      game %d binds, %d draw calls, %d WebGL calls a frame / bare page %d, %d, %d',
-      counted.gl[0], counted.gl[1], counted.gl[2], bareCounted.gl[0], bareCounted.gl[1], bareCounted.gl[2]);
+    const means = (gl) => gl.mean.map((x) => x.toFixed(1)).join(', ');
+    console.log('gl      game %d binds, %d draw calls, %d WebGL calls a frame (means %s) / bare page %d, %d, %d',
+      counted.gl[0], counted.gl[1], counted.gl[2], means(counted.gl), bareCounted.gl[0], bareCounted.gl[1], bareCounted.gl[2]);
+    if (beforeCounted)
+      console.log('        before (%s): game %d binds, %d draw calls, %d WebGL calls a frame (means %s)', path.basename(BEFORE),
+        beforeCounted.gl[0], beforeCounted.gl[1], beforeCounted.gl[2], means(beforeCounted.gl));
     const mem = (k, i) => median(f[k].map((x) => x[i])).toFixed(1);
     console.log('memory  game wasm %s MiB, JS heap %s MiB / bare page wasm %s MiB, JS heap %s MiB (at the end of the battle)',
       mem('memGame', 0), mem('memGame', 1), mem('memBare', 0), mem('memBare', 1));
