@@ -81,6 +81,22 @@ void FileUtils::forgetAnswers() {
     mResolved.clear();
 }
 
+void FileUtils::setArrivals(std::function<bool(const std::string& path)> arriving) {
+    std::lock_guard lock(mResolvedMutex);
+    mArriving = std::move(arriving);
+    mResolved.clear();
+}
+
+bool FileUtils::isArriving(const std::string& path) const {
+    std::lock_guard lock(mResolvedMutex);
+    return mArriving && !path.empty() && mArriving(path);
+}
+
+// Under the lock: there, or on its way.
+bool FileUtils::present(const std::string& path) const {
+    return isRegularFile(path) || (mArriving && mArriving(path));
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
     std::lock_guard lock(mResolvedMutex);
@@ -90,19 +106,19 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 }
 
 std::string FileUtils::lookUp(const std::string& name) const {
-    if (isAbsolute(name)) return isRegularFile(name) ? name : std::string();
+    if (isAbsolute(name)) return present(name) ? name : std::string();
     if (!mLanguageFolder.empty())
         for (const auto& sp : mSearchPaths) {
             if (isAbsolute(sp)) continue;
             std::string candidate = join(mRoot, mLanguageFolder + sp + name);
-            if (isRegularFile(candidate)) return candidate;
+            if (present(candidate)) return candidate;
         }
     for (const auto& sp : mSearchPaths) {
         std::string candidate = isAbsolute(sp) ? sp + name : join(mRoot, sp + name);
-        if (isRegularFile(candidate)) return candidate;
+        if (present(candidate)) return candidate;
     }
     std::string direct = join(mRoot, name);
-    return isRegularFile(direct) ? direct : std::string();
+    return present(direct) ? direct : std::string();
 }
 
 std::optional<std::string> FileUtils::getContents(const std::string& name) const {

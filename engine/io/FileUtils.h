@@ -1,5 +1,6 @@
 // File search paths: a relative asset name is looked up under the assets root in each search path.
 #pragma once
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,6 +33,11 @@ class FileUtils {
     // Files came under the root after all (the browser writes the rest of its assets while the game
     // runs): every name is looked up on disk again.
     void forgetAnswers();
+    // Files still arriving (the browser's downloads once the game runs): a name whose file is not there
+    // yet but will come resolves to the path it will have, and `isArriving` says so until it is in.
+    // The platform that brings them installs the check; by default nothing arrives.
+    void setArrivals(std::function<bool(const std::string& path)> arriving);
+    bool isArriving(const std::string& path) const;
     // Whole file contents, or nothing when missing or unreadable.
     std::optional<std::string> getContents(const std::string& name) const;
 
@@ -39,10 +45,12 @@ class FileUtils {
     friend struct SearchPathsPart;
     FileUtils();
     std::string lookUp(const std::string& name) const;
+    bool present(const std::string& path) const;
     std::string mRoot;
     std::vector<std::string> mSearchPaths;
     std::string mLanguage;
     std::string mLanguageFolder; // "" for the first language
+    std::function<bool(const std::string&)> mArriving;
     mutable std::mutex mResolvedMutex;
     mutable std::unordered_map<std::string, std::string> mResolved;
 };

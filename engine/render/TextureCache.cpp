@@ -149,11 +149,15 @@ struct TextureCache::Impl {
         Ref<Texture2D> texture;
         std::function<void(Texture2D*)> done;
         uint64_t frame;
+        // Its file was still arriving when asked: it reports once decoded, at the end of a frame.
+        bool arrives = false;
     };
     std::deque<Request> requests;
     // Asked for ahead of their first draw and not yet in the renderer.
     std::vector<Ref<Texture2D>> uploads;
     std::shared_ptr<Pool> pool = std::make_shared<Pool>();
+    // Decodes of files still arriving (FileUtils::isArriving): queued once each file is in.
+    std::vector<std::shared_ptr<PictureDecode>> arriving;
 
     // Queued decodes are dropped, not run: at exit the decoder may already be gone with its backend.
     ~Impl() { pool->stop(); }
@@ -169,9 +173,25 @@ struct TextureCache::Impl {
         auto tex = makeRef<Texture2D>(path, width, height, decode);
         textures[key] = tex;
         uploads.push_back(tex);
+        if (FileUtils::getInstance().isArriving(path)) {
+            arriving.push_back(std::move(decode));
+            return tex;
+        }
         decode->expect();
         Pool::push(pool, decode, deferred);
         return tex;
+    }
+
+    // Queues the decodes whose files came in, in the order they were asked for.
+    void admitArrived() {
+        if (arriving.empty()) return;
+        auto& files = FileUtils::getInstance();
+        std::erase_if(arriving, [&](const std::shared_ptr<PictureDecode>& decode) {
+            if (files.isArriving(decode->path())) return false;
+            decode->expect();
+            Pool::push(pool, decode, false);
+            return true;
+        });
     }
 
     Ref<Texture2D> missing(const std::string& key, const std::string& file) {
@@ -242,6 +262,7 @@ void TextureCache::addImageAsync(const std::string& file, std::function<void(Tex
     req.frame = Director::getInstance().frameCount();
     std::string path;
     std::string key = Impl::keyFor(file, path);
+    req.arrives = FileUtils::getInstance().isArriving(path);
     if (auto it = mImpl->textures.find(key); it != mImpl->textures.end())
         req.texture = it->second;
     else if (path.empty())
@@ -253,12 +274,15 @@ void TextureCache::addImageAsync(const std::string& file, std::function<void(Tex
 
 void TextureCache::processFrameEnd() {
     const uint64_t now = Director::getInstance().frameCount();
+    mImpl->admitArrived();
     // Requests are queued in frame order, so the due ones are a prefix. A request stamped after `now`
-    // predates a Director reset and is due at once.
+    // predates a Director reset and is due at once. One whose file was still arriving waits, and the
+    // later ones behind it, until its decode is done: its file comes when it comes, and waiting for it
+    // here would decode it again on this thread.
     std::vector<Impl::Request> due;
     while (!mImpl->requests.empty()) {
         auto& front = mImpl->requests.front();
-        if (front.frame == now) break;
+        if (front.frame == now || (front.arrives && !front.texture->isReady())) break;
         due.push_back(std::move(front));
         mImpl->requests.pop_front();
     }
@@ -323,6 +347,7 @@ void TextureCache::setNoWorkers() {
 bool TextureCache::runQueuedDecodes(double budgetSeconds) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
+    mImpl->admitArrived();
     Pool& pool = *mImpl->pool;
     std::unique_lock lock(pool.mutex);
     // Decodes still under way elsewhere keep their turn: they go back where they were, in order, each

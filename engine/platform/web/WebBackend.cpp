@@ -2,7 +2,9 @@
 // visibility the page hands over (WebPage.cpp) instead of SDL's own keyboard. Between animation frames
 // there is nothing to sleep for: the time a pass is ahead decodes queued pictures (no threads here).
 // While the page says that assets are still arriving (Module.assetsArriving: it started the game on
-// the start-up part of them), the keys wait: a screen they lead to may open files not yet there.
+// the start-up part of them), the keys wait: a screen they lead to may open files not yet there. The
+// files the start loads only asynchronously may come after the game started too: the page names them
+// in Module.filesArriving until each is written, and the texture cache waits for them.
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Backend.h"
@@ -20,7 +22,16 @@ namespace {
 
 class WebBackend : public Backend {
   public:
-    explicit WebBackend(const WindowOptions& options) : mWindow(createSdlBackend(pageKeys(options))) {}
+    explicit WebBackend(const WindowOptions& options) : mWindow(createSdlBackend(pageKeys(options))) {
+        FileUtils::getInstance().setArrivals([](const std::string& path) {
+            return EM_ASM_INT(
+                       {
+                           var coming = Module.filesArriving;
+                           return coming && coming[UTF8ToString($0)] ? 1 : 0;
+                       },
+                       path.c_str()) != 0;
+        });
+    }
 
     bool open(const std::string& title, int width, int height, std::string& error) override {
         return mWindow->open(title, width, height, error);

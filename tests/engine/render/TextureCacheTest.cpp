@@ -522,3 +522,74 @@ TEST_F(TextureCacheTest, PixelsKeptOutsideComeInAsRowsWhereARendererNeedsThem) {
         RenderServices::get().decoder = decoder.get();
     }
 }
+
+// The browser starts the game before the files its start loads only asynchronously are in: a load of a
+// file still arriving waits for it (the later loads behind it, in order), and the frame list naming it
+// holds the texture that then gets its pixels; one that never comes is drawn as a missing picture is.
+TEST_F(TextureCacheTest, AsynchronousLoadsWaitForFilesStillArriving) {
+    const std::string atlas = R"(<plist><dict><key>frames</key><dict>
+        <key>f.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string></dict></dict>
+        <key>metadata</key><dict><key>format</key><integer>2</integer>
+        <key>size</key><string>{8,6}</string>
+        <key>textureFileName</key><string>late.png</string></dict></dict></plist>)";
+    for (bool threads : {true, false}) {
+        SCOPED_TRACE(threads ? "decoding threads" : "no threads, the queue run between frames");
+        restart();
+        calls.clear();
+        textures.clear();
+        LogLines log;
+        std::set<std::string> arriving{path("late.png"), path("never.png")};
+        auto& files = FileUtils::getInstance();
+        files.setArrivals([&](const std::string& p) { return arriving.count(p) > 0; });
+        auto& cache = TextureCache::getInstance();
+        if (!threads) cache.setNoWorkers();
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                runFrames(1);
+                if (!threads) cache.runQueuedDecodes(10);
+            }
+        };
+        writeText("late.plist", atlas);
+        cache.addImageAsync("late.png", note("late"));
+        cache.addImageAsync("a.png", note("a"));
+        ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("late.plist"));
+        SpriteFrame* f = SpriteFrameCache::getInstance().getSpriteFrameByName("f.png");
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->texture.get(), cache.getTextureForKey("late.png"));
+        EXPECT_FALSE(cache.runQueuedDecodes(10)) << "nothing to decode before the file is in";
+        frames(5);
+        EXPECT_TRUE(calls.empty()) << "reported before its file came";
+        writePicture("late.png", solid(8, 6, {9, 9, 9, 255}));
+        frames(1);
+        EXPECT_TRUE(calls.empty()) << "written, but the page has not said it is in";
+        // Frames until `n` loads have reported (a decoding thread takes its time).
+        auto framesUntil = [&](size_t n) {
+            for (int i = 0; i < 2000 && calls.size() < n; ++i) {
+                frames(1);
+                if (calls.size() < n) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        };
+        arriving.erase(path("late.png"));
+        framesUntil(2);
+        const uint64_t reported = Director::getInstance().frameCount();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls, (std::vector<std::string>{"late@" + std::to_string(reported),
+                                                   "a@" + std::to_string(reported)}));
+        EXPECT_EQ(textures[0], f->texture.get());
+        EXPECT_FALSE(textures[0]->isPlaceholder());
+        EXPECT_EQ(textures[0]->getContentSize(), Size(8, 6));
+        EXPECT_FALSE(textures[1]->isPlaceholder());
+
+        // A file given up on (its download failed) is a missing picture, and the loads go on.
+        cache.addImageAsync("never.png", note("never"));
+        frames(3);
+        EXPECT_EQ(calls.size(), 2u);
+        arriving.clear();
+        framesUntil(3);
+        ASSERT_EQ(calls.size(), 3u);
+        EXPECT_TRUE(textures[2]->isPlaceholder());
+        EXPECT_EQ(log.count("never.png"), 1);
+        EXPECT_EQ(log.count("late.png"), 0) << "no fault said of the file that came";
+        files.setArrivals(nullptr);
+    }
+}
