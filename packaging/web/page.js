@@ -305,7 +305,11 @@
     }
     if (pressed && !noticeBox.hidden) hideNotice();
     var taken = false;
-    if (started && !ended && !e.repeat) taken = gameKey(e, pressed);
+    // While the loading screen covers the game (its first screen may take keys under it, once its
+    // opening picture's time is up, when the late files are slow to come) a key is ignored, as on any
+    // loading screen: kept, it would act on a screen the player has not seen.
+    var covered = !loading.hidden && loading.className !== 'over';
+    if (started && !ended && !e.repeat && !covered) taken = gameKey(e, pressed);
     if (taken && pressed) showWaiting();
     if (taken || known(e) || (e.repeat && started)) e.preventDefault();
     if (pressed) resumeSound();
@@ -485,10 +489,11 @@
     },
     // The browser's own picture decoder (decode.js), where it gives the game's pixels exactly.
     pictures: window.browserPictures || null,
-    // The game's pictures for its first screen are decoded: the loading screen gives way.
+    // The game's pictures for its first screen are decoded: the loading screen gives way, once the
+    // files the game waits for as they arrive are in too (until then its bar still counts them).
     onFirstPass: function () {
-      loading.hidden = true;
       firstPassed = true;
+      if (lateIn) loading.hidden = true;
       setTimeout(sayHeldLines, 0);
     },
     storeCommitted: function (path) {
@@ -680,9 +685,13 @@
   function maybeLaunch() {
     if (!running || !startIn || started || ended || assetsBroken) return;
     // A key script presses its keys on frames, not when the files they need are there: it waits for all.
+    // Any run that counts frames (frames, dump) waits for the late part: its first screen must not
+    // depend on the link.
     if (keyScript && !restIn) return;
-    progress(1, T.starting);
+    if (automated && !lateIn) return;
+    if (lateIn) progress(1, T.starting);
     writeParts(startParts);
+    writeLanded();
     // Until the rest is written the engine keeps the keys for later (a screen they lead to may need it).
     Module.assetsArriving = !restIn;
     if (restIn) writeParts(restParts);
@@ -731,6 +740,106 @@
         FS.writeFile(path, new Uint8Array(part.bytes, f[1], f[2]), { canOwn: true });
       });
       part.bytes = null;
+    });
+  }
+
+  // The late part of the start-up packs: the files the game's start loads only asynchronously. The game
+  // may start before they are in: until each is written the page names it in Module.filesArriving, and
+  // the game waits for it there; each goes to the browser's decoder as soon as its bytes are in.
+  var lateParts = [], lateIn = false, lateAsked = false, landed = [];
+  function land(path, bytes) {
+    if (window.browserPictures) browserPictures.ahead(path, bytes);
+    landed.push([path, bytes]);
+    if (started) writeLanded();
+  }
+  function writeLanded() {
+    var arriving = Module.filesArriving || {};
+    landed.forEach(function (file) {
+      FS.mkdirTree(file[0].slice(0, file[0].lastIndexOf('/')));
+      FS.writeFile(file[0], file[1], { canOwn: true });
+      delete arriving[file[0]];
+    });
+    landed = [];
+    if (!lateIn && !started) {
+      // Named before the game's start, so that its first requests already wait for them.
+      lateParts.forEach(function (part) {
+        part.files.forEach(function (f) {
+          if (!part.handed || part.handed.indexOf(f) < 0) arriving[ASSETS_DIR + '/' + f[0]] = true;
+        });
+      });
+    }
+    Module.filesArriving = arriving;
+  }
+
+  // A pack whose files are handed to `onFile` one by one as their bytes come in, where the browser can
+  // read a download as it comes (fetch with a body reader); elsewhere (file://, older engines, a fetch
+  // that fails before it answers) once it is in whole, as the one loader below gives it. `onProgress`
+  // hears the bytes in so far.
+  function canStream() {
+    return window.location.protocol !== 'file:' && typeof window.fetch === 'function' &&
+      typeof window.ReadableStream === 'function';
+  }
+  function streamPack(part, onFile, onProgress, done) {
+    part.handed = [];
+    function handOut(bytes, upTo) {
+      for (var i = part.handed.length; i < part.files.length; i++) {
+        var f = part.files[i];
+        if (f[1] + f[2] > upTo) break;
+        part.handed.push(f);
+        onFile(f, new Uint8Array(bytes, f[1], f[2]));
+      }
+    }
+    function whole() {
+      downloadPack(part.file, onProgress, function (err, bytes) {
+        if (!err && bytes.byteLength !== part.size) err = T.packDamaged;
+        if (err) return done(err);
+        handOut(bytes, part.size);
+        done(null);
+      });
+    }
+    if (!canStream()) return whole();
+    var over = false, stall = null, reader = null;
+    var bytes = new ArrayBuffer(part.size), view = new Uint8Array(bytes), at = 0;
+    function finish(err) {
+      if (over) return;
+      over = true;
+      clearTimeout(stall);
+      if (err && reader) reader.cancel().catch(function () {});
+      done(err);
+    }
+    function heard() {
+      clearTimeout(stall);
+      stall = setTimeout(function () {
+        finish(part.file + ': nothing came for ' + STALL_MS / 1000 + ' s');
+      }, STALL_MS);
+    }
+    function failed() {
+      finish(part.file + ': the download failed');
+    }
+    function next() {
+      reader.read().then(function (chunk) {
+        if (over) return;
+        if (chunk.done) return finish(at === part.size ? null : T.packDamaged);
+        if (at + chunk.value.length > part.size) return finish(T.packDamaged);
+        view.set(chunk.value, at);
+        at += chunk.value.length;
+        heard();
+        onProgress(at);
+        handOut(bytes, at);
+        next();
+      }, failed);
+    }
+    heard();
+    window.fetch(part.file, { credentials: 'same-origin' }).then(function (response) {
+      if (over) return;
+      if (!response.ok) return finish(part.file + ': ' + response.status + (response.statusText ? ' ' + response.statusText : ''));
+      reader = response.body.getReader();
+      next();
+    }, function () {
+      if (over) return;
+      over = true;
+      clearTimeout(stall);
+      whole();
     });
   }
 
@@ -793,26 +902,74 @@
       if (!packs || !packs.forEach) return assetsFailed('assets.json: ' + T.packDamaged);
       assetsList = list;
       // The start-up packs: the ones every language needs, and this language's own (the first
-      // language's when this one has none).
+      // language's when this one has none); of those, the late ones the game may start without.
       var own = packs.some(function (p) { return p.lang === lang; }) ? lang : 'first';
-      startParts = packs.filter(function (p) { return p.start || p.lang === own; });
-      restParts = packs.filter(function (p) { return startParts.indexOf(p) < 0; });
-      downloadParts(startParts, function (f) {
-        progress(0.05 + 0.9 * f, T.loadingPercent(Math.round(f * 100)));
-      }, function (err2) {
+      startParts = packs.filter(function (p) { return (p.start || p.lang === own) && !p.late; });
+      lateParts = packs.filter(function (p) { return p.late; });
+      restParts = packs.filter(function (p) { return startParts.indexOf(p) < 0 && lateParts.indexOf(p) < 0; });
+      lateIn = !lateParts.length;
+      // The bar counts the start-up packs' bytes and the late ones' together.
+      var startBytes = 0, lateBytes = 0, startShare = 0, lateShare = 0;
+      startParts.forEach(function (p) { startBytes += p.size; });
+      lateParts.forEach(function (p) { lateBytes += p.size; });
+      startCounted = function (f) {
+        var all = startBytes + lateBytes, done = all ? (f * startBytes + lateShare) / all : 1;
+        startShare = f;
+        if (!lateIn || !firstPassed) progress(0.05 + 0.9 * done, T.loadingPercent(Math.round(done * 100)));
+      };
+      lateCounted = function (loaded) {
+        lateShare = loaded;
+        startCounted(startShare);
+      };
+      // A run that waits for them asks for them at once.
+      if (automated) fetchLate();
+      downloadParts(startParts, startCounted, function (err2) {
         if (err2) return assetsFailed(err2);
         startIn = true;
         marks.assets = now();
         decodeAhead(startParts);
         maybeStart();
+        fetchLate();
         fetchRest();
       });
     });
   }
+  var startCounted = null, lateCounted = null;
+
+  // The late packs once the others are in, so that they do not share the link with what the game's
+  // start needs first; one after another, each file handed over as it comes.
+  function fetchLate() {
+    if (lateAsked || lateIn || assetsBroken) return;
+    lateAsked = true;
+    var left = lateParts.slice(), before = 0;
+    function one() {
+      var part = left.shift();
+      if (!part) {
+        lateIn = true;
+        marks.late = now();
+        if (started) writeLanded();
+        else maybeStart();
+        if (firstPassed) loading.hidden = true;
+        else if (started) progress(1, T.starting);
+        fetchRest();
+        return;
+      }
+      streamPack(part, function (f, bytes) {
+        land(ASSETS_DIR + '/' + f[0], bytes);
+      }, function (loaded) {
+        lateCounted(before + Math.min(loaded, part.size));
+      }, function (err) {
+        if (err) return assetsFailed(err);
+        before += part.size;
+        one();
+      });
+    }
+    one();
+  }
 
   // The rest once the start-up packs and the program are in, so that it does not share the link with them.
   function fetchRest() {
-    if (restAsked || !startIn || !runtimeReady || assetsBroken) return;
+    if (restAsked || !startIn || !lateIn || !runtimeReady || assetsBroken) return;
     restAsked = true;
     downloadParts(restParts, function (f) {
       restShare = f;
@@ -833,7 +990,7 @@
   // A key pressed while the rest is still arriving waits in the engine: the page says why.
   var waitingShown = false;
   function showWaiting() {
-    if (waitingShown || !Module.assetsArriving || !firstPassed) return;
+    if (waitingShown || !Module.assetsArriving || !firstPassed || !lateIn) return;
     waitingShown = true;
     progress(restShare, T.loadingPercent(Math.round(restShare * 100)));
     loading.className = 'over';

@@ -4,11 +4,14 @@
     pack-assets.py [--pictures CACHE_DIR] ASSETS_DIR SITE_DIR START_LIST [NAME=FILE ...]
 
 START_LIST is what scripts/web/start-files.py wrote: per language ("first" for the one without a folder
-of its own, else its code), the files the game opens until its first screen takes keys. The packs:
-assets-start.pack holds the files every language opens at start, assets-start-CODE.pack the ones only
-that language opens, and assets-rest.pack everything else. assets.json lists each pack (its file, its
-size, the language it starts, "rest" for the last) with each file's path under the tree, offset and
-size in it; the page downloads its language's start-up packs, starts the game, and then the others.
+of its own, else its code), the files the game opens until its first screen takes keys, and the ones of
+those it loads only asynchronously ("asynchronous"). The packs: assets-start.pack holds the files every
+language opens at start, assets-start-CODE.pack the ones only that language opens,
+assets-start-late.pack those every language loads only asynchronously (the game may start before them
+and waits for each as it comes: "late"), and assets-rest.pack everything else. assets.json lists each
+pack (its file, its size, the language it starts, "late", "rest" for the last) with each file's path
+under the tree, offset and size in it; the page downloads its language's start-up packs, starts the
+game, and then the others.
 Files go in path order, so a pack is the same for the same tree. NAME=FILE packs FILE in place of the
 tree's NAME (a smaller font). A start-up name the tree does not have is left out with one line.
 --pictures packs each PNG picture recompressed by optipng where that is smaller: the same pixels in the
@@ -85,6 +88,9 @@ def main():
     try:
         with open(start_list, encoding="utf-8") as f:
             starts = json.load(f)
+        late = starts.pop("asynchronous", []) if isinstance(starts, dict) else []
+        if not isinstance(late, list) or not all(isinstance(n, str) for n in late):
+            raise ValueError("\"asynchronous\" is no list of names")
         if not isinstance(starts, dict) or "first" not in starts or not all(
                 isinstance(v, list) and all(isinstance(n, str) for n in v) for v in starts.values()):
             raise ValueError("no list of names per language, with one for \"first\"")
@@ -98,7 +104,10 @@ def main():
             print("pack-assets: %s start-up file %s is not in the tree; left out" % (code, name), file=sys.stderr)
     sets = {code: set(names) & present for code, names in starts.items()}
     common = set.intersection(*sets.values())
-    packs = [("assets-start.pack", {"start": True}, common)]
+    late = common & set(late)
+    packs = [("assets-start.pack", {"start": True}, common - late)]
+    if late:
+        packs.append(("assets-start-late.pack", {"start": True, "late": True}, late))
     for code in sorted(sets):
         packs.append(("assets-start-%s.pack" % code, {"lang": code}, sets[code] - common))
     packs.append(("assets-rest.pack", {"rest": True}, present - set.union(*sets.values())))

@@ -168,6 +168,70 @@ check('keys pressed at once while the rest of the assets is held back still reac
   await context.close();
 });
 
+// The game starts before the late start-up pack (the pictures its start loads only asynchronously, the
+// battle's atlases) is in; the loading screen stays until every one of them has come and been decoded.
+// Held back 5 s here: keys and chords of keys pressed meanwhile are ignored as on any loading screen,
+// and then the main menu and a battle show with no picture missing.
+check('the late start-up pack held back: the loading screen waits for it, then a battle', async (ctx) => {
+  const context = await ctx.browser.newContext();
+  const HOLD = 5000;
+  let asked = null, released = null;
+  await context.route('**/assets-start-late.pack', async (route) => {
+    asked = Date.now();
+    await new Promise((r) => setTimeout(r, HOLD));
+    released = Date.now();
+    await route.continue();
+  });
+  const page = await open(context, ctx.base, q([['store', 'late-' + ctx.run], ['now', '2026-12-23 10:00']]));
+  await page.waitForFunction(() => window.Module && Module.calledRun && Module.filesArriving &&
+    Object.keys(Module.filesArriving).length > 0, null, { timeout: 60000, polling: 20 });
+  // Keys, chords and a key held over frames, until shortly before the pack comes (a key pressed once it
+  // is in acts, as it should): past the first screen's opening picture (3 s), after which it would
+  // take keys under the loading screen.
+  const loadingUp = () => page.evaluate(() => {
+    const scene = window.moatfallScene();
+    return !document.getElementById('loading').hidden && !!scene &&
+      scene.children.some((c) => c.name === 'LoadLayer');
+  });
+  let presses = 0;
+  while (released === null) {
+    if (!(await loadingUp()) && released === null) throw new Error('the loading screen went before the late pack came');
+    if (Date.now() > asked + HOLD - 1000) {
+      await page.waitForTimeout(50);
+      continue;
+    }
+    const step = presses++ % 3;
+    if (step === 0) await press(page, 'Enter', 100);
+    if (step === 1) {
+      await page.keyboard.down('ArrowDown');
+      await page.keyboard.down('Enter');
+      await page.waitForTimeout(80);
+      await page.keyboard.up('Enter');
+      await page.keyboard.up('ArrowDown');
+    }
+    if (step === 2) {
+      await page.keyboard.down('ArrowLeft');
+      await page.waitForTimeout(250);
+      await page.keyboard.up('ArrowLeft');
+    }
+  }
+  await waitScreen(page, 'MainLayer', 60);
+  if (!(await page.isHidden('#loading'))) throw new Error('the main menu takes keys under the loading screen');
+  await page.waitForTimeout(1500);
+  if ((await screen(page)) !== 'MainLayer') throw new Error('a key pressed while loading led to ' + (await screen(page)));
+  const menu = await lit(page, 'late-menu.png');
+  if (menu < 0.2) throw new Error('the main menu looks blank (' + menu.toFixed(2) + ' lit)');
+  for (const key of ['Enter', 'ArrowLeft', 'Enter', 'Enter', 'ArrowDown', 'Enter']) await press(page, key, 300);
+  await waitScreen(page, 'GameLayer', 60);
+  await page.waitForTimeout(3000);
+  const battle = await lit(page, 'late-battle.png');
+  if (battle < 0.2) throw new Error('the battle looks blank (' + battle.toFixed(2) + ' lit)');
+  const missing = page.lines.filter((l) => /not found|placeholder/.test(l));
+  if (missing.length) throw new Error('pictures missing: ' + missing.slice(0, 3).join(' | '));
+  await page.close();
+  await context.close();
+});
+
 // A key pressed while the loading screen is up is ignored, as natively, also while the rest of the
 // assets is held back: kept with the held keys it would open a screen seconds later.
 check('a key pressed on the loading screen is ignored while the rest of the assets is held back', async (ctx) => {
@@ -240,24 +304,31 @@ check('the loading bar and the waiting strip count up over a slow link with comp
   await context.close();
 });
 
-check('a rest of the assets that is missing, damaged, cut off or stalled is said on the page', async (ctx) => {
+// Both packs that come while the game runs: the rest (read whole) and the late start-up pack (read as
+// it comes, each file handed over as soon as it is in).
+check('a rest or a late start-up pack that is missing, damaged, cut off or stalled is said on the page', async (ctx) => {
   const cases = [
-    ['missing', (route) => route.fulfill({ status: 404, body: 'not found' }), /assets-rest\.pack: 404/],
-    ['damaged', (route) => route.fulfill({ status: 200, body: Buffer.alloc(1000) }), /the pack is damaged/],
-    ['cut off', (route) => route.abort('connectionreset'), /assets-rest\.pack: the download failed/],
+    ['missing', (route) => route.fulfill({ status: 404, body: 'not found' }), ': 404'],
+    ['damaged', (route) => route.fulfill({ status: 200, body: Buffer.alloc(1000) }), null],
+    ['cut off', (route) => route.abort('connectionreset'), ': the download failed'],
     // A link gone dead without closing: nothing ever comes.
-    ['stalled', () => {}, /assets-rest\.pack: nothing came for 20 s/],
+    ['stalled', () => {}, ': nothing came for 20 s'],
   ];
-  for (const [what, answer, words] of cases) {
-    const context = await ctx.browser.newContext();
-    await context.route('**/assets-rest.pack', answer);
-    const page = await open(context, ctx.base, q([['store', 'rest-' + what.replace(/ /g, '-') + '-' + ctx.run]]));
-    await page.waitForFunction(() => document.title === 'moatfall-error', null, { timeout: 60000, polling: 100 });
-    const text = (await page.textContent('#message')).trim();
-    if (!/could not load its assets/.test(text) || !words.test(text))
-      throw new Error(what + ': the page says ' + JSON.stringify(text));
-    await page.close();
-    await context.close();
+  const checked = [];
+  for (const pack of ['assets-rest.pack', 'assets-start-late.pack']) {
+    for (const [what, answer, after] of cases) {
+      const context = await ctx.browser.newContext();
+      await context.route('**/' + pack, answer);
+      const page = await open(context, ctx.base, q([['store', 'fault-' + checked.length + '-' + ctx.run]]));
+      checked.push(pack + ' ' + what);
+      await page.waitForFunction(() => document.title === 'moatfall-error', null, { timeout: 60000, polling: 100 });
+      const text = (await page.textContent('#message')).trim();
+      const words = after === null ? 'the pack is damaged' : pack + after;
+      if (!/could not load its assets/.test(text) || text.indexOf(words) < 0)
+        throw new Error(pack + ', ' + what + ': the page says ' + JSON.stringify(text));
+      await page.close();
+      await context.close();
+    }
   }
 });
 
