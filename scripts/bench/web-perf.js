@@ -25,8 +25,10 @@
 //           visit stays until the site's offline copy is kept (as a player's visit lasts), so the
 //           second takes the packs and the program from it; and the same over a link of 20 Mbit/s
 //           with 20 ms round trips (Chromium's own network throttling), the first visit there being
-//           the throttled start; also the bytes the second visit fetched over the network. BEFORE
-//           names another site (an earlier build) measured beside it in the same runs;
+//           the throttled start; also the bytes the second visit fetched over the network. A visit
+//           is a player's (no frames counted, so nothing waits for every pack): its keys are the page's
+//           clock after the animation frame in which the game first took them. BEFORE names another
+//           site (an earlier build) measured beside it in the same runs;
 //   size    the wasm and the packed assets, gzip -9 and brotli (what a server sends compressed), and
 //           the part of the assets a start needs (its language's start-up packs).
 // ROWS=visit (say) measures only the rows named (frame, start, visit; all by default).
@@ -174,6 +176,32 @@ async function gameRun(context, base, params, counted, opener, keepOffline) {
   return out;
 }
 
+// A player's visit counts no frames: the page's clock when the game first took keys with the page's
+// loading screen gone is read after each animation frame (the game's frame runs in one), and the visit
+// ends when the page is closed.
+function keysClock() {
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (cb) => raf((t) => {
+    cb(t);
+    const loading = document.getElementById('loading');
+    if (window.__keysAt === undefined && window.moatfallTakesKeys && window.moatfallTakesKeys() && loading && loading.hidden)
+      window.__keysAt = performance.now();
+  });
+}
+async function visitRun(context, base, params, opener, keepOffline) {
+  const page = await (opener || open)(context, base, q(params.concat([['frame-times'], ['mute']])));
+  await page.waitForFunction(() => window.__keysAt !== undefined || document.title === 'moatfall-error', null,
+    { timeout: 240000, polling: 100 });
+  if ((await page.title()) === 'moatfall-error') throw new Error('the page failed: ' + page.lines.slice(-3).join(' | '));
+  const keys = await page.evaluate(() => window.__keysAt);
+  // A player's first visit lasts until the site is kept for offline play.
+  if (keepOffline) await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  const timing = page.lines.find((l) => l.startsWith('moatfall-timing '));
+  const fetched = (await Promise.all(page.sizes || [])).reduce((a, b) => a + b, 0);
+  await page.close();
+  return { keys, fetched, marks: timing ? (timing.match(/\d+(?= ms)/g) || []).map(Number) : [] };
+}
+
 async function bareRun(context, base, quads, frames, binds, counted) {
   const page = await open(context, base, 'page&' + quads + '&' + frames + '&' + binds);
   await waitTitle(page, 'bare-done', 'bare-error');
@@ -239,7 +267,6 @@ function nativeStart() {
   const before = BEFORE ? await serveKept(BEFORE) : null;
   // The visit rows' sites: this build's, and the earlier one's beside it.
   const visitBases = [['after', keptBase]].concat(before ? [['before', 'http://127.0.0.1:' + before.address().port]] : []);
-  const toKeys = (run) => { const r = run.find((x) => x.keys); return (r.start + r.ms / 1000) * 1000; };
   const browser = await launch();
   const context = await browser.newContext();
   await context.addInitScript(instrument, false);
@@ -302,18 +329,20 @@ function nativeStart() {
     if (ROWS.includes('visit')) {
       for (const [name, base] of visitBases) {
         const visits = await browser.newContext();
+        await visits.addInitScript(keysClock);
         // A store of its own for each visit: a page just closed may still hold the first one's.
-        const visit = (n) => [['store', 'v' + n + '-' + name + tag], NOW, ['frames', '20']];
-        const v1 = await gameRun(visits, base, visit(1), false, null, true), v2 = await gameRun(visits, base, visit(2));
+        const visit = (n) => [['store', 'v' + n + '-' + name + tag], NOW];
+        const v1 = await visitRun(visits, base, visit(1), null, true), v2 = await visitRun(visits, base, visit(2));
         await visits.close();
         const slow = await browser.newContext();
-        const s1 = await gameRun(slow, base, visit(3), false, openSlow, true), s2 = await gameRun(slow, base, visit(4), false, openSlow);
+        await slow.addInitScript(keysClock);
+        const s1 = await visitRun(slow, base, visit(3), openSlow, true), s2 = await visitRun(slow, base, visit(4), openSlow);
         await slow.close();
         const g = (k) => (f[k + name] = f[k + name] || []);
-        g('visit1').push(toKeys(v1));
-        g('visit2').push(toKeys(v2));
-        g('slow1').push(toKeys(s1));
-        g('slow2').push(toKeys(s2));
+        g('visit1').push(v1.keys);
+        g('visit2').push(v2.keys);
+        g('slow1').push(s1.keys);
+        g('slow2').push(s2.keys);
         g('fetched1').push(s1.fetched);
         g('fetched2').push(s2.fetched);
         g('program1').push(s1.marks[2] || 0);
@@ -374,8 +403,13 @@ function nativeStart() {
     }
     if (BEFORE) {
       const r = (k) => median(f[k + 'after']) / median(f[k + 'before']);
+      // The same, as the median of each run's own ratio (both sides in that run).
+      const each = (k) => median(f[k + 'after'].map((x, i) => x / f[k + 'before'][i]));
       console.log('        after / before: first visit over 20 Mbit/s %sx, second %sx; localhost first %sx, second %sx',
         r('slow1').toFixed(2), r('slow2').toFixed(2), r('visit1').toFixed(2), r('visit2').toFixed(2));
+      console.log('        each run\'s after / before: over 20 Mbit/s first %sx (%s), localhost first %sx',
+        each('slow1').toFixed(2), f.slow1after.map((x, i) => (x / f.slow1before[i]).toFixed(2)).join(' '),
+        each('visit1').toFixed(2));
     }
   }
   // Sizes: as they are, gzip -9, and the brotli copy the build wrote (else brotli at its best here).
