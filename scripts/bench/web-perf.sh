@@ -2,7 +2,7 @@
 # Measures the browser build (build-web/site, made by scripts/web-build.sh) against a bare page of the
 # same toolchain and the native headless game (see scripts/bench/web-perf.js), pinned to two cores as
 # well as on all. RUNS sets the runs per figure (5); ROWS the rows; BEFORE=DIR a site of an earlier
-# build (a copy of build-web/site) measured beside it in the same runs (its visits, its battle). Needs
+# build (a copy of build-web/site) measured beside it in the same runs (its start, visits, battle). Needs
 # scripts/web-build.sh and scripts/web-test.sh (which installs the browser driver) to have run, and
 # ./build (or NATIVE_BUILD_DIR) for the native game.
 set -euo pipefail
