@@ -313,15 +313,16 @@ function nativeStart() {
       f.memBare.push(bare.memory);
     }
     if (ROWS.includes('start')) {
+      // The end of the first frame that takes keys; the page's clock starts at its navigation.
+      const startKeys = (run) => { const first = run.find((r) => r.keys); return (first.start + first.ms / 1000) * 1000; };
       const start = await gameRun(context, siteBase, [['store', 's-' + tag], NOW, ['lang', START_LANG], ['frames', '20']]);
-      const first = start.find((r) => r.keys);
-      f.start.push((first.start + first.ms / 1000) * 1000); // the page's clock starts at its navigation
+      f.start.push(startKeys(start));
       f.marks.push(start.marks);
       f.bareStart.push(await bareStartRun(context, bareStartBase));
       f.native.push(nativeStart());
       if (beforeStartBase) {
         const earlier = await gameRun(context, beforeStartBase, [['store', 'se-' + tag], NOW, ['lang', START_LANG], ['frames', '20']]);
-        f.startBefore.push(toKeys(earlier));
+        f.startBefore.push(startKeys(earlier));
         f.startBeforeRatio.push(f.startBefore[i] / f.bareStart[i]);
         f.startAfterBefore.push(f.start[i] / f.startBefore[i]);
       }
