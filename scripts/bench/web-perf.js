@@ -13,7 +13,8 @@
 //           texture binds, draw calls and WebGL calls, the game's against the bare page's;
 //   memory  the wasm memory at the end of the battle (it only grows, so this is its peak) and the
 //           page's JavaScript heap, the game's and the bare page's;
-//   start   page load -> the first screen takes keys, against the bare start-up page (bench/web/start.html,
+//   start   page load -> the first screen takes keys with the loading screen gone (a player's start,
+//           no frames counted, as the visit row's), against the bare start-up page (bench/web/start.html,
 //           beside the site's own wasm and packs): page load -> the same start-up bytes fetched, the
 //           game's wasm compiled, a WebGL context open and the pictures the game decodes until its first
 //           screen takes keys (the native game's, under strace) decoded by the browser; and against the
@@ -270,6 +271,9 @@ function nativeStart() {
   const browser = await launch();
   const context = await browser.newContext();
   await context.addInitScript(instrument, false);
+  // The start row's pages: a player's start, timed by keysClock.
+  const starts = await browser.newContext();
+  await starts.addInitScript(keysClock);
   const counting = await browser.newContext();
   await counting.addInitScript(instrument, true);
   const battleParams = (tag) => BATTLE.concat([['store', 'b-' + tag], ['frames', String(TO)]]);
@@ -313,16 +317,16 @@ function nativeStart() {
       f.memBare.push(bare.memory);
     }
     if (ROWS.includes('start')) {
-      // The end of the first frame that takes keys; the page's clock starts at its navigation.
-      const startKeys = (run) => { const first = run.find((r) => r.keys); return (first.start + first.ms / 1000) * 1000; };
-      const start = await gameRun(context, siteBase, [['store', 's-' + tag], NOW, ['lang', START_LANG], ['frames', '20']]);
-      f.start.push(startKeys(start));
+      // A player's start, as the visit row's: no frames counted (a run that counts them waits for
+      // every start-up file), keys once the game takes them with the loading screen gone.
+      const startOf = (base, store) => visitRun(starts, base, [['store', store], NOW, ['lang', START_LANG]]);
+      const start = await startOf(siteBase, 's-' + tag);
+      f.start.push(start.keys);
       f.marks.push(start.marks);
       f.bareStart.push(await bareStartRun(context, bareStartBase));
       f.native.push(nativeStart());
       if (beforeStartBase) {
-        const earlier = await gameRun(context, beforeStartBase, [['store', 'se-' + tag], NOW, ['lang', START_LANG], ['frames', '20']]);
-        f.startBefore.push(startKeys(earlier));
+        f.startBefore.push((await startOf(beforeStartBase, 'se-' + tag)).keys);
         f.startBeforeRatio.push(f.startBefore[i] / f.bareStart[i]);
         f.startAfterBefore.push(f.start[i] / f.startBefore[i]);
       }
