@@ -204,6 +204,15 @@ void Node::visit(DrawContext& ctx, const Transform& parent) {
     if (!mVisible) return;
     Transform world = parent.then(localTransform());
     sortChildren();
+    // A frame mostly starts with the nodes out of the processor's caches: a first pass over the children
+    // asks for all of them at once, instead of one after another as the walk reaches each.
+    bool anyVisible = false;
+    for (const Ref<Node>& c : mChildren)
+        anyVisible |= c->mVisible;
+    if (!anyVisible) {
+        draw(ctx, world);
+        return;
+    }
     size_t i = 0;
     for (; i < mChildren.size() && mChildren[i]->mZOrder < 0; ++i)
         mChildren[i]->visit(ctx, world);
