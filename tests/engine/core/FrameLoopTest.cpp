@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,36 @@ TEST_F(FrameLoop, DestroyedNodeLeavesNothingInTheScheduler) {
     EXPECT_EQ(s.timerCount(), 0u);
     run(3); // under the sanitizers a leftover entry would be a use after free here
     EXPECT_EQ(updates, 1);
+}
+
+TEST_F(FrameLoop, AnEndedActionsGoingMayStopAndStartOthers) {
+    // What an ended action held goes with it: here the last reference to a node whose own actions are
+    // still listed, and something that starts an action as it goes. The scheduler's list must be whole
+    // by then, so that neither is lost nor left pointing at a freed node.
+    struct StartsOneOnGoing {
+        explicit StartsOneOnGoing(Ref<Node> node) : on(std::move(node)) {}
+        ~StartsOneOnGoing() { on->runAction(MoveBy::create(1.0f, {0, 10})); }
+        Ref<Node> on;
+    };
+    auto& s = Director::getInstance().getScheduler();
+    auto holder = Node::create();
+    scene->addChild(holder);
+    const Node* held = nullptr;
+    {
+        auto other = Node::create();
+        other->runAction(MoveBy::create(5.0f, {10, 0}));
+        other->runAction(MoveBy::create(5.0f, {0, 10}));
+        held = other.get();
+        auto starter = std::make_shared<StartsOneOnGoing>(holder);
+        holder->runAction(CallFunc::create([other, starter](Node*) {}));
+    }
+    EXPECT_EQ(s.actionCount(held), 2u);
+    run(1);
+    EXPECT_EQ(s.actionCount(held), 0u);
+    EXPECT_EQ(holder->getNumberOfRunningActions(), 1u);
+    run(60); // under the sanitizers an entry left for the freed node would be a use after free here
+    EXPECT_FLOAT_EQ(holder->getPositionY(), 10.0f);
+    EXPECT_EQ(holder->getNumberOfRunningActions(), 0u);
 }
 
 TEST_F(FrameLoop, SecondReplacementInOneFrameReleasesTheFirstUnrun) {
